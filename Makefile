@@ -1,0 +1,33 @@
+# The developer's entry points. Each installs what is missing first.
+JOBS ?= $(shell nproc)
+DATA_DIR ?= $(HOME)/.local/share/gapstrike
+
+.PHONY: deps build build-asan play test bench server clean
+
+deps:
+	@scripts/install-deps
+
+build: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+
+build-asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+
+play: build
+	build/default/gapstrike
+
+test: build build-asan
+	ctest --preset default
+	ctest --preset asan
+
+bench: build
+	tools/run-benchmarks build/default
+
+server: build
+	@mkdir -p $(DATA_DIR)
+	build/default/gapstrike-server --listen 127.0.0.1:10000 --db $(DATA_DIR)/server.db
+
+clean:
+	rm -rf build

@@ -1,0 +1,22 @@
+#include "core/ProcessState.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+std::vector<std::function<void()>>& resets() {
+  static std::vector<std::function<void()>> r;
+  return r;
+}
+}  // namespace
+
+bool ProcessState::Register(std::function<void()> reset) {
+  resets().push_back(std::move(reset));
+  return true;
+}
+
+void ProcessState::ResetAll() {
+  for (auto& r : resets()) r();
+}
+
+}  // namespace engine

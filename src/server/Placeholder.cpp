@@ -1,0 +1,1 @@
+int placeholder_server_lib = 0;
