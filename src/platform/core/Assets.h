@@ -1,0 +1,82 @@
+// Named assets looked up by kind and name: sprites, sound clips, records, animation assets and
+// anything else the game registers. Screen descriptions name them as { "asset": "kind/name" }.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "core/Types.h"
+
+namespace engine {
+
+// A picture. Art is made by code: `paint` fills width x height RGBA pixels (0xAABBGGRR, row by
+// row) the first time the picture is drawn, so headless runs that draw nothing pay nothing.
+class Sprite {
+ public:
+  std::string name;
+  int width = 0, height = 0;           // pixel rectangle
+  float pixelsPerUnit = 100;           // world size = pixels / pixelsPerUnit
+  Vec2 pivot{0.5f, 0.5f};              // 0..1 within the rectangle
+  std::function<void(std::vector<uint32_t>& pixels, int width, int height)> paint;
+
+  // The painted pixels (painted on first use).
+  const std::vector<uint32_t>& Pixels() const;
+
+ private:
+  mutable std::vector<uint32_t> pixels_;
+  mutable bool painted_ = false;
+};
+
+// A sound: mono PCM samples in -1..1 made by code.
+class AudioClip {
+ public:
+  std::string name;
+  int sampleRate = 44100;
+  std::vector<float> samples;
+  float Length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0; }
+};
+
+class AssetError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Assets {
+ public:
+  // Registers an asset under kind and name; a later registration under the same names replaces it.
+  template <class T>
+  static void Add(const std::string& kind, const std::string& name, std::shared_ptr<T> asset) {
+    Put(kind, name, std::type_index(typeid(T)), std::static_pointer_cast<void>(std::move(asset)));
+  }
+  // The asset, or null when there is none of that kind, name and type.
+  template <class T>
+  static T* Find(const std::string& kind, const std::string& name) {
+    return static_cast<T*>(Get(kind, name, std::type_index(typeid(T))));
+  }
+  // The asset; fails with an AssetError naming kind and name when there is none.
+  template <class T>
+  static T& Require(const std::string& kind, const std::string& name) {
+    if (T* t = Find<T>(kind, name)) return *t;
+    throw AssetError("no asset " + kind + "/" + name);
+  }
+  // Every name registered under a kind, in name order.
+  static std::vector<std::string> Names(const std::string& kind);
+  // The name under which an asset pointer is registered (empty when unknown).
+  static std::string NameOf(const void* asset);
+  static void Clear();
+
+  // Untyped access, used by the screen-description loader.
+  static void* Get(const std::string& kind, const std::string& name, std::type_index type);
+  static void Put(const std::string& kind, const std::string& name, std::type_index type,
+                  std::shared_ptr<void> asset);
+  // A hook that can make an asset on demand (templates are loaded from files when first named).
+  using Loader = std::function<std::shared_ptr<void>(const std::string& name)>;
+  static void SetLoader(const std::string& kind, std::type_index type, Loader loader);
+};
+
+}  // namespace engine
