@@ -1,0 +1,205 @@
+// The key-value store on SQLite. The database runs in WAL mode with synchronous=NORMAL: a commit
+// survives the process being killed (not necessarily a power cut), and a save costs no fsync.
+// A file that SQLite cannot read is reported with its path and left exactly as it is.
+#include "store/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "core/ProcessState.h"
+#include "store/DataFolder.h"
+
+namespace engine {
+namespace {
+
+struct Connection {
+  sqlite3* db = nullptr;
+  std::filesystem::path file;
+  std::map<std::string, sqlite3_stmt*> statements;
+  int depth = 0;  // nesting of Transaction calls
+};
+
+Connection& conn() {
+  static Connection c;
+  return c;
+}
+
+void closeConnection() {
+  auto& c = conn();
+  for (auto& [sql, s] : c.statements) sqlite3_finalize(s);
+  c.statements.clear();
+  if (c.db) sqlite3_close_v2(c.db);
+  c.db = nullptr;
+  c.file.clear();
+  c.depth = 0;
+}
+
+const bool registered = ProcessState::Register(closeConnection);
+
+[[noreturn]] void fail(const std::filesystem::path& file, const std::string& what, sqlite3* db) {
+  std::string msg = "key-value store " + file.string() + ": " + what;
+  if (db) msg += ": " + std::string(sqlite3_errmsg(db));
+  throw std::runtime_error(msg);
+}
+
+void exec(const char* sql, const char* what) {
+  auto& c = conn();
+  if (sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(c.file, what, c.db);
+}
+
+// The open connection for the current data folder, opened (and the folder created) on demand.
+Connection& open() {
+  (void)registered;
+  auto& c = conn();
+  auto file = KeyValueStore::FilePath();
+  if (c.db && (c.file == file || c.depth > 0)) return c;
+  closeConnection();
+  DataFolder::Create();
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  c.db = db;
+  c.file = file;
+  if (rc != SQLITE_OK) {
+    std::string msg = "key-value store " + file.string() + " cannot be opened: " +
+                      (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    closeConnection();
+    throw std::runtime_error(msg);
+  }
+  sqlite3_busy_timeout(db, 2000);
+  // Reading the journal mode is the first touch of the file: a file that is not a database fails
+  // here, before anything is written to it.
+  const char* setup =
+      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value);";
+  if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    std::string msg = "key-value store " + file.string() + " cannot be read: " + sqlite3_errmsg(db);
+    closeConnection();
+    throw std::runtime_error(msg);
+  }
+  return c;
+}
+
+// A cached statement, reset and ready for binding.
+sqlite3_stmt* statement(const char* sql) {
+  auto& c = open();
+  auto& s = c.statements[sql];
+  if (!s && sqlite3_prepare_v2(c.db, sql, -1, &s, nullptr) != SQLITE_OK) {
+    s = nullptr;
+    c.statements.erase(sql);
+    fail(c.file, "cannot prepare a statement", c.db);
+  }
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  return s;
+}
+
+// Finds key; true when a row is ready to read in column 0.
+bool find(sqlite3_stmt* s, const std::string& key) {
+  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) fail(conn().file, "cannot read \"" + key + "\"", conn().db);
+  return false;
+}
+
+void finishWrite(sqlite3_stmt* s, const std::string& key) {
+  int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  if (rc != SQLITE_DONE) fail(conn().file, "cannot write \"" + key + "\"", conn().db);
+}
+
+constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+}  // namespace
+
+std::filesystem::path KeyValueStore::FilePath() { return DataFolder::Path() / "prefs.db"; }
+
+bool KeyValueStore::HasKey(const std::string& key) {
+  auto s = statement(kSelect);
+  bool found = find(s, key);
+  sqlite3_reset(s);
+  return found;
+}
+
+int32_t KeyValueStore::GetInt(const std::string& key) {
+  auto s = statement(kSelect);
+  int32_t v = find(s, key) ? sqlite3_column_int(s, 0) : 0;
+  sqlite3_reset(s);
+  return v;
+}
+
+std::string KeyValueStore::GetString(const std::string& key) {
+  auto s = statement(kSelect);
+  std::string v;
+  if (find(s, key)) {
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    if (text) v.assign(text, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+  }
+  sqlite3_reset(s);
+  return v;
+}
+
+KeyValueStore::Raw KeyValueStore::GetRaw(const std::string& key) {
+  auto s = statement(kSelect);
+  Raw v;
+  if (find(s, key)) {
+    switch (sqlite3_column_type(s, 0)) {
+      case SQLITE_INTEGER: v = static_cast<int64_t>(sqlite3_column_int64(s, 0)); break;
+      case SQLITE_FLOAT: v = sqlite3_column_double(s, 0); break;
+      case SQLITE_NULL: break;
+      default: {
+        auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        v = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+      }
+    }
+  }
+  sqlite3_reset(s);
+  return v;
+}
+
+void KeyValueStore::SetInt(const std::string& key, int32_t value) {
+  auto s = statement(kUpsert);
+  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_int(s, 2, value);
+  finishWrite(s, key);
+}
+
+void KeyValueStore::SetString(const std::string& key, const std::string& value) {
+  auto s = statement(kUpsert);
+  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(s, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+  finishWrite(s, key);
+}
+
+void KeyValueStore::DeleteKey(const std::string& key) {
+  auto s = statement("DELETE FROM prefs WHERE key = ?1");
+  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+  finishWrite(s, key);
+}
+
+void KeyValueStore::Transaction(const std::function<void()>& writes) {
+  auto& c = open();
+  if (c.depth == 0) exec("BEGIN IMMEDIATE", "cannot begin a transaction");
+  ++c.depth;
+  try {
+    writes();
+  } catch (...) {
+    if (--c.depth == 0 && c.db) sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+  if (--c.depth == 0) {
+    if (sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      std::string msg = "key-value store " + c.file.string() + ": cannot commit: " + sqlite3_errmsg(c.db);
+      sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw std::runtime_error(msg);
+    }
+  }
+}
+
+void KeyValueStore::Close() { closeConnection(); }
+
+}  // namespace engine

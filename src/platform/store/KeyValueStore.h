@@ -1,0 +1,40 @@
+// The persistent key-value store: integers and texts under text keys, kept in the SQLite file
+// prefs.db of the data folder (table prefs(key TEXT PRIMARY KEY, value)). The store opens itself
+// on first use and follows the data folder when that changes. Several writes can be grouped in one
+// transaction so that a save lands whole or not at all, even if the process is killed mid-save.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+class KeyValueStore {
+ public:
+  // A value as stored: missing (or SQL NULL), an integer, a real number or a text.
+  using Raw = std::variant<std::monostate, int64_t, double, std::string>;
+
+  static bool HasKey(const std::string& key);
+  // The integer under key; 0 when the key is missing.
+  static int32_t GetInt(const std::string& key);
+  // The text under key; the empty text when the key is missing.
+  static std::string GetString(const std::string& key);
+  // The value under key exactly as stored, for diagnostics and copies.
+  static Raw GetRaw(const std::string& key);
+  static void SetInt(const std::string& key, int32_t value);
+  static void SetString(const std::string& key, const std::string& value);
+  static void DeleteKey(const std::string& key);
+
+  // Runs writes inside one transaction: every Set it makes lands, or none does (an exception
+  // from writes rolls back and is passed on). Nested calls join the outer transaction.
+  static void Transaction(const std::function<void()>& writes);
+
+  // The file the store uses: prefs.db in the data folder.
+  static std::filesystem::path FilePath();
+  // Closes the file; the next use opens it again.
+  static void Close();
+};
+
+}  // namespace engine
