@@ -1,1 +1,91 @@
-int main() { return 0; }
+// gapstrike-server: the player service the game's online mode talks to.
+//   gapstrike-server [--listen HOST:PORT] [--db FILE | --postgres CONNINFO]
+// Serves until SIGINT or SIGTERM. Exit status 2 for a bad command line, 1 when the store cannot be
+// opened or the address cannot be bound.
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Log.h"
+#include "server/ApiServer.h"
+#include "server/PostgresStore.h"
+#include "server/SqliteStore.h"
+
+namespace {
+
+struct Address {
+  std::string host;
+  int port = 0;
+};
+
+// "HOST:PORT" with a port from 1 to 65535; the last colon splits, so "[::1]:80" style is not needed.
+std::optional<Address> parseAddress(const std::string& text) {
+  size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
+  std::string digits = text.substr(colon + 1);
+  if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  int port = std::stoi(digits);
+  if (port < 1 || port > 65535) return std::nullopt;
+  return Address{text.substr(0, colon), port};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Gapstrike player service"};
+  std::string listen = "127.0.0.1:10000";
+  std::string db = "gapstrike-server.db";
+  std::string postgres;
+  cli.add_option("--listen", listen, "HOST:PORT to serve on")->capture_default_str();
+  auto* dbOption = cli.add_option("--db", db, "SQLite database file, created when missing")
+                       ->capture_default_str();
+  cli.add_option("--postgres", postgres, "PostgreSQL connection string instead of SQLite")
+      ->excludes(dbOption);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return cli.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::fprintf(stderr, "gapstrike-server: %s\n", e.what());
+    return 2;
+  }
+  std::optional<Address> address = parseAddress(listen);
+  if (!address) {
+    std::fprintf(stderr, "gapstrike-server: --listen: \"%s\" is not HOST:PORT with a port from 1 to 65535\n",
+                 listen.c_str());
+    return 2;
+  }
+
+  // The signals are taken by sigwait below, not by a handler, so every thread must block them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  try {
+    std::unique_ptr<server::PlayerStore> store;
+    if (!postgres.empty())
+      store = std::make_unique<server::PostgresStore>(postgres);
+    else
+      store = std::make_unique<server::SqliteStore>(db);
+    server::ApiServer api(*store);
+    api.Start(address->host, address->port);
+    engine::Log::Write(fmt::format("gapstrike-server: serving {} on {} store", api.BaseUrl(),
+                                   postgres.empty() ? "the SQLite" : "the PostgreSQL"));
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    api.Stop();
+    engine::Log::Write("gapstrike-server: stopped");
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "gapstrike-server: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,25 @@
+// A game parameter as the service keeps it: a row of the parameter table, sent to the game in the
+// record form its online mode reads.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace server {
+
+struct Parameter {
+  std::string GroupCode;
+  std::string Code;
+  std::string Value;
+  std::string Detail1;
+  std::string Detail2;
+  std::string Detail3;
+
+  friend bool operator==(const Parameter&, const Parameter&) = default;
+
+  // The rows a new database starts with: the game's shop packages and reward chest, in this order.
+  static const std::vector<Parameter>& Seed();
+  // {"Items":[{"GroupCode":...,"Code":...,"Value":...,"Detail1":...,"Detail2":...,"Detail3":...}]}
+  static std::string ListToJson(const std::vector<Parameter>& items);
+};
+
+}  // namespace server

@@ -1,1 +1,0 @@
-int placeholder_server_lib = 0;

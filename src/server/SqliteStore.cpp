@@ -1,0 +1,191 @@
+// Players and parameters in a SQLite file.
+#include "server/SqliteStore.h"
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+namespace server {
+namespace {
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS player (
+  guid TEXT PRIMARY KEY NOT NULL,
+  gold INTEGER NOT NULL,
+  level INTEGER NOT NULL,
+  name TEXT NOT NULL,
+  next_reward_time TEXT NOT NULL,
+  owned_weapons TEXT NOT NULL,
+  selected_weapon TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS parameter (
+  position INTEGER PRIMARY KEY NOT NULL,
+  group_code TEXT NOT NULL,
+  code TEXT NOT NULL,
+  value TEXT NOT NULL,
+  detail1 TEXT NOT NULL,
+  detail2 TEXT NOT NULL,
+  detail3 TEXT NOT NULL,
+  UNIQUE (group_code, code)
+);
+)sql";
+
+// Leaves a shared statement ready for its next use, whatever happens to this one.
+class Reset {
+ public:
+  explicit Reset(sqlite3_stmt* s) : _s(s) {}
+  ~Reset() {
+    sqlite3_reset(_s);
+    sqlite3_clear_bindings(_s);
+  }
+
+ private:
+  sqlite3_stmt* _s;
+};
+
+void bindText(sqlite3_stmt* s, int index, const std::string& text) {
+  sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+std::string columnText(sqlite3_stmt* s, int index) {
+  const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, index));
+  return p ? std::string(p, sqlite3_column_bytes(s, index)) : std::string();
+}
+
+}  // namespace
+
+void SqliteStore::Close::operator()(sqlite3* db) const { sqlite3_close(db); }
+void SqliteStore::Finalize::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+
+SqliteStore::SqliteStore(const std::string& path) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  _db.reset(db);
+  if (rc != SQLITE_OK)
+    throw StoreError(fmt::format("cannot open the SQLite database {}: {}", path,
+                                 db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+  sqlite3_busy_timeout(db, 5000);
+  exec("PRAGMA journal_mode=WAL");
+  // In WAL mode NORMAL keeps every commit whole; only the last commits before a power cut may be
+  // lost, and commits do not wait for the disk.
+  exec("PRAGMA synchronous=NORMAL");
+  createSchema();
+  _find = prepare(
+      "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon "
+      "FROM player WHERE guid = ?1");
+  _insert = prepare(
+      "INSERT INTO player (guid, gold, level, name, next_reward_time, owned_weapons, "
+      "selected_weapon) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (guid) DO NOTHING");
+  _update = prepare(
+      "UPDATE player SET gold = ?2, level = ?3, name = ?4, next_reward_time = ?5, "
+      "owned_weapons = ?6, selected_weapon = ?7 WHERE guid = ?1");
+  _parameters = prepare(
+      "SELECT group_code, code, value, detail1, detail2, detail3 FROM parameter "
+      "ORDER BY position");
+}
+
+SqliteStore::~SqliteStore() = default;
+
+void SqliteStore::fail(const char* what) {
+  throw StoreError(fmt::format("SQLite {}: {}", what, sqlite3_errmsg(_db.get())));
+}
+
+void SqliteStore::exec(const char* sql) {
+  if (sqlite3_exec(_db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail("statement");
+}
+
+SqliteStore::Statement SqliteStore::prepare(const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v3(_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
+    fail("prepare");
+  return Statement(s);
+}
+
+// Creates the tables and, on a database without parameter rows, the seed rows, in one write
+// transaction, so that two servers starting on the same new file seed it once.
+void SqliteStore::createSchema() {
+  exec("BEGIN IMMEDIATE");
+  try {
+    exec(kSchema);
+    Statement count = prepare("SELECT count(*) FROM parameter");
+    if (sqlite3_step(count.get()) != SQLITE_ROW) fail("count");
+    if (sqlite3_column_int(count.get(), 0) == 0) {
+      Statement add = prepare(
+          "INSERT INTO parameter (position, group_code, code, value, detail1, detail2, detail3) "
+          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+      int position = 0;
+      for (const Parameter& p : Parameter::Seed()) {
+        Reset guard(add.get());
+        sqlite3_bind_int(add.get(), 1, ++position);
+        int i = 2;
+        for (const std::string* t : {&p.GroupCode, &p.Code, &p.Value, &p.Detail1, &p.Detail2, &p.Detail3})
+          bindText(add.get(), i++, *t);
+        if (sqlite3_step(add.get()) != SQLITE_DONE) fail("seed");
+      }
+    }
+    exec("COMMIT");
+  } catch (...) {
+    sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+void SqliteStore::bindRecord(sqlite3_stmt* s, const PlayerRecord& r) {
+  bindText(s, 1, r.Guid);
+  sqlite3_bind_int(s, 2, r.Gold);
+  sqlite3_bind_int(s, 3, r.Level);
+  bindText(s, 4, r.Name);
+  bindText(s, 5, r.NextRewardTime);
+  bindText(s, 6, EncodeWeapons(r.OwnedWeapons));
+  bindText(s, 7, r.SelectedWeapon);
+}
+
+std::optional<PlayerRecord> SqliteStore::Find(const std::string& guid) {
+  std::lock_guard lock(_mutex);
+  sqlite3_stmt* s = _find.get();
+  Reset guard(s);
+  bindText(s, 1, guid);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) fail("find");
+  PlayerRecord r;
+  r.Guid = guid;
+  r.Gold = sqlite3_column_int(s, 0);
+  r.Level = sqlite3_column_int(s, 1);
+  r.Name = columnText(s, 2);
+  r.NextRewardTime = columnText(s, 3);
+  r.OwnedWeapons = DecodeWeapons(columnText(s, 4));
+  r.SelectedWeapon = columnText(s, 5);
+  return r;
+}
+
+bool SqliteStore::Insert(const PlayerRecord& record) {
+  std::lock_guard lock(_mutex);
+  Reset guard(_insert.get());
+  bindRecord(_insert.get(), record);
+  if (sqlite3_step(_insert.get()) != SQLITE_DONE) fail("insert");
+  return sqlite3_changes(_db.get()) == 1;
+}
+
+bool SqliteStore::Update(const PlayerRecord& record) {
+  std::lock_guard lock(_mutex);
+  Reset guard(_update.get());
+  bindRecord(_update.get(), record);
+  if (sqlite3_step(_update.get()) != SQLITE_DONE) fail("update");
+  return sqlite3_changes(_db.get()) == 1;
+}
+
+std::vector<Parameter> SqliteStore::Parameters() {
+  std::lock_guard lock(_mutex);
+  sqlite3_stmt* s = _parameters.get();
+  Reset guard(s);
+  std::vector<Parameter> out;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+    out.push_back({columnText(s, 0), columnText(s, 1), columnText(s, 2), columnText(s, 3),
+                   columnText(s, 4), columnText(s, 5)});
+  if (rc != SQLITE_DONE) fail("parameters");
+  return out;
+}
+
+}  // namespace server
