@@ -1,0 +1,70 @@
+// engine::Component: behaviour attached to an object. Subclasses override the callbacks they need;
+// the world calls them in the frame order of the engine (see World.h).
+#pragma once
+#include <memory>
+#include <string>
+
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Routine.h"
+
+namespace engine {
+
+class Collider2D;
+
+class Component {
+ public:
+  Component() = default;
+  // Copies carry the values of the fields, not the identity or the lifecycle of the original.
+  Component(const Component& other) : enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  virtual ~Component();
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter2D(const Collider2D& other) {}
+
+  Object& GetObject() const { return *object_; }
+  Object* ObjectPtr() const { return object_; }
+  World* GetWorld() const { return object_ ? object_->GetWorld() : nullptr; }
+  const std::string& Name() const { return object_->name; }
+  const std::string& Tag() const { return object_->tag; }
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // The component is enabled and its object active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+  bool Started() const { return started_; }
+  bool IsDestroyRequested() const { return destroyRequested_; }
+
+  template <class T>
+  T* GetComponent() const { return object_->GetComponent<T>(); }
+
+  // Starts a timed routine owned by this component; its first step runs at once.
+  void StartRoutine(Routine routine);
+  // Ends every routine this component started (a running one ends at its next wait).
+  void StopAllRoutines();
+
+  std::weak_ptr<AliveToken> Token() const { return token_; }
+
+ private:
+  friend class Object;
+  friend class World;
+  friend class Instantiator;
+  Object* object_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroyRequested_ = false;
+  size_t registryIndex_ = SIZE_MAX;
+  std::shared_ptr<AliveToken> token_ = std::make_shared<AliveToken>();
+};
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+#include "core/Object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/Component.h"
+#include "core/World.h"
+
+namespace engine {
+namespace {
+const char* kLayerNames[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "VFx"};
+constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
+
+float Normalize360(float a) {
+  float r = std::fmod(a, 360.0f);
+  if (r < 0) r += 360.0f;
+  if (r >= 360.0f) r -= 360.0f;
+  return r;
+}
+Vec3 Normalize360(Vec3 v) { return {Normalize360(v.x), Normalize360(v.y), Normalize360(v.z)}; }
+}  // namespace
+
+int Layers::NameToLayer(const std::string& name) {
+  for (int i = 0; i < static_cast<int>(std::size(kLayerNames)); ++i)
+    if (!name.empty() && name == kLayerNames[i]) return i;
+  return -1;
+}
+
+std::string Layers::LayerToName(int layer) {
+  if (layer < 0 || layer >= static_cast<int>(std::size(kLayerNames))) return "";
+  return kLayerNames[layer];
+}
+
+Object::Object(std::string n) : name(std::move(n)) {}
+
+Object::~Object() {
+  token_->alive = false;
+  for (auto& c : components_) c->token_->alive = false;
+}
+
+bool Object::IsDying(const Component* c) { return !c->token_->alive; }
+
+void Object::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  std::vector<Object*> changed;
+  UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, changed);
+  if (!world_ || changed.empty()) return;
+  if (active)
+    for (Object* o : changed) world_->Activate(o, false);
+  else
+    world_->RunDisable(changed);
+}
+
+void Object::UpdateActiveInHierarchy(bool parentActive, std::vector<Object*>& changed) {
+  const bool now = parentActive && activeSelf_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  changed.push_back(this);
+  for (auto& c : children_) c->UpdateActiveInHierarchy(now, changed);
+}
+
+Object* Object::FindChild(const std::string& childName) const {
+  for (auto& c : children_)
+    if (c->name == childName) return c.get();
+  return nullptr;
+}
+
+Object* Object::Root() {
+  Object* o = this;
+  while (o->parent_) o = o->parent_;
+  return o;
+}
+
+bool Object::IsDescendantOf(const Object* ancestor) const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (o == ancestor) return true;
+  return false;
+}
+
+Object* Object::AdoptChild(std::unique_ptr<Object> child) {
+  if (world_) throw std::logic_error("AdoptChild builds templates only; use SetParent in a world");
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+  return children_.back().get();
+}
+
+std::string Object::Path() const {
+  return parent_ ? parent_->Path() + "/" + name : name;
+}
+
+void Object::SetParent(Object* newParent, bool keepWorldPlacement) {
+  if (newParent == parent_ && newParent) {
+    // Already there: move to the end of the children, as a re-parent would.
+  }
+  if (newParent && newParent->IsDescendantOf(this)) throw std::logic_error("cannot parent an object under itself");
+  if (newParent && newParent->world_ != world_) throw std::logic_error("cannot parent across worlds");
+  const Vec3 worldPos = Position();
+  const float worldRot = WorldRotationZ();
+  const Vec3 worldEuler = {localEuler_.x, localEuler_.y, 0};
+  const Vec3 worldScale = LossyScale();
+
+  std::unique_ptr<Object> self;
+  auto& from = parent_ ? parent_->children_ : world_->roots_;
+  for (auto it = from.begin(); it != from.end(); ++it)
+    if (it->get() == this) {
+      self = std::move(*it);
+      from.erase(it);
+      break;
+    }
+  if (!self) throw std::logic_error("object not found under its parent");
+  parent_ = newParent;
+  (newParent ? newParent->children_ : world_->roots_).push_back(std::move(self));
+
+  if (keepWorldPlacement) {
+    SetPosition(worldPos);
+    const float parentRot = parent_ ? parent_->WorldRotationZ() : 0;
+    localEuler_ = {worldEuler.x, worldEuler.y, worldRot - parentRot};
+    const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3{1, 1, 1};
+    localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                  ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
+  }
+  std::vector<Object*> changed;
+  const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+  UpdateActiveInHierarchy(parentActive, changed);
+  if (world_ && !changed.empty()) {
+    if (activeInHierarchy_)
+      for (Object* o : changed) world_->Activate(o, false);
+    else
+      world_->RunDisable(changed);
+  }
+}
+
+Vec3 Object::LocalEulerAngles() const { return Normalize360(localEuler_); }
+
+float Object::WorldRotationZ() const {
+  float r = 0;
+  for (const Object* o = this; o; o = o->parent_) r += o->localEuler_.z;
+  return r;
+}
+
+Vec3 Object::EulerAngles() const {
+  Vec3 e{0, 0, 0};
+  for (const Object* o = this; o; o = o->parent_) e = e + o->localEuler_;
+  return Normalize360(e);
+}
+
+void Object::SetEulerAngles(Vec3 world) {
+  Vec3 p{0, 0, 0};
+  for (const Object* o = parent_; o; o = o->parent_) p = p + o->localEuler_;
+  localEuler_ = world - p;
+}
+
+Vec3 Object::LossyScale() const {
+  Vec3 s = localScale;
+  for (const Object* o = parent_; o; o = o->parent_) s = {s.x * o->localScale.x, s.y * o->localScale.y, s.z * o->localScale.z};
+  return s;
+}
+
+Vec3 Object::TransformPoint(Vec3 p) const {
+  const Vec3 s = LossyScale();
+  const float a = WorldRotationZ() * kDegToRad;
+  const float c = std::cos(a), sn = std::sin(a);
+  const float x = p.x * s.x, y = p.y * s.y;
+  const Vec3 origin = Position();
+  return {origin.x + c * x - sn * y, origin.y + sn * x + c * y, origin.z + p.z * s.z};
+}
+
+Vec3 Object::InverseTransformPoint(Vec3 w) const {
+  const Vec3 s = LossyScale();
+  const float a = -WorldRotationZ() * kDegToRad;
+  const float c = std::cos(a), sn = std::sin(a);
+  const Vec3 d = w - Position();
+  const float x = c * d.x - sn * d.y, y = sn * d.x + c * d.y;
+  return {s.x != 0 ? x / s.x : x, s.y != 0 ? y / s.y : y, s.z != 0 ? d.z / s.z : d.z};
+}
+
+Vec3 Object::Position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+
+void Object::SetPosition(Vec3 w) { localPosition = parent_ ? parent_->InverseTransformPoint(w) : w; }
+
+RectTransform& Object::EnsureRect() {
+  if (!rect_) rect_ = std::make_unique<RectTransform>();
+  return *rect_;
+}
+
+Component* Object::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->object_ = this;
+  components_.push_back(std::move(c));
+  if (world_) {
+    world_->Register(raw);
+    if (activeInHierarchy_) world_->Activate(this, false);
+  }
+  return raw;
+}
+
+std::vector<Object*> Object::Descendants(bool includeInactive) {
+  std::vector<Object*> out;
+  std::vector<Object*> stack{this};
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    if (!includeInactive && !o->activeInHierarchy_) continue;
+    out.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  return out;
+}
+
+Object* Object::FindInDescendants(const std::string& objectName, bool includeInactive) {
+  for (Object* o : Descendants(includeInactive))
+    if (o->name == objectName) return o;
+  return nullptr;
+}
+
+void Object::SetWorldRecursive(World* w) {
+  world_ = w;
+  for (auto& c : children_) c->SetWorldRecursive(w);
+}
+
+}  // namespace engine

@@ -1,0 +1,178 @@
+// engine::Object: a node of the scene tree. It has a name, a tag, a layer, its own active flag, a
+// parent and ordered children, a transform, an optional UI rectangle, and components.
+//
+// Objects of the running screen belong to a World. Objects of a template (a prototype tree loaded
+// from a description) belong to no world: they receive no callbacks and are only ever copied.
+#pragma once
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "core/Ref.h"
+#include "core/Types.h"
+
+namespace engine {
+
+class Component;
+class World;
+
+// The rectangle of a user-interface object, in reference units (the canvas is 1080 x 1920).
+struct RectTransform {
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 pivot{0.5f, 0.5f};
+  Vec2 sizeDelta{100, 100};         // the size when both anchors coincide
+  Vec2 anchoredPosition{0, 0};      // pivot relative to the anchor point
+};
+
+// Layers by name; "VFx" is where hit and collect effects go.
+class Layers {
+ public:
+  static int NameToLayer(const std::string& name);  // -1 when unknown
+  static std::string LayerToName(int layer);
+};
+
+class Object {
+ public:
+  explicit Object(std::string name = "Object");
+  ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  // Active flags.
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  // Hierarchy.
+  Object* Parent() const { return parent_; }
+  const std::vector<std::unique_ptr<Object>>& Children() const { return children_; }
+  size_t ChildCount() const { return children_.size(); }
+  Object* Child(size_t i) const { return children_[i].get(); }
+  Object* FindChild(const std::string& childName) const;  // direct child by name
+  Object* Root();
+  // Moves this object under a new parent (or to the world's roots when null), last among the
+  // children; keepWorldPlacement keeps its world position, rotation and scale.
+  void SetParent(Object* newParent, bool keepWorldPlacement = true);
+  bool IsDescendantOf(const Object* ancestor) const;
+  // Adds a child to an object of no world (building a template); returns it.
+  Object* AdoptChild(std::unique_ptr<Object> child);
+  // "Root/Child/Grandchild".
+  std::string Path() const;
+
+  // Transform. Rotation is Euler angles in degrees; only z (the viewing axis) turns 2D content.
+  Vec3 localPosition{0, 0, 0};
+  Vec3 localScale{1, 1, 1};
+  Vec3 LocalEulerAngles() const;  // each component in 0..360
+  void SetLocalEulerAngles(Vec3 e) { localEuler_ = e; }
+  Vec3 Position() const;          // world position
+  void SetPosition(Vec3 world);
+  Vec3 EulerAngles() const;       // world, each component in 0..360
+  void SetEulerAngles(Vec3 world);
+  float WorldRotationZ() const;   // unnormalised sum of the z angles up the tree
+  Vec3 LossyScale() const;
+  // A point in this object's local space to world space.
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // The UI rectangle, when the object is a user-interface element. For such objects the local
+  // position is the anchored position (x, y).
+  RectTransform* Rect() const { return rect_.get(); }
+  RectTransform& EnsureRect();
+
+  // Components.
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  template <class T, class... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  Component* Attach(std::unique_ptr<Component> c);
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) out.push_back(t);
+    return out;
+  }
+  // On this object and its descendants in hierarchy order: the object first, then depth first in
+  // child order. Inactive objects (and everything below them) are skipped unless includeInactive.
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    auto all = GetComponentsInChildren<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+  }
+  // On the direct children only, in child order.
+  template <class T>
+  std::vector<T*> GetComponentsInDirectChildren() const {
+    std::vector<T*> out;
+    for (auto& ch : children_)
+      for (T* t : ch->GetComponents<T>()) out.push_back(t);
+    return out;
+  }
+  // The nearest object, this one or an ancestor, that carries a T.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const Object* o = this; o; o = o->parent_)
+      if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  // This object and its descendants in hierarchy order, optionally skipping inactive subtrees.
+  std::vector<Object*> Descendants(bool includeInactive = true);
+  Object* FindInDescendants(const std::string& objectName, bool includeInactive = true);
+
+  // The world the object lives in (null for template objects).
+  World* GetWorld() const { return world_; }
+  bool IsDestroyRequested() const { return destroyRequested_; }
+  bool persistent = false;  // outlives screen loads (set through World::DontDestroyOnLoad)
+
+  std::weak_ptr<AliveToken> Token() const { return token_; }
+
+ private:
+  friend class World;
+  friend class Component;
+  friend class Instantiator;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && world_) return;
+    if (!includeInactive && !world_ && !activeSelf_) return;
+    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (auto& ch : children_) ch->template CollectInChildren<T>(out, includeInactive);
+  }
+  static bool IsDying(const Component* c);
+  void UpdateActiveInHierarchy(bool parentActive, std::vector<Object*>& changed);
+  void SetWorldRecursive(World* w);
+
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyRequested_ = false;
+  Vec3 localEuler_{0, 0, 0};
+  Object* parent_ = nullptr;
+  World* world_ = nullptr;
+  std::vector<std::unique_ptr<Object>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  std::unique_ptr<RectTransform> rect_;
+  std::shared_ptr<AliveToken> token_ = std::make_shared<AliveToken>();
+};
+
+}  // namespace engine

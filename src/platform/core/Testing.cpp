@@ -1,0 +1,52 @@
+#include "core/Testing.h"
+
+#include "core/Log.h"
+#include "core/ProcessState.h"
+
+namespace engine::testing {
+
+void ResetProcess() {
+  ProcessState::ResetAll();
+  Log::Clear();
+  Log::SetEcho(false);
+}
+
+TestWorld::TestWorld() : world_(std::make_unique<World>()) {}
+
+void TestWorld::Step(int frames, float dt) {
+  for (int i = 0; i < frames; ++i) world_->Tick(dt);
+}
+
+void TestWorld::StepSeconds(double seconds, float dt) {
+  const int frames = static_cast<int>(seconds / dt + 0.999);
+  Step(frames < 1 ? 1 : frames, dt);
+}
+
+void TestWorld::Press(Vec2 position) {
+  InputFrame in;
+  in.pointerDown = true;
+  in.pointerHeld = true;
+  in.pointerPosition = position;
+  world_->SetInput(in);
+}
+
+void TestWorld::Type(const std::string& text) {
+  InputFrame in;
+  in.text = text;
+  world_->SetInput(in);
+}
+
+std::shared_ptr<Template> TestWorld::Parse(const std::string& jsonText, const std::string& file) {
+  auto t = Loader::ParseText(jsonText, file);
+  templates_.push_back(t);
+  return t;
+}
+
+std::vector<Object*> TestWorld::Spawn(const std::string& jsonText, const std::string& file) {
+  auto t = Parse(jsonText, file);
+  std::vector<const Object*> roots;
+  for (auto& r : t->roots) roots.push_back(r.get());
+  return world_->InstantiateAll(roots, nullptr);
+}
+
+}  // namespace engine::testing

@@ -1,0 +1,177 @@
+// engine::World: the running screen's objects and the frame loop. One frame, Tick(dt):
+//   1. input for the frame;
+//   2. Start of every active, enabled component that has not started;
+//   3. fixed steps of 0.02 s from an accumulator: FixedUpdate, then the systems' fixed step
+//      (physics, whose contacts call OnTriggerEnter2D);
+//   4. Update, then routines waiting for the next frame, for seconds or for a condition;
+//   5. LateUpdate, then drawing;
+//   6. routines waiting for the end of the frame;
+//   7. destruction requested during the frame (and delayed destruction that is due), then a
+//      requested screen load.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/Object.h"
+#include "core/Routine.h"
+#include "core/Types.h"
+
+namespace engine {
+
+// What the player did during one frame.
+struct InputFrame {
+  bool pointerDown = false;     // the primary pointer went down this frame
+  bool pointerHeld = false;
+  Vec2 pointerPosition{0, 0};   // in canvas reference units (0,0 bottom left, 1080 x 1920)
+  std::string text;             // text typed this frame
+  bool backspace = false;
+};
+
+// A service stepped by the world (physics, audio mixing...).
+class System {
+ public:
+  virtual ~System() = default;
+  virtual void FixedStep(float dt) {}
+  virtual void EndOfFrame() {}
+};
+
+struct RoutineEntry {
+  Routine::Handle handle;
+  World* world = nullptr;
+  Component* owner = nullptr;
+  WaitKind wait = WaitKind::None;
+  uint64_t readyFrame = 0;
+  double wakeTime = 0;
+  std::function<bool()> predicate;
+  RoutineEntry* parent = nullptr;  // a routine waiting for this one to end
+  bool running = false;
+  bool done = false;
+  bool stopped = false;
+};
+
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // The world that receives the callbacks now (the one most recently made current).
+  static World* Current();
+  void MakeCurrent();
+
+  // Objects.
+  Object* CreateObject(const std::string& name, Object* parent = nullptr);
+  // A copy of an object tree (a template root or a live object) under a parent, with the
+  // original's local placement applied under it; references into the original are remapped.
+  Object* Instantiate(const Object& original, Object* parent);
+  // A copy at a world position with identity rotation and no parent.
+  Object* Instantiate(const Object& original, Vec3 position);
+  // Copies of several trees at once; references between them are remapped too.
+  std::vector<Object*> InstantiateAll(const std::vector<const Object*>& originals, Object* parent);
+  void Destroy(Object* object, float delaySeconds = 0);
+  void Destroy(Component* component, float delaySeconds = 0);
+  void DontDestroyOnLoad(Object* object);
+  const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
+  // The first active object with that name, roots first, depth first.
+  Object* Find(const std::string& name) const;
+  Object* FindIncludingInactive(const std::string& name) const;
+
+  // Screens: assets/screens/<name>.json. LoadScreen happens at the end of the frame.
+  void LoadScreen(const std::string& name);
+  void LoadScreenNow(const std::string& name);
+  const std::string& CurrentScreen() const { return currentScreen_; }
+  const std::string& PendingScreen() const { return pendingScreen_; }
+
+  // The frame.
+  void SetInput(const InputFrame& input) { nextInput_ = input; }
+  const InputFrame& Input() const { return input_; }
+  void Tick(float dt);
+  std::function<void()> onDraw;  // step 5, after LateUpdate
+
+  // Systems, made on first use.
+  template <class S>
+  S& GetSystem() {
+    auto it = systems_.find(std::type_index(typeid(S)));
+    if (it != systems_.end()) return static_cast<S&>(*it->second);
+    auto s = std::make_unique<S>(*this);
+    S& ref = *s;
+    systemOrder_.push_back(s.get());
+    systems_.emplace(std::type_index(typeid(S)), std::move(s));
+    return ref;
+  }
+  template <class S>
+  S* FindSystem() {
+    auto it = systems_.find(std::type_index(typeid(S)));
+    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
+
+  // Routines.
+  void StartRoutine(Component* owner, Routine routine);
+  void StopRoutines(Component* owner);
+  size_t RunningRoutines() const;
+  RoutineEntry* StartChildRoutine(RoutineEntry* parent, Routine::Handle child);
+
+  // Calls a callback, logging (not passing on) an exception escaping it.
+  template <class F>
+  void Guard(Component* c, const char* what, F&& f);
+
+  size_t ComponentCount() const { return liveComponents_; }
+  bool InEndOfFrame() const { return inEndOfFrame_; }
+
+ private:
+  friend class Object;
+  friend class Component;
+  friend class Instantiator;
+  void Register(Component* c);
+  void Activate(Object* o, bool fromCreation);
+  void RunAwakeAndEnable(Object* subtreeRoot);
+  void RunDisable(const std::vector<Object*>& objects);
+  void ResumeEntry(RoutineEntry* e);
+  void ResumeWaiting(WaitKind kind);
+  void SweepRoutines();
+  void ProcessDestruction();
+  void DestroyNow(Object* o);
+  void DestroyComponentNow(Component* c);
+  void Compact();
+  Object* Adopt(std::unique_ptr<Object> o, Object* parent);
+  void LogException(Component* c, const char* what, const std::exception* e);
+
+  std::vector<std::unique_ptr<Object>> roots_;
+  std::vector<Component*> components_;  // registry for the per-frame calls, null when removed
+  size_t liveComponents_ = 0;
+  bool needsCompact_ = false;
+  std::vector<Ref<Component>> pendingStart_;
+  struct PendingDestroy {
+    Ref<Object> object;
+    Ref<Component> component;
+    double due;
+  };
+  std::vector<PendingDestroy> pendingDestroy_;
+  std::vector<std::unique_ptr<RoutineEntry>> routines_;
+  bool inEndOfFrame_ = false;
+  double fixedAccumulator_ = 0;
+  InputFrame input_, nextInput_;
+  std::string currentScreen_, pendingScreen_;
+  std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
+  std::vector<System*> systemOrder_;
+  World* previousCurrent_ = nullptr;
+};
+
+template <class F>
+void World::Guard(Component* c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    LogException(c, what, &e);
+  } catch (...) {
+    LogException(c, what, nullptr);
+  }
+}
+
+}  // namespace engine
