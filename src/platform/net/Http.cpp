@@ -1,0 +1,155 @@
+// HTTP on libcurl: one easy handle per request, the whole reply collected in memory.
+#include "net/Http.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+#include "core/ProcessState.h"
+
+namespace engine {
+namespace {
+
+std::chrono::milliseconds& defaultTimeout() {
+  static std::chrono::milliseconds t = Http::kDefaultTimeout;
+  return t;
+}
+const bool registered = ProcessState::Register([] { defaultTimeout() = Http::kDefaultTimeout; });
+
+void initCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t collect(char* data, size_t size, size_t count, void* out) {
+  static_cast<std::string*>(out)->append(data, size * count);
+  return size * count;
+}
+
+HttpErrorKind kindOf(CURLcode rc) {
+  switch (rc) {
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL: return HttpErrorKind::InvalidUrl;
+    case CURLE_COULDNT_CONNECT: return HttpErrorKind::ConnectionRefused;
+    case CURLE_OPERATION_TIMEDOUT: return HttpErrorKind::Timeout;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH: return HttpErrorKind::Certificate;
+    default: return HttpErrorKind::Network;
+  }
+}
+
+const char* describe(HttpErrorKind kind) {
+  switch (kind) {
+    case HttpErrorKind::InvalidUrl: return "invalid URL";
+    case HttpErrorKind::ConnectionRefused: return "connection refused";
+    case HttpErrorKind::Timeout: return "timed out";
+    case HttpErrorKind::ErrorStatus: return "error status";
+    case HttpErrorKind::Certificate: return "certificate check failed";
+    case HttpErrorKind::Network: return "network error";
+  }
+  return "error";
+}
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+struct UrlDeleter {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+}  // namespace
+
+std::chrono::milliseconds Http::DefaultTimeout() {
+  (void)registered;
+  return defaultTimeout();
+}
+
+void Http::SetDefaultTimeout(std::chrono::milliseconds timeout) {
+  if (timeout.count() <= 0) throw std::invalid_argument("HTTP time-out must be positive");
+  defaultTimeout() = timeout;
+}
+
+void Http::CheckUrl(const std::string& url) {
+  initCurl();
+  std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
+  CURLUcode rc = curl_url_set(u.get(), CURLUPART_URL, url.c_str(), 0);
+  if (rc != CURLUE_OK)
+    throw HttpError(HttpErrorKind::InvalidUrl, "invalid URL \"" + url + "\": " + curl_url_strerror(rc));
+  auto part = [&](CURLUPart which) {
+    char* text = nullptr;
+    std::string value;
+    if (curl_url_get(u.get(), which, &text, 0) == CURLUE_OK && text) value = text;
+    curl_free(text);
+    return value;
+  };
+  const std::string scheme = part(CURLUPART_SCHEME);
+  if (scheme != "http" && scheme != "https")
+    throw HttpError(HttpErrorKind::InvalidUrl, "invalid URL \"" + url + "\": not http or https");
+  if (part(CURLUPART_HOST).empty())
+    throw HttpError(HttpErrorKind::InvalidUrl, "invalid URL \"" + url + "\": no host");
+}
+
+HttpResponse Http::Send(const HttpRequest& request) {
+  CheckUrl(request.Url);
+  const std::string what = "HTTP " + request.Method + " " + request.Url;
+  const auto timeout = request.Timeout.value_or(DefaultTimeout());
+  if (timeout.count() <= 0) throw std::invalid_argument(what + ": time-out must be positive");
+
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) throw HttpError(HttpErrorKind::Network, what + ": cannot start a request");
+  CURL* c = curl.get();
+  char errorText[CURL_ERROR_SIZE] = "";
+  HttpResponse response;
+
+  // An empty "Content-Type:" keeps curl from adding its form type to requests with a body.
+  const std::string contentType =
+      request.ContentType.empty() ? "Content-Type:" : "Content-Type: " + request.ContentType;
+  curl_slist* headerList = curl_slist_append(nullptr, contentType.c_str());
+  headerList = curl_slist_append(headerList, "Expect:");  // no 100-continue round trip
+  std::unique_ptr<curl_slist, SlistDeleter> headers(headerList);
+
+  curl_easy_setopt(c, CURLOPT_URL, request.Url.c_str());
+  curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.Method.c_str());
+  if (request.Method == "HEAD") {
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+  } else if (request.Method != "GET") {
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.Body.data());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.Body.size()));
+  }
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.Body);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+
+  CURLcode rc = curl_easy_perform(c);
+  if (rc != CURLE_OK) {
+    HttpErrorKind kind = kindOf(rc);
+    std::string detail = *errorText ? errorText : curl_easy_strerror(rc);
+    std::string msg = what + ": " + describe(kind);
+    if (kind == HttpErrorKind::Timeout) msg += " after " + std::to_string(timeout.count()) + " ms";
+    throw HttpError(kind, msg + " (" + detail + ")");
+  }
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &response.Status);
+  if (response.Status >= 400) {
+    std::string msg = what + ": error status " + std::to_string(response.Status);
+    if (!response.Body.empty()) msg += ": " + response.Body.substr(0, 200);
+    throw HttpError(HttpErrorKind::ErrorStatus, msg, response.Status);
+  }
+  return response;
+}
+
+}  // namespace engine
