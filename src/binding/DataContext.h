@@ -62,7 +62,6 @@ class DataContext::Item {
 
  private:
   friend class DataContext;
-  Item(const Item&) = default;
   Item(DataContext& context, std::string key) : m_Context(context), m_Key(std::move(key)) {}
 
   DataContext& m_Context;
