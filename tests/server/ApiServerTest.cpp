@@ -1,0 +1,283 @@
+// The player service over real HTTP on loopback, once per store: the routes, every refusal, the
+// seeded parameters, persistence across restarts and the request log.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "ServerFixture.h"
+
+namespace servertest {
+namespace {
+
+using nlohmann::json;
+
+class ApiServerTest : public ServerFixture {
+ protected:
+  // A player the service already has.
+  json CreatePlayer() {
+    json record = Record(NewGuid());
+    auto res = Post("/api/player", record.dump());
+    EXPECT_TRUE(res && res->status == 201) << (res ? res->body : "no reply");
+    return record;
+  }
+
+  // The record the service returns for the GUID, or the status when there is none.
+  json Stored(const std::string& guid) {
+    auto res = Get("/api/player/byguid/" + guid);
+    if (!res) return "no reply";
+    if (res->status != 200) return res->status;
+    return json::parse(res->body);
+  }
+
+  void ExpectRefused(const httplib::Result& res, int status, const std::string& reasonPart) {
+    ASSERT_TRUE(res) << httplib::to_string(res.error());
+    EXPECT_EQ(res->status, status);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+    EXPECT_EQ(res->body.find('\n'), std::string::npos) << "a reason is one line: " << res->body;
+    EXPECT_NE(res->body.find(reasonPart), std::string::npos)
+        << "reason \"" << res->body << "\" should name " << reasonPart;
+  }
+};
+
+TEST_P(ApiServerTest, RecordGoesInWithPostComesBackWithGetAndChangesWithPut) {
+  json record = Record(NewGuid());
+  auto created = Post("/api/player", record.dump(2));
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->status, 201);
+  EXPECT_EQ(created->get_header_value("Content-Type"), "application/json");
+
+  auto read = Get("/api/player/byguid/" + record["Guid"].get<std::string>());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->status, 200);
+  EXPECT_EQ(read->get_header_value("Content-Type"), "application/json");
+  EXPECT_EQ(json::parse(read->body), record);
+
+  json changed = record;
+  changed["Gold"] = -3;
+  changed["Level"] = 46;
+  changed["Name"] = "";
+  changed["NextRewardTime"] = "2027-01-02T03:04:05";
+  changed["OwnedWeapons"] = json::array();
+  changed["SelectedWeapon"] = "";
+  changed["Unknown"] = "ignored";
+  auto updated = Put("/api/player/byguid", changed.dump());
+  ASSERT_TRUE(updated);
+  EXPECT_EQ(updated->status, 200);
+  changed.erase("Unknown");
+  EXPECT_EQ(Stored(record["Guid"]), changed);
+}
+
+TEST_P(ApiServerTest, PostOfAKnownGuidIsRefusedAndChangesNothing) {
+  json record = CreatePlayer();
+  json other = record;
+  other["Gold"] = 0;
+  other["Name"] = "Mallory";
+  ExpectRefused(Post("/api/player", other.dump()), 409, "already exists");
+  EXPECT_EQ(Stored(record["Guid"]), record);
+}
+
+TEST_P(ApiServerTest, PutOfAnUnknownGuidIsRefusedAndCreatesNothing) {
+  json record = Record(NewGuid());
+  ExpectRefused(Put("/api/player/byguid", record.dump()), 404, "no player");
+  EXPECT_EQ(Stored(record["Guid"]), 404);
+}
+
+TEST_P(ApiServerTest, PostOfTheAllZeroGuidIsRefused) {
+  json record = Record("00000000-0000-0000-0000-000000000000");
+  ExpectRefused(Post("/api/player", record.dump()), 400, "all-zero");
+  EXPECT_EQ(Stored(record["Guid"]), 404);
+}
+
+TEST_P(ApiServerTest, GetRefusesUnknownAndMalformedGuids) {
+  ExpectRefused(Get("/api/player/byguid/" + NewGuid()), 404, "no player");
+  std::string guid = CreatePlayer()["Guid"];
+  std::string upper = guid;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string noHyphens = guid;
+  std::erase(noHyphens, '-');
+  for (const std::string& bad : {upper, noHyphens, guid.substr(1), guid + "0", "g" + guid.substr(1),
+                                 guid.substr(0, 8) + "+" + guid.substr(9), std::string("x"),
+                                 guid + "/extra"}) {
+    SCOPED_TRACE(bad);
+    ExpectRefused(Get("/api/player/byguid/" + bad), 400, "GUID");
+  }
+}
+
+// Each body is made for a player who does not exist yet (for POST) and for one who does (for PUT):
+// neither may be created or changed.
+TEST_P(ApiServerTest, BodiesThatAreNotPlayerRecordsAreRefusedWithAReasonAndChangeNothing) {
+  using Mutate = std::function<void(json&)>;
+  struct Case {
+    const char* what;
+    std::function<std::string(const std::string& guid)> body;
+    const char* reason;
+  };
+  auto changed = [](Mutate mutate) {
+    return [mutate](const std::string& guid) {
+      json r = Record(guid);
+      mutate(r);
+      return r.dump();
+    };
+  };
+  auto raw = [](std::string text) { return [text](const std::string&) { return text; }; };
+  std::vector<Case> cases = {
+      {"bad JSON", raw("{\"Gold\": 1,"), "not valid JSON"},
+      {"empty body", raw(""), "not valid JSON"},
+      {"not an object", raw("[1, 2]"), "not a JSON object"},
+      {"a string", raw("\"Guid\""), "not a JSON object"},
+      {"invalid UTF-8", [](const std::string& g) {
+         std::string s = Record(g).dump();
+         return s.replace(s.find("Zo"), 2, "Z\xff");
+       }, "not valid JSON"},
+      {"Gold as text", changed([](json& r) { r["Gold"] = "12"; }), "\"Gold\""},
+      {"Gold as a fraction", changed([](json& r) { r["Gold"] = 1.5; }), "\"Gold\""},
+      {"Gold beyond 32 bits", changed([](json& r) { r["Gold"] = 2147483648LL; }), "\"Gold\""},
+      {"Level below 32 bits", changed([](json& r) { r["Level"] = -2147483649LL; }), "\"Level\""},
+      {"Level as a boolean", changed([](json& r) { r["Level"] = true; }), "\"Level\""},
+      {"Name as a number", changed([](json& r) { r["Name"] = 5; }), "\"Name\""},
+      {"NextRewardTime null", changed([](json& r) { r["NextRewardTime"] = nullptr; }), "\"NextRewardTime\""},
+      {"OwnedWeapons as text", changed([](json& r) { r["OwnedWeapons"] = "A001;"; }), "\"OwnedWeapons\""},
+      {"OwnedWeapons with a number", changed([](json& r) { r["OwnedWeapons"] = {"A001", 2}; }), "\"OwnedWeapons\""},
+      {"SelectedWeapon as an array", changed([](json& r) { r["SelectedWeapon"] = json::array(); }), "\"SelectedWeapon\""},
+      {"Guid as a number", changed([](json& r) { r["Guid"] = 7; }), "\"Guid\""},
+      {"Guid in upper case", changed([](json& r) {
+         std::string g = r["Guid"];
+         for (char& c : g) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+         r["Guid"] = g;
+       }), "\"Guid\""},
+      {"Guid in braces", changed([](json& r) { r["Guid"] = "{" + r["Guid"].get<std::string>() + "}"; }), "\"Guid\""},
+  };
+  for (const char* member : {"Gold", "Guid", "Level", "Name", "NextRewardTime", "OwnedWeapons", "SelectedWeapon"})
+    cases.push_back({member, changed([member](json& r) { r.erase(member); }), member});
+
+  json existing = CreatePlayer();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string fresh = NewGuid();
+    ExpectRefused(Post("/api/player", c.body(fresh)), 400, c.reason);
+    EXPECT_EQ(Stored(fresh), 404);
+    ExpectRefused(Put("/api/player/byguid", c.body(existing["Guid"])), 400, c.reason);
+  }
+  EXPECT_EQ(Stored(existing["Guid"]), existing);
+}
+
+// A record padded with its name to an exact body size.
+std::string BodyOfSize(json record, size_t size) {
+  record["Name"] = "";
+  size_t bare = record.dump().size();
+  record["Name"] = std::string(size - bare, 'n');
+  return record.dump();
+}
+
+TEST_P(ApiServerTest, BodiesUpTo64KiBAreReadAndLargerOnesRefused) {
+  json record = Record(NewGuid());
+  ASSERT_EQ(BodyOfSize(record, 65536).size(), 65536u);
+  auto atLimit = Post("/api/player", BodyOfSize(record, 65536));
+  ASSERT_TRUE(atLimit);
+  EXPECT_EQ(atLimit->status, 201);
+  json stored = Stored(record["Guid"]);
+
+  json bigger = record;
+  bigger["Gold"] = 1;
+  ExpectRefused(Put("/api/player/byguid", BodyOfSize(bigger, 65537)), 400, "65536 bytes");
+  ExpectRefused(Put("/api/player/byguid", BodyOfSize(bigger, 1 << 20)), 400, "65536 bytes");
+  std::string fresh = NewGuid();
+  ExpectRefused(Post("/api/player", BodyOfSize(Record(fresh), 65537)), 400, "65536 bytes");
+  EXPECT_EQ(Stored(record["Guid"]), stored);
+  EXPECT_EQ(Stored(fresh), 404);
+}
+
+const json kSeedParameters = json::parse(R"({"Items":[
+  {"GroupCode":"Menu.Shop.Sell","Code":"Small","Value":"51","Detail1":"0.99","Detail2":"","Detail3":""},
+  {"GroupCode":"Menu.Shop.Sell","Code":"Medium","Value":"101","Detail1":"1.49","Detail2":"","Detail3":""},
+  {"GroupCode":"Menu.Shop.Sell","Code":"Large","Value":"251","Detail1":"3.49","Detail2":"","Detail3":""},
+  {"GroupCode":"Menu.Shop.Sell","Code":"XLarge","Value":"1001","Detail1":"9.99","Detail2":"","Detail3":""},
+  {"GroupCode":"Menu.Reward","Code":"Amount","Value":"51","Detail1":"","Detail2":"","Detail3":""},
+  {"GroupCode":"Menu.Reward","Code":"Frequency","Value":"4","Detail1":"","Detail2":"","Detail3":""}]})");
+
+TEST_P(ApiServerTest, ParametersAreTheSeedRowsInOrderAndAreSeededOnce) {
+  for (int start = 0; start < 3; ++start) {
+    SCOPED_TRACE(fmt::format("start {}", start + 1));
+    auto res = Get("/api/parameter");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "application/json");
+    EXPECT_EQ(json::parse(res->body), kSeedParameters);
+    Restart();
+  }
+}
+
+TEST_P(ApiServerTest, RecordsOutliveARestartOnTheSameDatabase) {
+  json kept = CreatePlayer();
+  json changed = CreatePlayer();
+  changed["Level"] = 99;
+  changed["OwnedWeapons"].push_back("C010");
+  ASSERT_EQ(Put("/api/player/byguid", changed.dump())->status, 200);
+  Restart();
+  EXPECT_EQ(Stored(kept["Guid"]), kept);
+  EXPECT_EQ(Stored(changed["Guid"]), changed);
+  EXPECT_EQ(Post("/api/player", kept.dump())->status, 409);
+}
+
+TEST_P(ApiServerTest, LogHasOneLinePerRequestWithoutTheRecordsContents) {
+  json record = Record(NewGuid());
+  record["Name"] = "Secret Name";
+  std::string guid = record["Guid"];
+  Post("/api/player", record.dump());
+  Put("/api/player/byguid", record.dump());
+  Get("/api/player/byguid/" + guid);
+  Get("/api/player/byguid/not%0Aa%20guid");
+  Post("/api/player", "{broken");
+  Get("/api/parameter");
+  Stop();  // the log line follows the reply, so read the log once the request threads are done
+
+  std::vector<std::string> lines = log->Lines();
+  ASSERT_EQ(lines.size(), 6u);
+  const char* expected[] = {"POST /api/player 201 ", "PUT /api/player/byguid 200 ",
+                            "GET /api/player/byguid/" , "GET /api/player/byguid/(not a GUID) 400 ",
+                            "POST /api/player 400 ", "GET /api/parameter 200 "};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(lines[i]);
+    EXPECT_NE(lines[i].find(expected[i]), std::string::npos);
+    EXPECT_NE(lines[i].find(" ms"), std::string::npos);
+    EXPECT_EQ(lines[i].find("Secret"), std::string::npos);
+    EXPECT_EQ(lines[i].find(guid.substr(9)), std::string::npos) << "the GUID is the player's credential";
+    EXPECT_EQ(lines[i].find_first_of("\n\r{"), std::string::npos);
+  }
+  EXPECT_NE(lines[2].find(guid.substr(0, 8)), std::string::npos);
+}
+
+// Request threads share the store: writes and reads of different players at once all land.
+TEST_P(ApiServerTest, ConcurrentRequestsAllLand) {
+  constexpr int kThreads = 6, kRounds = 40;
+  std::vector<json> players;
+  for (int i = 0; i < kThreads; ++i) players.push_back(CreatePlayer());
+  std::vector<int> failures(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      json r = players[t];
+      for (int round = 1; round <= kRounds; ++round) {
+        r["Gold"] = round;
+        auto put = Put("/api/player/byguid", r.dump());
+        auto got = Get("/api/player/byguid/" + r["Guid"].get<std::string>());
+        auto parameters = Get("/api/parameter");
+        if (!put || put->status != 200 || !got || got->status != 200 || json::parse(got->body) != r ||
+            !parameters || parameters->status != 200)
+          ++failures[t];
+      }
+    });
+  for (auto& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(failures[t], 0) << "thread " << t;
+    EXPECT_EQ(Stored(players[t]["Guid"])["Gold"], kRounds);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ApiServerTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         StoreName);
+
+}  // namespace
+}  // namespace servertest

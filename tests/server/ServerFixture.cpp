@@ -1,0 +1,106 @@
+// The running server of the server tests.
+#include "ServerFixture.h"
+
+#include <fmt/format.h>
+
+#include <random>
+
+#include "PostgresCluster.h"
+#include "server/PostgresStore.h"
+#include "server/SqliteStore.h"
+
+namespace servertest {
+
+std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
+  return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+}
+
+server::ApiServer::LogSink LogLines::Sink() {
+  return [this](std::string_view line) {
+    std::lock_guard lock(_mutex);
+    _lines.emplace_back(line);
+  };
+}
+
+std::vector<std::string> LogLines::Lines() {
+  std::lock_guard lock(_mutex);
+  return _lines;
+}
+
+std::string NewGuid() {
+  static std::mt19937_64 random{std::random_device{}()};
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  uint64_t a = random(), b = random();
+  return fmt::format("{:08x}-{:04x}-4{:03x}-a{:03x}-{:012x}", a >> 32, (a >> 16) & 0xffff, a & 0xfff,
+                     b >> 52, b & 0xffffffffffffULL);
+}
+
+nlohmann::json Record(const std::string& guid) {
+  return {{"Gold", 1442},
+          {"Guid", guid},
+          {"Level", 45},
+          {"Name", "Zoë; \"the\" first"},
+          {"NextRewardTime", "2026-12-23T14:07:45"},
+          {"OwnedWeapons", {"A001", "B007", "A003"}},
+          {"SelectedWeapon", "B007"}};
+}
+
+void ServerFixture::SetUp() {
+  if (GetParam() == StoreKind::Postgres) {
+    PostgresCluster& cluster = PostgresCluster::Shared();
+    if (!cluster.Installed()) GTEST_SKIP() << cluster.Problem();
+    ASSERT_EQ(cluster.Problem(), "") << "the throwaway PostgreSQL cluster did not start";
+    _postgres = cluster.CreateDatabase();
+  } else {
+    char folder[] = "/tmp/gapstrike-server-test-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    _folder = folder;
+  }
+  start();
+}
+
+void ServerFixture::TearDown() {
+  Stop();
+  if (!_folder.empty()) std::filesystem::remove_all(_folder);
+}
+
+void ServerFixture::start() {
+  if (GetParam() == StoreKind::Postgres)
+    _store = std::make_unique<server::PostgresStore>(_postgres);
+  else
+    _store = std::make_unique<server::SqliteStore>((_folder / "server.db").string());
+  _api = std::make_unique<server::ApiServer>(*_store, log->Sink());
+  _api->Start("127.0.0.1", 0);
+}
+
+void ServerFixture::Stop() {
+  _api.reset();
+  _store.reset();
+}
+
+void ServerFixture::Restart() {
+  Stop();
+  start();
+}
+
+std::unique_ptr<httplib::Client> ServerFixture::client() {
+  auto c = std::make_unique<httplib::Client>("127.0.0.1", _api->Port());
+  c->set_connection_timeout(5);
+  c->set_read_timeout(5);
+  return c;
+}
+
+httplib::Result ServerFixture::Get(const std::string& path) {
+  return client()->Get(path, {{"Content-Type", "application/json"}});
+}
+
+httplib::Result ServerFixture::Post(const std::string& path, const std::string& body) {
+  return client()->Post(path, body, "application/json");
+}
+
+httplib::Result ServerFixture::Put(const std::string& path, const std::string& body) {
+  return client()->Put(path, body, "application/json");
+}
+
+}  // namespace servertest
