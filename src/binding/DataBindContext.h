@@ -1,0 +1,85 @@
+// The screen component that owns a DataContext and pushes each change to the bindable views on
+// its object and below it. Controllers write values through it by key (ctx["Gold"] = 250 or
+// ctx.Set("Gold", 250)); they never touch a view.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "binding/DataContext.h"
+#include "binding/IBindable.h"
+#include "core/Component.h"
+#include "core/Reflection.h"
+#include "core/Value.h"
+
+class DataBindContext : public engine::Component {
+ public:
+  class Item;
+
+  DataBindContext() = default;
+  // A copy (a template instantiated) starts without a context, as a new component does.
+  DataBindContext(const DataBindContext& other) : engine::Component(other) {}
+
+  // Stores value under key, creating the context on first use; the views that follow key are
+  // refreshed before this returns. An absent value is ignored.
+  void Set(const std::string& key, engine::Value value);
+  // The stored value; throws std::out_of_range naming the key when there is none (also before the
+  // first assignment, when there is no context yet).
+  const engine::Value& Get(const std::string& key) const;
+  bool ContainsKey(const std::string& key) const;
+
+  // ctx["Gold"] = 250 assigns through Set; reading looks up through Get.
+  Item operator[](std::string key);
+  const engine::Value& operator[](const std::string& key) const { return Get(key); }
+
+  // Refreshes the views that follow key (or every key) on this object and its active descendants,
+  // in hierarchy order. The handler subscribed to the context; may be called directly.
+  void BindChanged(const std::string& key);
+  // Refreshes every view, whatever its key.
+  void BindAll();
+
+  // The owned context, or null before the first assignment.
+  DataContext* Context() const { return m_DataContext.get(); }
+
+  // The bindable views on this object and its active descendants, in hierarchy order.
+  std::vector<IBindable*> Views() const;
+
+  static void Reflect(engine::TypeBuilder<DataBindContext>& t);
+
+ private:
+  // Creates the context on first use and subscribes BindChanged to it. The handler holds a weak
+  // reference: lists stored in the context copy it and may outlive this component.
+  DataContext& ensureContext();
+
+  std::unique_ptr<DataContext> m_DataContext;
+};
+
+// One key of a DataBindContext, as operator[] hands it out.
+class DataBindContext::Item {
+ public:
+  Item& operator=(engine::Value value) {
+    m_Owner.Set(m_Key, std::move(value));
+    return *this;
+  }
+  Item& operator=(const Item& other) { return *this = engine::Value(other.Get()); }
+
+  const engine::Value& Get() const { return m_Owner.Get(m_Key); }
+  operator const engine::Value&() const { return Get(); }
+  template <class T>
+  bool Is() const { return Get().Is<T>(); }
+  template <class T>
+  const T& As() const { return Get().As<T>(); }
+  template <class T>
+  std::shared_ptr<T> AsObject() const { return Get().AsObject<T>(); }
+  std::string ToText() const { return Get().ToText(); }
+  friend bool operator==(const Item& item, const engine::Value& value) { return item.Get() == value; }
+
+ private:
+  friend class DataBindContext;
+  Item(DataBindContext& owner, std::string key) : m_Owner(owner), m_Key(std::move(key)) {}
+
+  DataBindContext& m_Owner;
+  std::string m_Key;
+};
+
+inline DataBindContext::Item DataBindContext::operator[](std::string key) { return Item(*this, std::move(key)); }
