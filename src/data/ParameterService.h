@@ -1,0 +1,20 @@
+// Fills the game parameters: from the remote service in the Online mode, otherwise from the
+// built-in table.
+#pragma once
+#include <vector>
+
+#include "data/Parameter.h"
+
+namespace Service {
+
+class Parameter {
+ public:
+  // Appends to DataContainer::Parameters::Values (which is not emptied first). Online: GET
+  // {address}/parameter, the reply an object whose "Items" array holds parameter records (member
+  // names in lower case are accepted); failures go to the caller. Other modes: the built-in table.
+  static void Get();
+  // The built-in table, in list order.
+  static std::vector<DataContainer::Parameter> BuiltIn();
+};
+
+}  // namespace Service

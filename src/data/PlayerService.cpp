@@ -1,0 +1,80 @@
+// The player service's three connection modes.
+#include "data/PlayerService.h"
+
+#include <fmt/format.h>
+
+#include "data/PlayerRecord.h"
+#include "data/PlayerStore.h"
+#include "data/Variable.h"
+#include "common/Constants.h"
+#include "net/Http.h"
+
+namespace Service {
+
+const std::string_view Player::DebugRecord = R"({
+  "Gold": 1442,
+  "Guid": "d3b06a52-1c8e-4f4e-9a5b-7f21c0de0042",
+  "Level": 45,
+  "Name": "Debug",
+  "NextRewardTime": "0001 - 01 - 01T00: 00:00",
+  "OwnedWeapons": [ "A001" ],
+  "SelectedWeapon": "A001"
+})";
+
+namespace {
+constexpr const char* kJson = "application/json";
+
+void send(const char* method, const std::string& url, const std::string& body) {
+  engine::Http::Send({method, url, body, kJson, std::nullopt});  // the reply is read and discarded
+}
+}  // namespace
+
+void Player::Get(const ::Guid& guid) {
+  std::string record;
+  switch (Common::Variable::ConnectionType) {
+    case ConnectionType::Debug:
+      record = DebugRecord;
+      break;
+    case ConnectionType::Offline:
+      DataContainer::PlayerStore::Read();
+      break;
+    case ConnectionType::Online: {
+      auto url = fmt::format("{0}/{1}/{2}/{3}", Constants::Common::ApiServiceAddress(), "player", "byguid",
+                             guid.ToString());
+      record = engine::Http::Send({"GET", url, "", kJson, std::nullopt}).Body;
+      break;
+    }
+  }
+  if (record.empty()) return;
+  PlayerRecord::Apply(record);
+}
+
+void Player::Add() {
+  const std::string record = PlayerRecord::Compose();
+  switch (Common::Variable::ConnectionType) {
+    case ConnectionType::Online:
+      send("POST", fmt::format("{0}/{1}", Constants::Common::ApiServiceAddress(), "player"), record);
+      break;
+    case ConnectionType::Offline:
+    case ConnectionType::Debug:
+      DataContainer::PlayerStore::Write();
+      break;
+  }
+}
+
+void Player::Update() {
+  const std::string url = fmt::format("{0}/{1}/{2}", Constants::Common::ApiServiceAddress(), "player", "byguid");
+  engine::Http::CheckUrl(url);
+  const std::string record = PlayerRecord::Compose();
+  switch (Common::Variable::ConnectionType) {
+    case ConnectionType::Online:
+      send("PUT", url, record);
+      break;
+    case ConnectionType::Offline:
+    case ConnectionType::Debug:
+      DataContainer::PlayerStore::Write();
+      break;
+  }
+}
+
+}  // namespace Service
