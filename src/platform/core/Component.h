@@ -3,6 +3,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "core/Object.h"
 #include "core/Ref.h"
@@ -16,7 +17,7 @@ class Component {
  public:
   Component() = default;
   // Copies carry the values of the fields, not the identity or the lifecycle of the original.
-  Component(const Component& other) : enabled_(other.enabled_) {}
+  Component(const Component& other) : enabled_(other.enabled_), callbacks_(other.callbacks_) {}
   Component& operator=(const Component&) = delete;
   virtual ~Component();
 
@@ -53,6 +54,18 @@ class Component {
 
   std::weak_ptr<AliveToken> Token() const { return token_; }
 
+  // Which per-frame callbacks a type overrides, so the frame loop skips the others.
+  enum : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kAll = 7 };
+  template <class T>
+  static constexpr uint8_t CallbacksOf() {
+    uint8_t f = 0;
+    if (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) f |= kUpdate;
+    if (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) f |= kLateUpdate;
+    if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) f |= kFixedUpdate;
+    return f;
+  }
+  void SetCallbacks(uint8_t flags) { callbacks_ = flags; }
+
  private:
   friend class Object;
   friend class World;
@@ -63,6 +76,7 @@ class Component {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyRequested_ = false;
+  uint8_t callbacks_ = kAll;
   size_t registryIndex_ = SIZE_MAX;
   std::shared_ptr<AliveToken> token_ = std::make_shared<AliveToken>();
 };

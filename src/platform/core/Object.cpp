@@ -40,6 +40,7 @@ Object::~Object() {
 }
 
 bool Object::IsDying(const Component* c) { return !c->token_->alive; }
+void Object::SetCallbacksOf(Component* c, uint8_t flags) { c->SetCallbacks(flags); }
 
 void Object::SetActive(bool active) {
   if (activeSelf_ == active) return;

@@ -91,6 +91,7 @@ class Object {
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T* raw = c.get();
+    SetCallbacksOf(raw, T::template CallbacksOf<T>());
     Attach(std::move(c));
     return raw;
   }
@@ -160,6 +161,7 @@ class Object {
     for (auto& ch : children_) ch->template CollectInChildren<T>(out, includeInactive);
   }
   static bool IsDying(const Component* c);
+  static void SetCallbacksOf(Component* c, uint8_t flags);
   void UpdateActiveInHierarchy(bool parentActive, std::vector<Object*>& changed);
   void SetWorldRecursive(World* w);
 

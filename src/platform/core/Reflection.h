@@ -325,7 +325,11 @@ class Types {
     TypeInfo& info = Slot(name, std::type_index(typeid(T)));
     if (!info.fields.empty() || info.isComponent) return info;
     info.isComponent = true;
-    info.create = [] { return std::unique_ptr<Component>(new T()); };
+    info.create = [] {
+      auto c = std::unique_ptr<Component>(new T());
+      c->SetCallbacks(Component::CallbacksOf<T>());
+      return c;
+    };
     if constexpr (std::is_copy_constructible_v<T>)
       info.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
     info.toObject = [](Component* c) -> void* { return dynamic_cast<T*>(c); };

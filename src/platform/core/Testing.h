@@ -37,8 +37,8 @@ class TestWorld {
   std::shared_ptr<Template> Parse(const std::string& jsonText, const std::string& file = "test.json");
 
  private:
+  std::vector<std::shared_ptr<Template>> templates_;  // declared first: outlives the world
   std::unique_ptr<World> world_;
-  std::vector<std::shared_ptr<Template>> templates_;
 };
 
 }  // namespace engine::testing

@@ -475,21 +475,21 @@ void World::Tick(float dt) {
     }
     fixedAccumulator_ -= Time::FixedDeltaTime;
     for (size_t i = 0; i < components_.size(); ++i)
-      if (Component* c = components_[i]; c && c->started_ && c->IsActiveAndEnabled())
+      if (Component* c = components_[i]; c && (c->callbacks_ & Component::kFixedUpdate) && c->started_ && c->IsActiveAndEnabled())
         Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
     for (System* s : systemOrder_) s->FixedStep(Time::FixedDeltaTime);
   }
 
   // 4. Update, then waiting routines
   for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c && c->started_ && c->IsActiveAndEnabled())
+    if (Component* c = components_[i]; c && (c->callbacks_ & Component::kUpdate) && c->started_ && c->IsActiveAndEnabled())
       Guard(c, "Update", [&] { c->Update(); });
   ResumeWaiting(WaitKind::NextFrame);
   SweepRoutines();
 
   // 5. LateUpdate, then drawing
   for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c && c->started_ && c->IsActiveAndEnabled())
+    if (Component* c = components_[i]; c && (c->callbacks_ & Component::kLateUpdate) && c->started_ && c->IsActiveAndEnabled())
       Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
   if (onDraw) onDraw();
 
