@@ -122,7 +122,7 @@ class DocumentReader {
       } else if (key == "scale") {
         o->localScale = Vector(value, {1, 1, 1}, c);
       } else if (key == "rect") {
-        ReadRect(value, o->EnsureRect(), c);
+        ReadRect(value, *o, c);
       } else {
         c.Fail("unknown member '" + key + "' of an object");
       }
@@ -140,8 +140,9 @@ class DocumentReader {
     return o;
   }
 
-  void ReadRect(const Json& j, RectTransform& r, LoadContext& c) {
+  void ReadRect(const Json& j, Object& o, LoadContext& c) {
     if (!j.is_object()) c.Fail("expected an object with anchor, pivot, size, position");
+    RectTransform& r = o.EnsureRect();
     for (auto& [key, value] : j.items()) {
       LoadContext f = c;
       f.field = "rect." + key;
@@ -157,7 +158,10 @@ class DocumentReader {
       } else if (key == "size") {
         FieldCodec<Vec2>::Read(value, r.sizeDelta, f);
       } else if (key == "position") {
-        FieldCodec<Vec2>::Read(value, r.anchoredPosition, f);
+        Vec2 p;
+        FieldCodec<Vec2>::Read(value, p, f);
+        o.localPosition.x = p.x;  // the anchored position is the local position
+        o.localPosition.y = p.y;
       } else {
         f.Fail("unknown member of a rect");
       }

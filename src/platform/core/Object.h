@@ -18,12 +18,13 @@ class Component;
 class World;
 
 // The rectangle of a user-interface object, in reference units (the canvas is 1080 x 1920).
+// The anchored position (the pivot relative to the anchor point) is the object's localPosition
+// (x, y): one value, so code that moves the object and code that places the rectangle agree.
 struct RectTransform {
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
   Vec2 sizeDelta{100, 100};         // the size when both anchors coincide
-  Vec2 anchoredPosition{0, 0};      // pivot relative to the anchor point
 };
 
 // Layers by name; "VFx" is where hit and collect effects go.
