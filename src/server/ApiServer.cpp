@@ -74,7 +74,7 @@ std::string ApiServer::BaseUrl() const { return fmt::format("http://{}:{}/api", 
 void ApiServer::addRoutes() {
   httplib::Server& http = *_http;
 
-  http.Get(R"(/api/player/byguid/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+  http.Get(R"(/api/player/byguid/([\s\S]*))", [this](const httplib::Request& req, httplib::Response& res) {
     const std::string guid = req.matches[1];
     if (!IsGuid(guid))
       return refuse(res, 400,

@@ -41,7 +41,8 @@ class ApiServer {
   // Binds host:port (port 0 picks a free one) and serves on threads of its own; returns the bound
   // port once requests are being accepted. Throws std::runtime_error when the address cannot be bound.
   int Start(const std::string& host, int port);
-  // Stops accepting, finishes the requests in progress and joins the threads. Safe to call twice.
+  // Stops accepting, finishes the requests in progress and joins the threads; an idle keep-alive
+  // connection is waited for until its time-out (2 s). Safe to call twice.
   void Stop();
 
   int Port() const { return _port; }

@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 
-#include "core/Log.h"
 #include "server/ApiServer.h"
 #include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
@@ -75,14 +74,15 @@ int main(int argc, char** argv) {
       store = std::make_unique<server::PostgresStore>(postgres);
     else
       store = std::make_unique<server::SqliteStore>(db);
-    server::ApiServer api(*store);
+    server::ApiServer::LogSink log = server::ApiServer::EngineLog();
+    server::ApiServer api(*store, log);
     api.Start(address->host, address->port);
-    engine::Log::Write(fmt::format("gapstrike-server: serving {} on {} store", api.BaseUrl(),
+    log(fmt::format("gapstrike-server: serving {} on {} store", api.BaseUrl(),
                                    postgres.empty() ? "the SQLite" : "the PostgreSQL"));
     int signal = 0;
     sigwait(&stopSignals, &signal);
     api.Stop();
-    engine::Log::Write("gapstrike-server: stopped");
+    log("gapstrike-server: stopped");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "gapstrike-server: %s\n", e.what());
     return 1;

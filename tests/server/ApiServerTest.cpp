@@ -249,6 +249,27 @@ TEST_P(ApiServerTest, LogHasOneLinePerRequestWithoutTheRecordsContents) {
   EXPECT_NE(lines[2].find(guid.substr(0, 8)), std::string::npos);
 }
 
+// A database that fails under the server: the client gets a 500 that tells nothing of the
+// database, the log line says what failed, and the server goes on serving.
+TEST_P(ApiServerTest, DatabaseFailureIsA500WhoseCauseOnlyTheLogShows) {
+  json record = CreatePlayer();
+  ExecuteSql("DROP TABLE player");
+  auto res = Get("/api/player/byguid/" + record["Guid"].get<std::string>());
+  ExpectRefused(res, 500, "the service failed");
+  for (const auto& [name, value] : res->headers) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(value.find("player"), std::string::npos) << value;
+  }
+  auto parameters = Get("/api/parameter");
+  ASSERT_TRUE(parameters);
+  EXPECT_EQ(parameters->status, 200);
+  Stop();
+  std::vector<std::string> lines = log->Lines();
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_NE(lines[1].find(" 500 "), std::string::npos) << lines[1];
+  EXPECT_NE(lines[1].find("player"), std::string::npos) << "the log names the failure: " << lines[1];
+}
+
 // Request threads share the store: writes and reads of different players at once all land.
 TEST_P(ApiServerTest, ConcurrentRequestsAllLand) {
   constexpr int kThreads = 6, kRounds = 40;

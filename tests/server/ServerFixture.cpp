@@ -3,6 +3,9 @@
 
 #include <fmt/format.h>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include <random>
 
 #include "PostgresCluster.h"
@@ -82,6 +85,22 @@ void ServerFixture::Stop() {
 void ServerFixture::Restart() {
   Stop();
   start();
+}
+
+void ServerFixture::ExecuteSql(const std::string& sql) {
+  if (GetParam() == StoreKind::Postgres) {
+    PGconn* c = PQconnectdb(_postgres.c_str());
+    PGresult* r = PQexec(c, sql.c_str());
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
+    PQclear(r);
+    PQfinish(c);
+  } else {
+    sqlite3* db = nullptr;
+    sqlite3_open((_folder / "server.db").c_str(), &db);
+    sqlite3_busy_timeout(db, 5000);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  }
 }
 
 std::unique_ptr<httplib::Client> ServerFixture::client() {

@@ -45,6 +45,9 @@ class ServerFixture : public ::testing::TestWithParam<StoreKind> {
   void Restart();
   void Stop();
 
+  // Runs SQL on the server's database through a connection of its own, behind the server's back.
+  void ExecuteSql(const std::string& sql);
+
   std::string BaseUrl() const { return _api->BaseUrl(); }
   httplib::Result Get(const std::string& path);
   httplib::Result Post(const std::string& path, const std::string& body);
