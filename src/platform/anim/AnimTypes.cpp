@@ -1,0 +1,17 @@
+#include "anim/AnimTypes.h"
+
+#include "anim/Animator.h"
+#include "anim/Armature.h"
+
+namespace engine {
+
+void RegisterAnimTypes() {
+  Types::RegisterComponent<Animator>("Animator");
+  Types::RegisterComponent<Armature>("Armature");
+  Assets::SetLoader("anim", std::type_index(typeid(AnimatorController)),
+                    [](const std::string& name) { return std::static_pointer_cast<void>(AnimatorController::LoadFile(name)); });
+  Assets::SetLoader("armature", std::type_index(typeid(ArmatureData)),
+                    [](const std::string& name) { return std::static_pointer_cast<void>(ArmatureData::LoadFile(name)); });
+}
+
+}  // namespace engine

@@ -1,0 +1,223 @@
+#include "anim/Armature.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "core/Time.h"
+
+namespace engine {
+namespace {
+const std::map<std::string, SkeletalAnimation> kNoAnimations;
+
+bool FadesOut(AnimationFadeOutMode mode, const ArmatureAnimationState& s, int layer, const std::string& group) {
+  switch (mode) {
+    case AnimationFadeOutMode::None: return false;
+    case AnimationFadeOutMode::SameLayer: return s.layer == layer;
+    case AnimationFadeOutMode::SameGroup: return s.group == group;
+    case AnimationFadeOutMode::SameLayerAndGroup: return s.layer == layer && s.group == group;
+    case AnimationFadeOutMode::All: return true;
+  }
+  return false;
+}
+}  // namespace
+
+bool ArmatureAnimationState::IsCompleted() const {
+  return playTimes > 0 && time >= playTimes * animation->duration;
+}
+
+float ArmatureAnimationState::CurrentTime() const {
+  const float d = animation->duration;
+  if (d <= 0) return 0;
+  if (IsCompleted()) return d;
+  return std::fmod(time, d);
+}
+
+void Armature::Reflect(TypeBuilder<Armature>& t) {
+  t.Field("Data", &Armature::Data);
+  t.Field("Animation", &Armature::Animation);
+  t.Field("TimeScale", &Armature::TimeScale);
+}
+
+std::string Armature::Describe() const {
+  std::string where = ObjectPtr() ? "armature on '" + GetObject().Path() + "'" : std::string("armature");
+  return Data ? where + " ('" + Data->name + "')" : where;
+}
+
+const ArmatureData& Armature::RequireData() const {
+  if (!Data) throw std::logic_error(Describe() + " has no armature asset");
+  return *Data;
+}
+
+void Armature::Sync() {
+  if (current_ == Data) return;
+  current_ = Data;
+  states_.clear();
+  local_.clear();
+  if (Data)
+    for (auto& b : Data->bones) local_.push_back(b.rest);
+}
+
+const std::map<std::string, SkeletalAnimation>& Armature::Animations() const {
+  return Data ? Data->animations : kNoAnimations;
+}
+
+float Armature::Duration(const std::string& animationName) const {
+  const ArmatureData& d = RequireData();
+  auto it = d.animations.find(animationName);
+  if (it == d.animations.end()) throw std::out_of_range(Describe() + " has no animation '" + animationName + "'");
+  return it->second.duration;
+}
+
+void Armature::FadeIn(const std::string& animationName, float fadeInTime, int playTimes, int layer,
+                      const std::string& group, AnimationFadeOutMode fadeOutMode) {
+  const ArmatureData& d = RequireData();
+  Sync();
+  auto it = d.animations.find(animationName);
+  if (it == d.animations.end()) throw std::out_of_range(Describe() + " has no animation '" + animationName + "'");
+  const SkeletalAnimation& anim = it->second;
+  const float fade = fadeInTime < 0 ? anim.fadeInTime : fadeInTime;
+
+  std::vector<ArmatureAnimationState> kept;
+  for (auto& s : states_) {
+    if (!FadesOut(fadeOutMode, s, layer, group)) {
+      kept.push_back(s);
+      continue;
+    }
+    if (fade <= 0) continue;  // replaced at once
+    if (!s.fadingOut) {
+      s.fadingOut = true;
+      s.fadeTime = fade;
+      s.fadeElapsed = 0;
+      s.fadeFrom = s.weight;
+      s.fresh = true;
+    }
+    kept.push_back(s);
+  }
+  states_ = std::move(kept);
+
+  ArmatureAnimationState s;
+  s.animation = &anim;
+  s.name = anim.name;
+  s.layer = layer;
+  s.group = group;
+  s.playTimes = playTimes < 0 ? anim.playTimes : playTimes;
+  s.fadeTime = fade;
+  s.weight = fade > 0 ? 0.0f : 1.0f;
+  states_.push_back(s);
+}
+
+const ArmatureAnimationState* Armature::Playing(int layer, const std::string& group) const {
+  for (auto it = states_.rbegin(); it != states_.rend(); ++it)
+    if (!it->fadingOut && it->layer == layer && it->group == group) return &*it;
+  return nullptr;
+}
+
+void Armature::Advance(float dt) {
+  if (!Data) return;
+  Sync();
+  dt *= TimeScale;
+  std::vector<ArmatureAnimationState> kept;
+  for (auto& s : states_) {
+    if (s.fresh) {
+      s.fresh = false;
+      kept.push_back(s);
+      continue;
+    }
+    s.time += dt;
+    if (s.playTimes > 0) s.time = std::min(s.time, s.playTimes * s.animation->duration);
+    if (s.fadeTime > 0 && s.fadeElapsed < s.fadeTime) {
+      s.fadeElapsed = std::min(s.fadeTime, s.fadeElapsed + dt);
+      const float progress = s.fadeElapsed / s.fadeTime;
+      s.weight = s.fadingOut ? s.fadeFrom * (1 - progress) : s.fadeFrom + (1 - s.fadeFrom) * progress;
+    }
+    if (s.fadingOut && (s.weight <= 0 || s.fadeElapsed >= s.fadeTime)) continue;  // faded out
+    kept.push_back(s);
+  }
+  states_ = std::move(kept);
+  EvaluatePose();
+}
+
+void Armature::EvaluatePose() {
+  // States by layer, highest first; the order within a layer is kept.
+  std::vector<const ArmatureAnimationState*> order;
+  for (auto& s : states_) order.push_back(&s);
+  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
+
+  for (size_t b = 0; b < Data->bones.size(); ++b) {
+    const int bone = static_cast<int>(b);
+    float remaining = 1, rotation = 0;
+    Vec2 translation{0, 0}, scale{0, 0};  // scale as a change from 1
+    for (size_t i = 0; i < order.size() && remaining > 0;) {
+      size_t end = i;
+      float sum = 0;
+      for (; end < order.size() && order[end]->layer == order[i]->layer; ++end)
+        if (order[end]->animation->bones.count(bone)) sum += order[end]->weight;
+      if (sum > 0) {
+        const float share = std::min(sum, remaining) / sum;
+        for (size_t k = i; k < end; ++k) {
+          auto track = order[k]->animation->bones.find(bone);
+          if (track == order[k]->animation->bones.end()) continue;
+          const float w = order[k]->weight * share;
+          const float t = order[k]->CurrentTime();
+          rotation += track->second.rotation.Evaluate(t, 0.0f) * w;
+          translation = translation + track->second.translation.Evaluate(t, Vec2{0, 0}) * w;
+          scale = scale + (track->second.scale.Evaluate(t, Vec2{1, 1}) - Vec2{1, 1}) * w;
+        }
+        remaining -= std::min(sum, remaining);
+      }
+      i = end;
+    }
+    const Transform2D& rest = Data->bones[b].rest;
+    local_[b].position = rest.position + translation;
+    local_[b].rotation = rest.rotation + rotation;
+    local_[b].scale = {rest.scale.x * (1 + scale.x), rest.scale.y * (1 + scale.y)};
+  }
+}
+
+std::vector<Transform2D> Armature::WorldBones() const {
+  const Object& o = GetObject();
+  const Vec3 p = o.Position();
+  const Vec3 s = o.LossyScale();
+  const Transform2D root{{p.x, p.y}, o.WorldRotationZ(), {s.x, s.y}};
+  const ArmatureData& d = RequireData();
+  std::vector<Transform2D> world(d.bones.size());
+  for (size_t b = 0; b < d.bones.size(); ++b) {
+    const Transform2D& local = current_ == Data ? local_[b] : d.bones[b].rest;
+    world[b] = (d.bones[b].parent >= 0 ? world[d.bones[b].parent] : root) * local;
+  }
+  return world;
+}
+
+Transform2D Armature::BoneLocal(const std::string& bone) const {
+  const int b = RequireData().FindBone(bone);
+  if (b < 0) throw std::out_of_range(Describe() + " has no bone '" + bone + "'");
+  return current_ == Data ? local_[b] : Data->bones[b].rest;
+}
+
+Transform2D Armature::BoneWorld(const std::string& bone) const {
+  const int b = RequireData().FindBone(bone);
+  if (b < 0) throw std::out_of_range(Describe() + " has no bone '" + bone + "'");
+  return WorldBones()[b];
+}
+
+const std::vector<ArmaturePartPose>& Armature::Parts() const {
+  parts_.clear();
+  if (!Data) return parts_;
+  const std::vector<Transform2D> world = WorldBones();
+  const float z = GetObject().Position().z;
+  for (const ArmaturePart& p : Data->parts) {
+    const Transform2D w = world[p.bone] * p.placement;
+    parts_.push_back({p.name, p.spriteName, p.sprite, {w.position.x, w.position.y, z}, w.rotation, w.scale, p.order});
+  }
+  std::stable_sort(parts_.begin(), parts_.end(), [](auto& a, auto& b) { return a.order < b.order; });
+  return parts_;
+}
+
+void Armature::Start() {
+  if (!Animation.empty() && Data && states_.empty()) FadeIn(Animation);
+}
+
+void Armature::LateUpdate() { Advance(Time::DeltaTime()); }
+
+}  // namespace engine
