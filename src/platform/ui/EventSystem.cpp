@@ -1,0 +1,113 @@
+#include "ui/EventSystem.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "core/Time.h"
+#include "ui/DrawOrder.h"
+#include "ui/HorizontalScrollSnap.h"
+#include "ui/InputField.h"
+#include "ui/Selectable.h"
+
+namespace engine {
+namespace {
+bool CatchesPointer(const Object& o) {
+  for (auto* g : o.GetComponents<Graphic>())
+    if (g->Enabled() && g->raycastTarget) return true;
+  for (auto* s : o.GetComponents<Selectable>())
+    if (s->Enabled()) return true;
+  auto* view = o.GetComponent<HorizontalScrollSnap>();
+  return view && view->Enabled();
+}
+
+template <class T>
+T* NearestEnabled(Object* o) {
+  for (; o; o = o->Parent())
+    for (T* t : o->GetComponents<T>())
+      if (t->IsActiveAndEnabled()) return t;
+  return nullptr;
+}
+}  // namespace
+
+EventSystem& EventSystem::Current() {
+  World* w = World::Current();
+  if (!w) throw std::logic_error("EventSystem::Current: no world is running");
+  return Of(*w);
+}
+
+InputField* EventSystem::FocusedField() const {
+  Object* o = selected_.Get();
+  if (!o) return nullptr;
+  InputField* f = o->GetComponent<InputField>();
+  return f && f->IsPressable() ? f : nullptr;
+}
+
+Object* EventSystem::Raycast(Vec2 p) const {
+  const auto elements = ui::CollectElements(world_);
+  for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+    if (CatchesPointer(*it->object) && it->Shows(p)) return it->object;
+  return nullptr;
+}
+
+Selectable* EventSystem::SelectableAt(Vec2 p) const { return NearestEnabled<Selectable>(Raycast(p)); }
+
+HorizontalScrollSnap* EventSystem::Dragging() const { return drag_.Get(); }
+
+void EventSystem::ProcessFrame() {
+  if (processedFrame_ == Time::FrameCount()) return;
+  processedFrame_ = Time::FrameCount();
+  const InputFrame& in = world_.Input();
+  if (in.pointerDown)
+    PointerDown(in.pointerPosition);
+  else if (pointerCaptured_ && in.pointerHeld)
+    PointerMove(in.pointerPosition);
+  if (pointerCaptured_ && !in.pointerHeld) PointerUp();
+  if (InputField* f = FocusedField()) {
+    if (in.backspace) f->Backspace();
+    if (!in.text.empty()) f->Type(in.text);
+  }
+}
+
+void EventSystem::PointerDown(Vec2 p) {
+  if (pointerCaptured_) PointerUp();  // the release was never seen
+  pointerCaptured_ = true;
+  downAt_ = p;
+  moved_ = false;
+  Object* hit = Raycast(p);
+  Selectable* target = NearestEnabled<Selectable>(hit);
+  HorizontalScrollSnap* view = NearestEnabled<HorizontalScrollSnap>(hit);
+  if (view && (!target || target->GetObject().IsDescendantOf(&view->GetObject()))) {
+    drag_.Reset(view);
+    deferred_.Reset(target);
+    view->BeginDrag(p);
+    return;
+  }
+  if (target)
+    target->Press();  // ignored when not pressable
+  else
+    selected_.Reset(nullptr);
+}
+
+void EventSystem::PointerMove(Vec2 p) {
+  const Vec2 d = p - downAt_;
+  if (std::hypot(d.x, d.y) > kDragThreshold) {
+    moved_ = true;
+    deferred_.Reset(nullptr);
+  }
+  if (HorizontalScrollSnap* view = drag_.Get()) view->Drag(p);
+}
+
+void EventSystem::PointerUp() {
+  pointerCaptured_ = false;
+  HorizontalScrollSnap* view = drag_.Get();
+  Selectable* tap = moved_ ? nullptr : deferred_.Get();
+  drag_.Reset(nullptr);
+  deferred_.Reset(nullptr);
+  if (view) view->EndDrag();
+  if (tap)
+    tap->Press();
+  else if (view && !moved_)
+    selected_.Reset(nullptr);  // a tap on the view's background
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// EventSystem: the pointer and keyboard side of the user interface, one per world
+// (EventSystem::Of(world)). Once per frame (from the canvases' Update) it reads World::Input():
+// a press goes to the topmost element under the pointer (the last drawn one that catches the
+// pointer: a graphic with raycastTarget, a selectable or a paging view), or rather to the
+// pressable element on it or above it; an element that is not pressable swallows the press, and a
+// press on nothing clears the selection. Presses inside a paging view wait for the release, so a
+// swipe that starts on a card drags the pages instead of pressing the card. Typed text goes to the
+// focused input field. The selected element is the element last pressed.
+#pragma once
+#include "core/Ref.h"
+#include "core/World.h"
+
+namespace engine {
+
+class HorizontalScrollSnap;
+class InputField;
+class Selectable;
+
+class EventSystem : public System {
+ public:
+  static constexpr float kDragThreshold = 20;  // pointer travel (units) that turns a press into a drag
+
+  explicit EventSystem(World& world) : world_(world) {}
+  static EventSystem& Of(World& world) { return world.GetSystem<EventSystem>(); }
+  // The event system of World::Current(); fails when no world runs.
+  static EventSystem& Current();
+
+  // The selected element: the element last pressed (none after a press on nothing).
+  Object* SelectedObject() const { return selected_.Get(); }
+  void SetSelectedObject(Object* object) { selected_.Reset(object); }
+  // The selected element's input field, while it takes typing.
+  InputField* FocusedField() const;
+
+  // The topmost object under a canvas point that catches the pointer, or null.
+  Object* Raycast(Vec2 canvasPoint) const;
+  // The selectable element a press at that point reaches (pressable or not), or null.
+  Selectable* SelectableAt(Vec2 canvasPoint) const;
+  // Whether the pointer of this frame is over something that catches it.
+  bool IsPointerOverUi() const { return Raycast(world_.Input().pointerPosition) != nullptr; }
+  // The paging view the pointer is dragging, or null.
+  HorizontalScrollSnap* Dragging() const;
+
+  // Reads this frame's input; later calls in the same frame do nothing.
+  void ProcessFrame();
+
+ private:
+  void PointerDown(Vec2 p);
+  void PointerMove(Vec2 p);
+  void PointerUp();
+
+  World& world_;
+  Ref<Object> selected_;
+  uint64_t processedFrame_ = UINT64_MAX;
+  bool pointerCaptured_ = false;  // a press is held
+  Vec2 downAt_{0, 0};
+  bool moved_ = false;            // the held pointer travelled beyond the drag threshold
+  Ref<HorizontalScrollSnap> drag_;
+  Ref<Selectable> deferred_;      // pressed when the pointer is released without a drag
+};
+
+}  // namespace engine

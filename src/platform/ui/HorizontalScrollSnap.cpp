@@ -1,0 +1,181 @@
+#include "ui/HorizontalScrollSnap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "core/Time.h"
+#include "core/World.h"
+#include "ui/RectLayout.h"
+
+namespace engine {
+namespace {
+constexpr float kOverscrollResistance = 0.35f;  // how far the content follows past the first or last page
+}
+
+HorizontalScrollSnap::HorizontalScrollSnap(const HorizontalScrollSnap& o)
+    : Component(o),
+      content(o.content),
+      startingPage(o.startingPage),
+      snapSpeed(o.snapSpeed),
+      swipeVelocity(o.swipeVelocity),
+      clip(o.clip) {}
+
+Object& HorizontalScrollSnap::Content() {
+  if (!content) {
+    World* w = GetWorld();
+    if (!w) throw std::logic_error("HorizontalScrollSnap on '" + GetObject().Path() + "' is not in a world");
+    content.Reset(w->CreateObject("Content", &GetObject()));
+  }
+  return *content.Get();
+}
+
+void HorizontalScrollSnap::Awake() { Content(); }
+
+void HorizontalScrollSnap::Start() {
+  Distribute();
+  if (PageCount() > 0) Settle(std::clamp(startingPage, 0, PageCount() - 1), true);
+}
+
+void HorizontalScrollSnap::AddPage(Object* page) {
+  if (!page) throw std::invalid_argument("HorizontalScrollSnap on '" + GetObject().Path() + "': AddPage of no object");
+  page->SetParent(&Content(), false);
+  Distribute();
+}
+
+int HorizontalScrollSnap::PageCount() const {
+  const Object* c = content.Get();
+  return c ? static_cast<int>(c->ChildCount()) : 0;
+}
+
+Object* HorizontalScrollSnap::Page(int index) const {
+  if (index < 0 || index >= PageCount()) return nullptr;
+  return content.Get()->Child(static_cast<size_t>(index));
+}
+
+float HorizontalScrollSnap::PageWidth() const { return ui::RectSize(GetObject()).x; }
+
+float HorizontalScrollSnap::ContentOffset() const {
+  const Object* c = content.Get();
+  return c ? c->localPosition.x : 0;
+}
+
+void HorizontalScrollSnap::SetOffset(float x) { Content().localPosition.x = x; }
+
+int HorizontalScrollSnap::NearestPage() const {
+  const float w = PageWidth();
+  const int n = PageCount();
+  if (n == 0 || w <= 0) return 0;
+  return std::clamp(static_cast<int>(std::lround(-ContentOffset() / w)), 0, n - 1);
+}
+
+int HorizontalScrollSnap::CurrentPage() const { return dragging_ ? NearestPage() : current_; }
+
+void HorizontalScrollSnap::GoToPage(int index, bool instant) {
+  if (index < 0 || index >= PageCount())
+    throw std::out_of_range("HorizontalScrollSnap on '" + GetObject().Path() + "': no page " + std::to_string(index) +
+                            " (it has " + std::to_string(PageCount()) + ")");
+  dragging_ = false;
+  Settle(index, instant);
+}
+
+void HorizontalScrollSnap::NextPage() {
+  if (current_ + 1 < PageCount()) GoToPage(current_ + 1);
+}
+
+void HorizontalScrollSnap::PreviousPage() {
+  if (current_ > 0) GoToPage(current_ - 1);
+}
+
+void HorizontalScrollSnap::Settle(int page, bool instant) {
+  const bool changed = page != current_;
+  current_ = page;
+  gliding_ = !instant;
+  if (instant) SetOffset(-static_cast<float>(page) * PageWidth());
+  if (changed) onPageChanged(page);
+}
+
+void HorizontalScrollSnap::BeginDrag(Vec2 pointer) {
+  dragging_ = true;
+  gliding_ = false;
+  dragStartPointer_ = lastPointer_ = pointer.x;
+  dragStartOffset_ = ContentOffset();
+  dragStartPage_ = current_;
+  velocity_ = 0;
+}
+
+void HorizontalScrollSnap::Drag(Vec2 pointer) {
+  if (!dragging_) return;
+  const float dt = Time::DeltaTime();
+  if (dt > 0) velocity_ = 0.8f * (pointer.x - lastPointer_) / dt + 0.2f * velocity_;
+  lastPointer_ = pointer.x;
+  float x = dragStartOffset_ + (pointer.x - dragStartPointer_);
+  const float minX = -std::max(0, PageCount() - 1) * PageWidth();
+  if (x > 0) x *= kOverscrollResistance;
+  if (x < minX) x = minX + (x - minX) * kOverscrollResistance;
+  SetOffset(x);
+}
+
+void HorizontalScrollSnap::EndDrag() {
+  if (!dragging_) return;
+  dragging_ = false;
+  if (PageCount() == 0) return;
+  int page = NearestPage();
+  if (std::fabs(velocity_) > swipeVelocity && page == dragStartPage_)
+    page = std::clamp(dragStartPage_ + (velocity_ < 0 ? 1 : -1), 0, PageCount() - 1);
+  Settle(page, false);
+}
+
+void HorizontalScrollSnap::Update() {
+  if (dragging_ || !gliding_) return;
+  const float target = -static_cast<float>(current_) * PageWidth();
+  const float x = ContentOffset();
+  const float next = x + (target - x) * std::min(1.0f, Time::DeltaTime() * snapSpeed);
+  if (std::fabs(target - next) < 0.5f) {
+    SetOffset(target);
+    gliding_ = false;
+  } else {
+    SetOffset(next);
+  }
+}
+
+void HorizontalScrollSnap::LateUpdate() {
+  if (ui::RectSize(GetObject()) != laidOutSize_ || PageCount() != laidOutPages_) {
+    Distribute();
+    if (!dragging_ && !gliding_) SetOffset(-static_cast<float>(current_) * PageWidth());
+  }
+}
+
+void HorizontalScrollSnap::Distribute() {
+  const Vec2 size = ui::RectSize(GetObject());
+  const int n = PageCount();
+  Object& c = Content();
+  RectTransform& cr = c.EnsureRect();
+  cr.anchorMin = cr.anchorMax = {0, 0.5f};
+  cr.pivot = {0, 0.5f};
+  cr.sizeDelta = {size.x * static_cast<float>(n), size.y};
+  c.localPosition.y = 0;
+  for (int i = 0; i < n; ++i) {
+    Object& page = *c.Child(static_cast<size_t>(i));
+    RectTransform& r = page.EnsureRect();
+    r.anchorMin = r.anchorMax = {0, 0.5f};
+    r.sizeDelta = size;
+    ui::SetAnchoredPosition(page, {size.x * (static_cast<float>(i) + r.pivot.x), size.y * (r.pivot.y - 0.5f)});
+  }
+  laidOutSize_ = size;
+  laidOutPages_ = n;
+  if (current_ >= n) current_ = std::max(0, n - 1);
+}
+
+void HorizontalScrollSnap::Reflect(TypeBuilder<HorizontalScrollSnap>& t) {
+  t.Field("content", &HorizontalScrollSnap::content)
+      .Field("startingPage", &HorizontalScrollSnap::startingPage)
+      .Field("snapSpeed", &HorizontalScrollSnap::snapSpeed)
+      .Field("swipeVelocity", &HorizontalScrollSnap::swipeVelocity)
+      .Field("clip", &HorizontalScrollSnap::clip)
+      .Operation("NextPage", &HorizontalScrollSnap::NextPage)
+      .Operation("PreviousPage", &HorizontalScrollSnap::PreviousPage);
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+// InputField: a one-line text entry. A press focuses it (it becomes the selected element); while
+// it is focused, the text typed in each frame (World::Input()) goes into it and backspace takes
+// the last character away. Its text is shown by a label, and a placeholder label is shown while
+// the text is empty.
+#pragma once
+#include <string>
+
+#include "core/Signal.h"
+#include "ui/Label.h"
+#include "ui/Selectable.h"
+
+namespace engine {
+
+class InputField : public Selectable {
+ public:
+  Ref<Label> textComponent;  // shows the text
+  Ref<Label> placeholder;    // shown while the text is empty
+  int characterLimit = 0;    // characters (not bytes); 0: no limit
+
+  Signal<const std::string&> onValueChanged;
+
+  InputField() = default;
+  InputField(const InputField& o);  // subscribers are not copied
+
+  const std::string& text() const { return text_; }
+  // Sets the text, cut to the character limit; line breaks are dropped.
+  void text(const std::string& value);
+
+  bool IsFocused() const;
+  bool CaretVisible() const;  // blinks while focused
+
+  // Typing, as the event system delivers it to the focused field.
+  void Type(const std::string& typed);
+  void Backspace();
+
+  void Awake() override;
+  static void Reflect(TypeBuilder<InputField>& t);
+
+ protected:
+  void OnPressed() override {}  // being selected is being focused
+
+ private:
+  void Change(std::string value);
+  void Refresh();
+  std::string text_;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#include "ui/Label.h"
+
+namespace engine {
+
+std::string Label::PlainText() const {
+  std::string out;
+  for (auto& r : Runs()) out += r.text;
+  return out;
+}
+
+TextRun Label::BaseRun() const { return {"", color, fontSize, bold, italic}; }
+
+void Label::Reflect(TypeBuilder<Label>& t) {
+  t.Inherit<Graphic>()
+      .Field("text", &Label::text_)
+      .Field("fontSize", &Label::fontSize)
+      .Field("alignment", &Label::alignment)
+      .Field("bold", &Label::bold)
+      .Field("italic", &Label::italic)
+      .Field("wordWrap", &Label::wordWrap)
+      .Field("outlineColor", &Label::outlineColor)
+      .Field("outlineWidth", &Label::outlineWidth);
+}
+
+std::vector<TextRun> Text::Runs() const {
+  if (text_.empty()) return {};
+  TextRun r = BaseRun();
+  r.text = text_;
+  return {r};
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#include "ui/UiTypes.h"
+
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/GridLayoutGroup.h"
+#include "ui/HorizontalScrollSnap.h"
+#include "ui/Image.h"
+#include "ui/InputField.h"
+#include "ui/RichText.h"
+
+namespace engine {
+
+void RegisterUiTypes() {
+  Types::RegisterComponent<Canvas>("Canvas");
+  Types::RegisterComponent<Image>("Image");
+  Types::RegisterComponent<Text>("Text");
+  Types::RegisterComponent<RichText>("RichText");
+  Types::RegisterComponent<Button>("Button");
+  Types::RegisterComponent<InputField>("InputField");
+  Types::RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
+  Types::RegisterComponent<HorizontalScrollSnap>("HorizontalScrollSnap");
+}
+
+}  // namespace engine
