@@ -4,10 +4,10 @@ namespace engine {
 namespace {
 
 AnimationClip ReadClip(const AssetReader& r, const Json& j) {
-  r.Members(j, {"name", "length", "scale", "rotation", "offset", "color"});
   AnimationClip clip;
   clip.name = r.Text(j, "name");
   const AssetReader cr = r.At("clip '" + clip.name + "'");
+  cr.Members(j, {"name", "length", "scale", "rotation", "offset", "color"});
   clip.length = cr.Number(j, "length");
   if (clip.length < 0) cr.Fail("the length must not be negative");
   if (j.contains("scale")) clip.scale = Curve<Vec2>::Read(cr.At("scale"), j["scale"], clip.length);
@@ -67,10 +67,10 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& doc, c
   if (states.empty()) r.Fail("a state machine needs at least one state");
   for (size_t i = 0; i < states.size(); ++i) {
     const AssetReader sr = r.At("states[" + std::to_string(i) + "]");
-    sr.Members(states[i], {"name", "clip", "loop", "speed"});
     AnimatorState s;
     s.name = sr.Text(states[i], "name");
     const AssetReader named = r.At("state '" + s.name + "'");
+    named.Members(states[i], {"name", "clip", "loop", "speed"});
     if (c->FindState(s.name) >= 0) named.Fail("a second state of this name");
     if (s.name == "any") named.Fail("\"any\" is reserved for transitions from every state");
     if (states[i].contains("clip")) s.clip = ResolveClip(named, states[i]["clip"], c->clips);

@@ -6,10 +6,10 @@ namespace {
 void ReadBones(const AssetReader& r, const Json& list, ArmatureData& a) {
   for (size_t i = 0; i < list.size(); ++i) {
     const AssetReader br = r.At("bones[" + std::to_string(i) + "]");
-    br.Members(list[i], {"name", "parent", "position", "rotation", "length"});
     ArmatureBone b;
     b.name = br.Text(list[i], "name");
     const AssetReader named = r.At("bone '" + b.name + "'");
+    named.Members(list[i], {"name", "parent", "position", "rotation", "length"});
     if (a.FindBone(b.name) >= 0) named.Fail("a second bone of this name");
     const std::string parent = named.Text(list[i], "parent", "");
     if (!parent.empty()) {
@@ -26,10 +26,10 @@ void ReadBones(const AssetReader& r, const Json& list, ArmatureData& a) {
 void ReadParts(const AssetReader& r, const Json& list, ArmatureData& a) {
   for (size_t i = 0; i < list.size(); ++i) {
     const AssetReader pr = r.At("parts[" + std::to_string(i) + "]");
-    pr.Members(list[i], {"name", "bone", "sprite", "offset", "rotation", "scale", "order"});
     ArmaturePart p;
     p.name = pr.Text(list[i], "name");
     const AssetReader named = r.At("part '" + p.name + "'");
+    named.Members(list[i], {"name", "bone", "sprite", "offset", "rotation", "scale", "order"});
     const std::string bone = named.Text(list[i], "bone");
     p.bone = a.FindBone(bone);
     if (p.bone < 0) named.Fail("no bone '" + bone + "'");
@@ -51,10 +51,10 @@ void ReadParts(const AssetReader& r, const Json& list, ArmatureData& a) {
 }
 
 SkeletalAnimation ReadAnimation(const AssetReader& r, const Json& j, const ArmatureData& a) {
-  r.Members(j, {"name", "duration", "playTimes", "fadeInTime", "bones"});
   SkeletalAnimation anim;
   anim.name = r.Text(j, "name");
   const AssetReader ar = r.At("animation '" + anim.name + "'");
+  ar.Members(j, {"name", "duration", "playTimes", "fadeInTime", "bones"});
   anim.duration = ar.Number(j, "duration");
   if (anim.duration < 0) ar.Fail("the duration must not be negative");
   anim.playTimes = ar.Integer(j, "playTimes", 1);
