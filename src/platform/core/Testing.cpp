@@ -14,7 +14,13 @@ void ResetProcess() {
 TestWorld::TestWorld() : world_(std::make_unique<World>()) {}
 
 void TestWorld::Step(int frames, float dt) {
-  for (int i = 0; i < frames; ++i) world_->Tick(dt);
+  for (int i = 0; i < frames; ++i) {
+    world_->Tick(dt);
+    if (releasePending_) {
+      world_->SetInput(InputFrame{});
+      releasePending_ = false;
+    }
+  }
 }
 
 void TestWorld::StepSeconds(double seconds, float dt) {
@@ -28,12 +34,14 @@ void TestWorld::Press(Vec2 position) {
   in.pointerHeld = true;
   in.pointerPosition = position;
   world_->SetInput(in);
+  releasePending_ = true;
 }
 
 void TestWorld::Type(const std::string& text) {
   InputFrame in;
   in.text = text;
   world_->SetInput(in);
+  releasePending_ = false;
 }
 
 std::shared_ptr<Template> TestWorld::Parse(const std::string& jsonText, const std::string& file) {

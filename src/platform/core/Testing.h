@@ -21,7 +21,7 @@ class TestWorld {
   // Steps whole frames until at least `seconds` of game time have passed.
   void StepSeconds(double seconds, float dt = 1.0f / 60.0f);
   // The primary pointer goes down during the next frame, at a point of the canvas (reference
-  // units, origin bottom left; the centre by default).
+  // units, origin bottom left; the centre by default), and is released in the frame after.
   void Press(Vec2 position = {540, 960});
   void Type(const std::string& text);
 
@@ -39,6 +39,7 @@ class TestWorld {
  private:
   std::vector<std::shared_ptr<Template>> templates_;  // declared first: outlives the world
   std::unique_ptr<World> world_;
+  bool releasePending_ = false;  // a Press holds the pointer for one frame only
 };
 
 }  // namespace engine::testing
