@@ -477,7 +477,8 @@ void World::Tick(float dt) {
     for (size_t i = 0; i < components_.size(); ++i)
       if (Component* c = components_[i]; c && (c->callbacks_ & Component::kFixedUpdate) && c->started_ && c->IsActiveAndEnabled())
         Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
-    for (System* s : systemOrder_) s->FixedStep(Time::FixedDeltaTime);
+    // By index: a callback inside a step may create a system (the first use of a service).
+    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(Time::FixedDeltaTime);
   }
 
   // 4. Update, then waiting routines
@@ -497,7 +498,7 @@ void World::Tick(float dt) {
   inEndOfFrame_ = true;
   ResumeWaiting(WaitKind::EndOfFrame);
   inEndOfFrame_ = false;
-  for (System* s : systemOrder_) s->EndOfFrame();
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndOfFrame();
 
   // 7. destruction, then a requested screen load
   ProcessDestruction();
