@@ -1,0 +1,7 @@
+#include "services/ServicesTypes.h"
+
+namespace engine {
+
+void RegisterServicesTypes() {}
+
+}  // namespace engine
