@@ -1,0 +1,289 @@
+// Service::Player in its three connection modes: the key-value store (Offline), the canned record
+// (Debug) and real HTTP against a server on loopback (Online), with the failures of each.
+#include "data/PlayerService.h"
+
+#include <nlohmann/json.hpp>
+
+#include "../platform/net/LoopbackServer.h"
+#include "DataTestFixture.h"
+#include "common/Constants.h"
+#include "data/Player.h"
+#include "data/PlayerStore.h"
+#include "data/Variable.h"
+#include "net/Http.h"
+
+namespace {
+using DataContainer::Player;
+using engine::HttpError;
+using engine::HttpErrorKind;
+using engine::KeyValueStore;
+using namespace std::chrono_literals;
+
+const Guid kGuid = Guid::Parse("0a1b2c3d-4e5f-4789-abcd-ef0123456789");
+
+// The seven profile properties at one moment.
+struct Profile {
+  Guid guid;
+  std::string name;
+  int32_t level, gold;
+  std::vector<std::string> owned;
+  std::optional<std::string> selected;
+  DateTime next;
+  bool operator==(const Profile&) const = default;
+  static Profile Now() {
+    return {Player::Guid(),         Player::Name(),           Player::Level(),         Player::Gold(),
+            Player::OwnedWeapons(), Player::SelectedWeapon(), Player::NextRewardTime()};
+  }
+};
+
+void registerPlayer() {
+  Player::Guid(kGuid);
+  Player::Name("Zoë");
+  Player::Level(12);
+  Player::Gold(345);
+  Player::OwnedWeapons({"A001", "C003"});
+  Player::SelectedWeapon("C003");
+  Player::NextRewardTime(DateTime(2024, 3, 5, 14, 7, 45, 500));
+}
+
+bool storeHasAnyProfileKey() {
+  for (const std::string* k : {&DataContainer::PlayerStore::NameKey, &DataContainer::PlayerStore::GoldKey,
+                               &DataContainer::PlayerStore::GuidKey, &DataContainer::PlayerStore::LevelKey,
+                               &DataContainer::PlayerStore::NextRewardTimeKey,
+                               &DataContainer::PlayerStore::SelectedWeaponKey,
+                               &DataContainer::PlayerStore::OwnedWeaponsKey})
+    if (KeyValueStore::HasKey(*k)) return true;
+  return false;
+}
+
+void mode(ConnectionType type) { Common::Variable::ConnectionType = type; }
+
+class PlayerServiceTest : public DataTest {
+ protected:
+  void resetProcess() {
+    engine::ProcessState::ResetAll();
+    engine::DataFolder::Set(folder_);
+  }
+};
+
+TEST_F(PlayerServiceTest, OfflineSaveThenLoadGivesBackTheProfileFromTheStore) {
+  EXPECT_EQ(Common::Variable::ConnectionType, ConnectionType::Offline);
+  for (auto save : {&Service::Player::Add, &Service::Player::Update}) {
+    resetProcess();
+    registerPlayer();
+    const Profile saved = Profile::Now();
+    save();
+    resetProcess();
+    Service::Player::Get(Guid::NewGuid());  // the argument is not used: the identifier comes from the store
+    Profile expected = saved;
+    expected.next = DateTime(2024, 3, 5, 14, 7, 0);
+    EXPECT_EQ(Profile::Now(), expected);
+  }
+}
+
+TEST_F(PlayerServiceTest, DebugLoadsTheCannedRecordAndSavesLikeOffline) {
+  registerPlayer();
+  Service::Player::Update();  // Offline
+  const auto offline = KeyValueStore::GetString("DataContainer.Player.OwnedWeapons");
+
+  mode(ConnectionType::Debug);
+  Player::OwnedWeapons().push_back("B002");
+  Service::Player::Get(kGuid);
+  EXPECT_EQ(Profile::Now(), (Profile{Guid::Parse(Service::Player::DebugGuid), "Debug", 45, 1442, {"A001"}, "A001",
+                                     DateTime::MinValue()}));
+  EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.Name"), "Zoë");  // loading wrote nothing
+
+  for (auto save : {&Service::Player::Add, &Service::Player::Update}) {
+    KeyValueStore::SetString("DataContainer.Player.Name", "other");
+    save();
+    EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.Name"), "Debug");
+    EXPECT_EQ(KeyValueStore::GetInt("DataContainer.Player.Gold"), 1442);
+    EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.NextRewardTime"), "01.01.0001 00:00");
+    EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.OwnedWeapons"), "A001;");
+  }
+  EXPECT_EQ(offline, "A001;C003;");
+}
+
+class OnlinePlayerServiceTest : public PlayerServiceTest {
+ protected:
+  void SetUp() override {
+    PlayerServiceTest::SetUp();
+    mode(ConnectionType::Online);
+    Constants::Common::SetApiServiceAddress(server_.Url() + "/api/");
+  }
+  testing_http::LoopbackServer server_;
+};
+
+TEST_F(OnlinePlayerServiceTest, SavesSendTheRecordAndLeaveTheStoreAlone) {
+  registerPlayer();
+  Player::SelectedWeapon(std::nullopt);
+  server_.Reply(200, "whatever the service says, <not json>");
+  Service::Player::Add();
+  Service::Player::Update();
+
+  auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].Method, "POST");
+  EXPECT_EQ(requests[0].Path, "/api/player");
+  EXPECT_EQ(requests[1].Method, "PUT");
+  EXPECT_EQ(requests[1].Path, "/api/player/byguid");
+  const nlohmann::json expected = {
+      {"Gold", 345},           {"Guid", "0a1b2c3d-4e5f-4789-abcd-ef0123456789"},
+      {"Level", 12},           {"Name", "Zoë"},
+      {"NextRewardTime", "2024-03-05T14:07:45"}, {"OwnedWeapons", {"A001", "C003"}},
+      {"SelectedWeapon", ""}};
+  for (auto& r : requests) {
+    EXPECT_EQ(r.ContentType, "application/json");
+    EXPECT_EQ(nlohmann::json::parse(r.Body), expected) << r.Body;
+    EXPECT_NE(r.Body.find("\n  \"Gold\": 345,\n"), std::string::npos) << "one member per line: " << r.Body;
+  }
+  EXPECT_FALSE(storeHasAnyProfileKey());
+}
+
+TEST_F(OnlinePlayerServiceTest, GetRequestsTheRecordByGuidAndReadsWhatSavesWrite) {
+  registerPlayer();
+  Service::Player::Update();
+  const std::string record = server_.Requests().back().Body;
+  const Profile saved = Profile::Now();
+
+  resetProcess();
+  mode(ConnectionType::Online);
+  Constants::Common::SetApiServiceAddress(server_.Url() + "/api");
+  Player::OwnedWeapons({"Z999"});
+  server_.Reply(200, record);
+  Service::Player::Get(kGuid);
+
+  auto got = server_.Requests().back();
+  EXPECT_EQ(got.Method, "GET");
+  EXPECT_EQ(got.Path, "/api/player/byguid/0a1b2c3d-4e5f-4789-abcd-ef0123456789");
+  EXPECT_EQ(got.ContentType, "application/json");
+  EXPECT_EQ(got.Body, "");
+  Profile expected = saved;
+  expected.next = DateTime(2024, 3, 5, 14, 7, 45);  // the record carries whole seconds
+  EXPECT_EQ(Profile::Now(), expected);              // the owned list is replaced, not appended to
+  EXPECT_FALSE(storeHasAnyProfileKey());
+}
+
+TEST_F(OnlinePlayerServiceTest, GetSetsOnlyTheMembersPresent) {
+  struct Case {
+    const char* name;
+    std::string reply;
+    std::function<void(Profile&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"empty reply", "", [](Profile&) {}},
+      {"record without Gold",
+       R"({"Guid":"11111111-2222-4333-8444-555555555555","Level":3,"Name":"Ann","NextRewardTime":"2025-01-02T03:04:05",
+           "OwnedWeapons":["B002"],"SelectedWeapon":"B002","Extra":{"x":1}})",
+       [](Profile& p) {
+         p.guid = Guid::Parse("11111111-2222-4333-8444-555555555555");
+         p.level = 3;
+         p.name = "Ann";
+         p.next = DateTime(2025, 1, 2, 3, 4, 5);
+         p.owned = {"B002"};
+         p.selected = "B002";
+       }},
+      {"only Gold", R"({"Gold": -5})", [](Profile& p) { p.gold = -5; }},
+      {"canned date form", R"({"NextRewardTime":"0001 - 01 - 01T00: 00:00","OwnedWeapons":[]})",
+       [](Profile& p) {
+         p.next = DateTime::MinValue();
+         p.owned.clear();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    registerPlayer();
+    Profile expected = Profile::Now();
+    c.change(expected);
+    server_.Reply(200, c.reply);
+    Service::Player::Get(kGuid);
+    EXPECT_EQ(Profile::Now(), expected);
+  }
+}
+
+TEST_F(OnlinePlayerServiceTest, BadRecordFailsAndChangesNothing) {
+  for (const char* reply : {
+           "{not json", "[1, 2]", "\"text\"",
+           R"({"Name":"Ann","Gold":"many"})", R"({"Name":"Ann","Gold":3000000000})", R"({"Name":"Ann","Level":1.5})",
+           R"({"Name":"Ann","Guid":"xyz"})", R"({"Name":"Ann","NextRewardTime":"tomorrow"})",
+           R"({"Name":"Ann","OwnedWeapons":["A001", 7]})", R"({"Name":"Ann","SelectedWeapon":5})",
+           R"({"Gold":1,"Name":null})"}) {
+    SCOPED_TRACE(reply);
+    registerPlayer();
+    const Profile before = Profile::Now();
+    server_.Reply(200, reply);
+    EXPECT_THROW(Service::Player::Get(kGuid), std::invalid_argument);
+    EXPECT_EQ(Profile::Now(), before);
+  }
+}
+
+// A refused connection, a silent server and an error status each fail the call; the profile and
+// the store stay as they were.
+TEST_F(OnlinePlayerServiceTest, TransportFailuresLeaveProfileAndStoreUnchanged) {
+  engine::Http::SetDefaultTimeout(300ms);
+  testing_http::SilentListener silent;
+  struct Case {
+    const char* name;
+    std::string address;
+    int status;
+    HttpErrorKind kind;
+  };
+  for (const Case& c : {Case{"refused", testing_http::RefusedUrl() + "/api", 200, HttpErrorKind::ConnectionRefused},
+                        Case{"time-out", silent.Url() + "/api", 200, HttpErrorKind::Timeout},
+                        Case{"not found", server_.Url() + "/api", 404, HttpErrorKind::ErrorStatus},
+                        Case{"server error", server_.Url() + "/api", 500, HttpErrorKind::ErrorStatus}}) {
+    Constants::Common::SetApiServiceAddress(c.address);
+    server_.Reply(c.status, R"({"Gold": 99999, "Name": "Overwritten"})");
+    for (auto [opName, op] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"Get", [] { Service::Player::Get(kGuid); }}, {"Add", Service::Player::Add}, {"Update", Service::Player::Update}}) {
+      SCOPED_TRACE(std::string(c.name) + " " + opName);
+      registerPlayer();
+      const Profile before = Profile::Now();
+      try {
+        op();
+        ADD_FAILURE() << "no error";
+      } catch (const HttpError& e) {
+        EXPECT_EQ(e.Kind(), c.kind) << e.what();
+      }
+      EXPECT_EQ(Profile::Now(), before);
+    }
+  }
+  EXPECT_FALSE(storeHasAnyProfileKey());
+}
+
+TEST_F(OnlinePlayerServiceTest, UnknownConnectionTypeChangesAndSendsNothing) {
+  mode(static_cast<ConnectionType>(3));
+  registerPlayer();
+  const Profile before = Profile::Now();
+  Service::Player::Get(kGuid);
+  Service::Player::Add();
+  Service::Player::Update();
+  EXPECT_EQ(Profile::Now(), before);
+  EXPECT_TRUE(server_.Requests().empty());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "prefs.db"));
+}
+
+// Update composes its URL in every mode, so an address that is no URL fails it everywhere; Get and
+// Add use the address only online.
+TEST_F(PlayerServiceTest, UpdateChecksTheServiceAddressInEveryMode) {
+  Constants::Common::SetApiServiceAddress("not a url");
+  for (auto type : {ConnectionType::Online, ConnectionType::Offline, ConnectionType::Debug, static_cast<ConnectionType>(9)}) {
+    mode(type);
+    try {
+      Service::Player::Update();
+      ADD_FAILURE() << "no error in mode " << static_cast<int>(type);
+    } catch (const HttpError& e) {
+      EXPECT_EQ(e.Kind(), HttpErrorKind::InvalidUrl);
+    }
+  }
+  EXPECT_FALSE(storeHasAnyProfileKey());
+  mode(ConnectionType::Offline);
+  Service::Player::Add();
+  Service::Player::Get(kGuid);
+  EXPECT_TRUE(storeHasAnyProfileKey());
+
+  engine::ProcessState::ResetAll();
+  EXPECT_EQ(Constants::Common::ApiServiceAddress(), "http://localhost:10000/api");
+}
+
+}  // namespace
