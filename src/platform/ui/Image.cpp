@@ -15,7 +15,7 @@ ImageQuad Image::Quad(const UiRect& local) const {
       q.rect = {local.x, local.y + (local.height - h) * 0.5f, local.width, h};
     }
   }
-  if (type == ImageType::Filled) {
+  if (imageType == ImageType::Filled) {
     const float f = fillAmount();
     UiRect& r = q.rect;
     if (fillMethod == FillMethod::Horizontal) {
@@ -44,7 +44,7 @@ ImageQuad Image::Quad(const UiRect& local) const {
 void Image::Reflect(TypeBuilder<Image>& t) {
   t.Inherit<Graphic>()
       .Field("sprite", &Image::sprite)
-      .Field("type", &Image::type)
+      .Field("imageType", &Image::imageType)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillAmount", &Image::fillAmount_)

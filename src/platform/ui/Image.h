@@ -19,7 +19,7 @@ struct ImageQuad {
 class Image : public Graphic {
  public:
   const Sprite* sprite = nullptr;  // none: a plain rectangle of the colour
-  ImageType type = ImageType::Simple;
+  ImageType imageType = ImageType::Simple;  // "imageType": "type" names the component in descriptions
   FillMethod fillMethod = FillMethod::Horizontal;
   int fillOrigin = 0;              // 0: fills from the left (bottom), 1: from the right (top)
   bool preserveAspect = false;
