@@ -1,0 +1,30 @@
+// Box2DShapes: the Box2D shapes of a collider's convex pieces (engine-internal; game code never
+// includes Box2D). Pieces Box2D would refuse (corners closer than its weld distance, no area)
+// are dropped here rather than handed to it.
+#pragma once
+#include <box2d/box2d.h>
+
+#include <vector>
+
+#include "physics/Collider2D.h"
+
+namespace engine {
+
+class Box2DShapes {
+ public:
+  Box2DShapes() = default;
+  Box2DShapes(const Box2DShapes&) = delete;
+  Box2DShapes& operator=(const Box2DShapes&) = delete;
+
+  // Replaces the shapes with those of the pieces; returns how many pieces were dropped.
+  size_t Build(const std::vector<ColliderPiece>& pieces);
+  const std::vector<const b2Shape*>& All() const { return all_; }
+  bool Empty() const { return all_.empty(); }
+
+ private:
+  std::vector<b2PolygonShape> polygons_;
+  std::vector<b2CircleShape> circles_;
+  std::vector<const b2Shape*> all_;
+};
+
+}  // namespace engine

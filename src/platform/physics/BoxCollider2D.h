@@ -1,0 +1,16 @@
+// engine::BoxCollider2D: a rectangle of a given size centred on the collider's offset.
+#pragma once
+#include "physics/Collider2D.h"
+
+namespace engine {
+
+class BoxCollider2D final : public Collider2D {
+ public:
+  Vec2 size{1, 1};
+
+  void BuildPieces(Vec2 scale, std::vector<ColliderPiece>& out) const override;
+  void GeometryKey(std::vector<float>& out) const override;
+  static void Reflect(TypeBuilder<BoxCollider2D>& t);
+};
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+// engine::CircleCollider2D: a circle of a given radius around the collider's offset. A non-uniform
+// world scale scales the radius by its larger axis.
+#pragma once
+#include "physics/Collider2D.h"
+
+namespace engine {
+
+class CircleCollider2D final : public Collider2D {
+ public:
+  float radius = 0.5f;
+
+  void BuildPieces(Vec2 scale, std::vector<ColliderPiece>& out) const override;
+  void GeometryKey(std::vector<float>& out) const override;
+  static void Reflect(TypeBuilder<CircleCollider2D>& t);
+};
+
+}  // namespace engine

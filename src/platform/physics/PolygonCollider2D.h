@@ -1,0 +1,18 @@
+// engine::PolygonCollider2D: a simple polygon (convex or not, either winding) given by its corners
+// in the object's local units. Concave outlines, such as a fragment of a ring, are split into
+// convex pieces.
+#pragma once
+#include "physics/Collider2D.h"
+
+namespace engine {
+
+class PolygonCollider2D final : public Collider2D {
+ public:
+  std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+
+  void BuildPieces(Vec2 scale, std::vector<ColliderPiece>& out) const override;
+  void GeometryKey(std::vector<float>& out) const override;
+  static void Reflect(TypeBuilder<PolygonCollider2D>& t);
+};
+
+}  // namespace engine
