@@ -1,12 +1,12 @@
 #include "ui/DrawOrder.h"
 
 #include "ui/Canvas.h"
-#include "ui/HorizontalScrollSnap.h"
+#include "ui/ScrollView.h"
 
 namespace engine::ui {
 namespace {
 bool ClipsChildren(const Object& o) {
-  const HorizontalScrollSnap* view = o.GetComponent<HorizontalScrollSnap>();
+  const ScrollView* view = o.GetComponent<ScrollView>();
   return view && view->Enabled() && view->clip;
 }
 

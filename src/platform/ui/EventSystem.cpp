@@ -5,7 +5,7 @@
 
 #include "core/Time.h"
 #include "ui/DrawOrder.h"
-#include "ui/HorizontalScrollSnap.h"
+#include "ui/ScrollView.h"
 #include "ui/InputField.h"
 #include "ui/Selectable.h"
 
@@ -16,7 +16,7 @@ bool CatchesPointer(const Object& o) {
     if (g->Enabled() && g->raycastTarget) return true;
   for (auto* s : o.GetComponents<Selectable>())
     if (s->Enabled()) return true;
-  auto* view = o.GetComponent<HorizontalScrollSnap>();
+  auto* view = o.GetComponent<ScrollView>();
   return view && view->Enabled();
 }
 
@@ -51,7 +51,7 @@ Object* EventSystem::Raycast(Vec2 p) const {
 
 Selectable* EventSystem::SelectableAt(Vec2 p) const { return NearestEnabled<Selectable>(Raycast(p)); }
 
-HorizontalScrollSnap* EventSystem::Dragging() const { return drag_.Get(); }
+ScrollView* EventSystem::Dragging() const { return drag_.Get(); }
 
 void EventSystem::ProcessFrame() {
   if (processedFrame_ == Time::FrameCount()) return;
@@ -75,7 +75,7 @@ void EventSystem::PointerDown(Vec2 p) {
   moved_ = false;
   Object* hit = Raycast(p);
   Selectable* target = NearestEnabled<Selectable>(hit);
-  HorizontalScrollSnap* view = NearestEnabled<HorizontalScrollSnap>(hit);
+  ScrollView* view = NearestEnabled<ScrollView>(hit);
   if (view && (!target || target->GetObject().IsDescendantOf(&view->GetObject()))) {
     drag_.Reset(view);
     deferred_.Reset(target);
@@ -94,12 +94,12 @@ void EventSystem::PointerMove(Vec2 p) {
     moved_ = true;
     deferred_.Reset(nullptr);
   }
-  if (HorizontalScrollSnap* view = drag_.Get()) view->Drag(p);
+  if (ScrollView* view = drag_.Get()) view->Drag(p);
 }
 
 void EventSystem::PointerUp() {
   pointerCaptured_ = false;
-  HorizontalScrollSnap* view = drag_.Get();
+  ScrollView* view = drag_.Get();
   Selectable* tap = moved_ ? nullptr : deferred_.Get();
   drag_.Reset(nullptr);
   deferred_.Reset(nullptr);

@@ -1,9 +1,9 @@
 // EventSystem: the pointer and keyboard side of the user interface, one per world
 // (EventSystem::Of(world)). Once per frame (from the canvases' Update) it reads World::Input():
 // a press goes to the topmost element under the pointer (the last drawn one that catches the
-// pointer: a graphic with raycastTarget, a selectable or a paging view), or rather to the
+// pointer: a graphic with raycastTarget, a selectable or a scroll view), or rather to the
 // pressable element on it or above it; an element that is not pressable swallows the press, and a
-// press on nothing clears the selection. Presses inside a paging view wait for the release, so a
+// press on nothing clears the selection. Presses inside a scroll view wait for the release, so a
 // swipe that starts on a card drags the pages instead of pressing the card. Typed text goes to the
 // focused input field. The selected element is the element last pressed.
 #pragma once
@@ -12,7 +12,7 @@
 
 namespace engine {
 
-class HorizontalScrollSnap;
+class ScrollView;
 class InputField;
 class Selectable;
 
@@ -37,8 +37,8 @@ class EventSystem : public System {
   Selectable* SelectableAt(Vec2 canvasPoint) const;
   // Whether the pointer of this frame is over something that catches it.
   bool IsPointerOverUi() const { return Raycast(world_.Input().pointerPosition) != nullptr; }
-  // The paging view the pointer is dragging, or null.
-  HorizontalScrollSnap* Dragging() const;
+  // The scroll view the pointer is dragging, or null.
+  ScrollView* Dragging() const;
 
   // Reads this frame's input; later calls in the same frame do nothing.
   void ProcessFrame();
@@ -54,7 +54,7 @@ class EventSystem : public System {
   bool pointerCaptured_ = false;  // a press is held
   Vec2 downAt_{0, 0};
   bool moved_ = false;            // the held pointer travelled beyond the drag threshold
-  Ref<HorizontalScrollSnap> drag_;
+  Ref<ScrollView> drag_;
   Ref<Selectable> deferred_;      // pressed when the pointer is released without a drag
 };
 

@@ -15,23 +15,7 @@ constexpr float kOverscrollResistance = 0.35f;  // how far the content follows p
 }
 
 HorizontalScrollSnap::HorizontalScrollSnap(const HorizontalScrollSnap& o)
-    : Component(o),
-      content(o.content),
-      startingPage(o.startingPage),
-      snapSpeed(o.snapSpeed),
-      swipeVelocity(o.swipeVelocity),
-      clip(o.clip) {}
-
-Object& HorizontalScrollSnap::Content() {
-  if (!content) {
-    World* w = GetWorld();
-    if (!w) throw std::logic_error("HorizontalScrollSnap on '" + GetObject().Path() + "' is not in a world");
-    content.Reset(w->CreateObject("Content", &GetObject()));
-  }
-  return *content.Get();
-}
-
-void HorizontalScrollSnap::Awake() { Content(); }
+    : ScrollView(o), startingPage(o.startingPage), snapSpeed(o.snapSpeed), swipeVelocity(o.swipeVelocity) {}
 
 void HorizontalScrollSnap::Start() {
   Distribute();
@@ -99,18 +83,16 @@ void HorizontalScrollSnap::Settle(int page, bool instant) {
 void HorizontalScrollSnap::BeginDrag(Vec2 pointer) {
   dragging_ = true;
   gliding_ = false;
-  dragStartPointer_ = lastPointer_ = pointer.x;
+  dragStartPointer_ = lastPointer_ = pointer;
   dragStartOffset_ = ContentOffset();
   dragStartPage_ = current_;
-  velocity_ = 0;
+  velocity_ = {0, 0};
 }
 
 void HorizontalScrollSnap::Drag(Vec2 pointer) {
   if (!dragging_) return;
-  const float dt = Time::DeltaTime();
-  if (dt > 0) velocity_ = 0.8f * (pointer.x - lastPointer_) / dt + 0.2f * velocity_;
-  lastPointer_ = pointer.x;
-  float x = dragStartOffset_ + (pointer.x - dragStartPointer_);
+  TrackVelocity(pointer);
+  float x = dragStartOffset_ + (pointer.x - dragStartPointer_.x);
   const float minX = -std::max(0, PageCount() - 1) * PageWidth();
   if (x > 0) x *= kOverscrollResistance;
   if (x < minX) x = minX + (x - minX) * kOverscrollResistance;
@@ -122,8 +104,8 @@ void HorizontalScrollSnap::EndDrag() {
   dragging_ = false;
   if (PageCount() == 0) return;
   int page = NearestPage();
-  if (std::fabs(velocity_) > swipeVelocity && page == dragStartPage_)
-    page = std::clamp(dragStartPage_ + (velocity_ < 0 ? 1 : -1), 0, PageCount() - 1);
+  if (std::fabs(velocity_.x) > swipeVelocity && page == dragStartPage_)
+    page = std::clamp(dragStartPage_ + (velocity_.x < 0 ? 1 : -1), 0, PageCount() - 1);
   Settle(page, false);
 }
 
@@ -169,11 +151,10 @@ void HorizontalScrollSnap::Distribute() {
 }
 
 void HorizontalScrollSnap::Reflect(TypeBuilder<HorizontalScrollSnap>& t) {
-  t.Field("content", &HorizontalScrollSnap::content)
+  t.Inherit<ScrollView>()
       .Field("startingPage", &HorizontalScrollSnap::startingPage)
       .Field("snapSpeed", &HorizontalScrollSnap::snapSpeed)
       .Field("swipeVelocity", &HorizontalScrollSnap::swipeVelocity)
-      .Field("clip", &HorizontalScrollSnap::clip)
       .Operation("NextPage", &HorizontalScrollSnap::NextPage)
       .Operation("PreviousPage", &HorizontalScrollSnap::PreviousPage);
 }

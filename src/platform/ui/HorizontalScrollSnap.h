@@ -4,20 +4,16 @@
 // flick's direction). Pages can be appended at run time. By default the view clips what it holds
 // to its own rectangle.
 #pragma once
-#include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Signal.h"
-#include "core/Types.h"
+#include "ui/ScrollView.h"
 
 namespace engine {
 
-class HorizontalScrollSnap : public Component {
+class HorizontalScrollSnap : public ScrollView {
  public:
-  Ref<Object> content;          // the pages' parent; a child "Content" is made when none is given
   int startingPage = 0;
   float snapSpeed = 12;         // fraction of the remaining distance covered per second of gliding
   float swipeVelocity = 1200;   // units per second beyond which a release moves on by one page
-  bool clip = true;
 
   Signal<int> onPageChanged;    // the page the view settles on, when it changes
 
@@ -38,30 +34,26 @@ class HorizontalScrollSnap : public Component {
   float PageWidth() const;
   // The content's horizontal offset: -page * PageWidth() when at rest on a page.
   float ContentOffset() const;
-  bool IsDragging() const { return dragging_; }
   bool IsGliding() const { return gliding_; }
 
-  // Pointer handling, driven by the event system.
-  void BeginDrag(Vec2 pointer);
-  void Drag(Vec2 pointer);
-  void EndDrag();
+  void BeginDrag(Vec2 pointer) override;
+  void Drag(Vec2 pointer) override;
+  void EndDrag() override;
 
-  void Awake() override;
   void Start() override;
   void Update() override;
   void LateUpdate() override;
   static void Reflect(TypeBuilder<HorizontalScrollSnap>& t);
 
  private:
-  Object& Content();
   void Distribute();
   void SetOffset(float x);
   void Settle(int page, bool instant);
   int NearestPage() const;
 
   int current_ = 0;
-  bool dragging_ = false, gliding_ = false;
-  float dragStartPointer_ = 0, dragStartOffset_ = 0, lastPointer_ = 0, velocity_ = 0;
+  bool gliding_ = false;
+  float dragStartOffset_ = 0;
   int dragStartPage_ = 0;
   Vec2 laidOutSize_{-1, -1};
   int laidOutPages_ = -1;

@@ -7,6 +7,7 @@
 #include "ui/Image.h"
 #include "ui/InputField.h"
 #include "ui/RichText.h"
+#include "ui/ScrollRect.h"
 
 namespace engine {
 
@@ -19,6 +20,7 @@ void RegisterUiTypes() {
   Types::RegisterComponent<InputField>("InputField");
   Types::RegisterComponent<GridLayoutGroup>("GridLayoutGroup");
   Types::RegisterComponent<HorizontalScrollSnap>("HorizontalScrollSnap");
+  Types::RegisterComponent<ScrollRect>("ScrollRect");
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 namespace engine {
 
 // Registers Canvas, Image, Text, RichText, Button, InputField, GridLayoutGroup and
-// HorizontalScrollSnap (safe to call more than once).
+// HorizontalScrollSnap and ScrollRect (safe to call more than once).
 void RegisterUiTypes();
 
 }  // namespace engine

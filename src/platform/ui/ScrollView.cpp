@@ -1,0 +1,25 @@
+#include "ui/ScrollView.h"
+
+#include <stdexcept>
+
+#include "core/Time.h"
+#include "core/World.h"
+
+namespace engine {
+
+Object& ScrollView::Content() {
+  if (!content) {
+    World* w = GetWorld();
+    if (!w) throw std::logic_error("the scroll view on '" + GetObject().Path() + "' is not in a world");
+    content.Reset(w->CreateObject("Content", &GetObject()));
+  }
+  return *content.Get();
+}
+
+void ScrollView::TrackVelocity(Vec2 pointer) {
+  const float dt = Time::DeltaTime();
+  if (dt > 0) velocity_ = (pointer - lastPointer_) * (0.8f / dt) + velocity_ * 0.2f;
+  lastPointer_ = pointer;
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// ScrollView: the base of the views whose content the pointer drags (the paging view and the
+// free scroll view). The event system hands it the drag; by default it clips what it holds to its
+// own rectangle, for drawing and for presses.
+#pragma once
+#include "core/Component.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
+
+namespace engine {
+
+class ScrollView : public Component {
+ public:
+  Ref<Object> content;  // what moves; a child "Content" is made when none is given
+  bool clip = true;
+
+  ScrollView() = default;
+  ScrollView(const ScrollView& o) : Component(o), content(o.content), clip(o.clip) {}
+
+  bool IsDragging() const { return dragging_; }
+
+  // Pointer handling, driven by the event system.
+  virtual void BeginDrag(Vec2 pointer) = 0;
+  virtual void Drag(Vec2 pointer) = 0;
+  virtual void EndDrag() = 0;
+
+  void Awake() override { Content(); }
+  static void Reflect(TypeBuilder<ScrollView>& t) {
+    t.Field("content", &ScrollView::content).Field("clip", &ScrollView::clip);
+  }
+
+ protected:
+  Object& Content();
+  // Follows the pointer's velocity (units per second) during a drag, smoothed over frames.
+  void TrackVelocity(Vec2 pointer);
+
+  bool dragging_ = false;
+  Vec2 dragStartPointer_{0, 0};
+  Vec2 lastPointer_{0, 0};
+  Vec2 velocity_{0, 0};
+};
+
+}  // namespace engine
