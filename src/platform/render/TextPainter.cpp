@@ -1,0 +1,231 @@
+// TextPainter: fonts, line layout and cached glyph textures.
+#include "render/TextPainter.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Log.h"
+
+namespace engine {
+namespace {
+constexpr uint64_t kKeepFrames = 120;
+const char* const kFaces[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                               "DejaVuSans-BoldOblique.ttf"};
+int StyleIndex(const TextPiece& p) { return (p.bold ? 1 : 0) + (p.italic ? 2 : 0); }
+int PixelSize(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, 1000); }
+
+// Words with the blanks after them, and line breaks as tokens of their own.
+std::vector<std::string> Tokens(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool inBlanks = false;
+  for (char ch : text) {
+    if (ch == '\n') {
+      if (!cur.empty()) out.push_back(cur);
+      out.push_back("\n");
+      cur.clear();
+      inBlanks = false;
+    } else if (ch == ' ') {
+      cur += ch;
+      inBlanks = true;
+    } else {
+      if (inBlanks) {
+        out.push_back(cur);
+        cur.clear();
+        inBlanks = false;
+      }
+      cur += ch;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+}  // namespace
+
+TextPainter::TextPainter(SDL_Renderer* renderer, std::string fontDir) : renderer_(renderer), fontDir_(std::move(fontDir)) {
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    Log::Write(std::string("text: SDL_ttf cannot start: ") + TTF_GetError());
+    failed_ = true;
+  }
+}
+
+TextPainter::~TextPainter() {
+  for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+}
+
+bool TextPainter::Ready() const {
+  if (failed_) return false;
+  const std::string path = fontDir_ + "/" + kFaces[0];
+  SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+  if (!rw) return false;
+  SDL_RWclose(rw);
+  return true;
+}
+
+TTF_Font* TextPainter::Font(const TextPiece& p, int outline) {
+  if (failed_) return nullptr;
+  const auto key = std::make_tuple(StyleIndex(p), PixelSize(p.size), outline);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  const std::string path = fontDir_ + "/" + kFaces[StyleIndex(p)];
+  TTF_Font* f = TTF_OpenFont(path.c_str(), PixelSize(p.size));
+  if (!f) {
+    Log::Write("text: cannot open font " + path + ": " + TTF_GetError());
+    failed_ = true;  // one line in the log, not one per frame
+  } else {
+    TTF_SetFontKerning(f, 1);
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(f, outline);
+  }
+  fonts_[key] = f;
+  return f;
+}
+
+float TextPainter::TextWidth(TTF_Font* font, const std::string& text) {
+  int w = 0, h = 0;
+  if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+  return static_cast<float>(w);
+}
+
+TextPainter::Layout TextPainter::Lay(const std::vector<TextPiece>& pieces, const TextBox& box) {
+  Layout lay;
+  lay.lines.emplace_back();
+  float x = 0;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    TTF_Font* font = Font(pieces[i]);
+    if (!font) return lay;
+    for (const std::string& tok : Tokens(pieces[i].text)) {
+      if (tok == "\n") {
+        lay.lines.emplace_back();
+        x = 0;
+        continue;
+      }
+      Line* line = &lay.lines.back();
+      const size_t end = tok.find_last_not_of(' ');
+      const float inkWidth = end == std::string::npos ? 0 : TextWidth(font, tok.substr(0, end + 1));
+      if (box.wrap && !line->segments.empty() && x + inkWidth > box.width + 0.5f) {
+        lay.lines.emplace_back();
+        line = &lay.lines.back();
+        x = 0;
+      }
+      if (line->segments.empty() || line->segments.back().piece != i)
+        line->segments.push_back({"", i, x, 0});
+      Segment& seg = line->segments.back();
+      seg.text += tok;
+      seg.width = TextWidth(font, seg.text);
+      x = seg.x + seg.width;
+    }
+  }
+  // Metrics, widths without the blanks that end a line.
+  TTF_Font* first = pieces.empty() ? nullptr : Font(pieces.front());
+  for (Line& line : lay.lines) {
+    if (!line.segments.empty()) {
+      Segment& last = line.segments.back();
+      const size_t end = last.text.find_last_not_of(' ');
+      last.text = end == std::string::npos ? "" : last.text.substr(0, end + 1);
+      last.width = TextWidth(Font(pieces[last.piece]), last.text);
+      line.width = last.x + last.width;
+    }
+    for (const Segment& s : line.segments) {
+      TTF_Font* f = Font(pieces[s.piece]);
+      line.ascent = std::max(line.ascent, static_cast<float>(TTF_FontAscent(f)));
+      line.descent = std::max(line.descent, static_cast<float>(-TTF_FontDescent(f)));
+      line.skip = std::max(line.skip, static_cast<float>(TTF_FontLineSkip(f)));
+    }
+    if (line.segments.empty() && first) {
+      line.ascent = static_cast<float>(TTF_FontAscent(first));
+      line.descent = static_cast<float>(-TTF_FontDescent(first));
+      line.skip = static_cast<float>(TTF_FontLineSkip(first));
+    }
+    lay.width = std::max(lay.width, line.width);
+  }
+  for (size_t i = 0; i < lay.lines.size(); ++i)
+    lay.height += i + 1 < lay.lines.size() ? lay.lines[i].skip : lay.lines[i].ascent + lay.lines[i].descent;
+  return lay;
+}
+
+const TextPainter::Texture* TextPainter::Glyphs(const TextPiece& p, const std::string& text, int outline) {
+  const auto key = std::make_tuple(StyleIndex(p), PixelSize(p.size), outline, text);
+  auto it = textures_.find(key);
+  if (it == textures_.end()) {
+    TTF_Font* f = Font(p, outline);
+    if (!f) return nullptr;
+    SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!s) return nullptr;
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
+    Texture tex{t, s->w, s->h, frame_};
+    SDL_FreeSurface(s);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    it = textures_.emplace(key, tex).first;
+  }
+  it->second.lastUsed = frame_;
+  return &it->second;
+}
+
+Vec2 TextPainter::Measure(const std::vector<TextPiece>& pieces, const TextBox& box) {
+  const Layout lay = Lay(pieces, box);
+  return {lay.width, lay.height};
+}
+
+Vec2 TextPainter::Draw(const std::vector<TextPiece>& pieces, const TextBox& box, float alpha) {
+  const Layout lay = Lay(pieces, box);
+  float y = box.y;
+  if (box.vertical == 1) y += (box.height - lay.height) * 0.5f;
+  else if (box.vertical == 2) y += box.height - lay.height;
+  Vec2 caret{box.x, y};
+  const int outline = box.outline > 0 ? std::max(1, static_cast<int>(std::lround(box.outline))) : 0;
+  for (const Line& line : lay.lines) {
+    float x = box.x;
+    if (box.horizontal == 1) x += (box.width - line.width) * 0.5f;
+    else if (box.horizontal == 2) x += box.width - line.width;
+    const float baseline = y + line.ascent;
+    caret = {x, baseline};
+    for (const Segment& s : line.segments) {
+      const TextPiece& p = pieces[s.piece];
+      TTF_Font* f = Font(p);
+      const float top = std::round(baseline - static_cast<float>(TTF_FontAscent(f)));
+      const float left = std::round(x + s.x);
+      caret = {x + s.x + s.width, baseline};
+      if (s.text.empty()) continue;
+      if (outline > 0) {
+        if (const Texture* t = Glyphs(p, s.text, outline)) {
+          SDL_SetTextureColorMod(t->texture, static_cast<Uint8>(box.outlineColor.r * 255),
+                                 static_cast<Uint8>(box.outlineColor.g * 255), static_cast<Uint8>(box.outlineColor.b * 255));
+          SDL_SetTextureAlphaMod(t->texture, static_cast<Uint8>(Clamp01(box.outlineColor.a * p.color.a * alpha) * 255));
+          const SDL_FRect dst{left - static_cast<float>(outline), top - static_cast<float>(outline),
+                              static_cast<float>(t->w), static_cast<float>(t->h)};
+          SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+        }
+      }
+      if (const Texture* t = Glyphs(p, s.text, 0)) {
+        SDL_SetTextureColorMod(t->texture, static_cast<Uint8>(Clamp01(p.color.r) * 255),
+                               static_cast<Uint8>(Clamp01(p.color.g) * 255), static_cast<Uint8>(Clamp01(p.color.b) * 255));
+        SDL_SetTextureAlphaMod(t->texture, static_cast<Uint8>(Clamp01(p.color.a * alpha) * 255));
+        const SDL_FRect dst{left, top, static_cast<float>(t->w), static_cast<float>(t->h)};
+        SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+      }
+    }
+    y += line.skip;
+  }
+  return caret;
+}
+
+void TextPainter::EndFrame() {
+  ++frame_;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine

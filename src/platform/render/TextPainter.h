@@ -1,0 +1,85 @@
+// Text for the renderer: the bundled DejaVu Sans faces through SDL_ttf, laid out in lines (word
+// wrapped to a width, aligned in a box) from runs of uniformly styled text, and drawn from
+// textures kept while the same text is shown.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/Types.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+// One piece of styled text; sizes in output pixels.
+struct TextPiece {
+  std::string text;
+  Color color{1, 1, 1, 1};
+  float size = 16;
+  bool bold = false, italic = false;
+};
+
+struct TextBox {
+  float x = 0, y = 0, width = 0, height = 0;  // output pixels, y down
+  int horizontal = 1;                          // 0 left, 1 centre, 2 right
+  int vertical = 1;                            // 0 top, 1 middle, 2 bottom
+  bool wrap = true;
+  Color outlineColor{0, 0, 0, 1};
+  float outline = 0;                           // output pixels
+};
+
+class TextPainter {
+ public:
+  TextPainter(SDL_Renderer* renderer, std::string fontDir);
+  ~TextPainter();
+  TextPainter(const TextPainter&) = delete;
+  TextPainter& operator=(const TextPainter&) = delete;
+
+  // Draws the pieces in the box; `alpha` multiplies every colour. Returns the output-pixel point
+  // just after the last character (where a caret goes).
+  Vec2 Draw(const std::vector<TextPiece>& pieces, const TextBox& box, float alpha = 1);
+  // The width and height the pieces take when laid out in the box.
+  Vec2 Measure(const std::vector<TextPiece>& pieces, const TextBox& box);
+  void EndFrame();
+  size_t CachedTextures() const { return textures_.size(); }
+  // Whether the font files could be opened.
+  bool Ready() const;
+
+ private:
+  struct Segment {  // a stretch of one style on one line
+    std::string text;
+    size_t piece = 0;
+    float x = 0, width = 0;
+  };
+  struct Line {
+    std::vector<Segment> segments;
+    float width = 0, ascent = 0, descent = 0, skip = 0;
+  };
+  struct Layout {
+    std::vector<Line> lines;
+    float width = 0, height = 0;
+  };
+  struct Texture {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    uint64_t lastUsed = 0;
+  };
+  TTF_Font* Font(const TextPiece& p, int outline = 0);
+  Layout Lay(const std::vector<TextPiece>& pieces, const TextBox& box);
+  float TextWidth(TTF_Font* font, const std::string& text);
+  const Texture* Glyphs(const TextPiece& p, const std::string& text, int outline);
+
+  SDL_Renderer* renderer_;
+  std::string fontDir_;
+  std::map<std::tuple<int, int, int>, TTF_Font*> fonts_;  // style, pixel size, outline
+  std::map<std::tuple<int, int, int, std::string>, Texture> textures_;
+  uint64_t frame_ = 1;
+  bool failed_ = false;
+};
+
+}  // namespace engine

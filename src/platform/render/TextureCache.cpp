@@ -1,0 +1,125 @@
+// TextureCache: painting sprites at their on-screen size and keeping the textures.
+#include "render/TextureCache.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/Assets.h"
+#include "render/SpriteLoader.h"
+#include "render/VectorPainter.h"
+
+namespace engine {
+namespace {
+constexpr int kMaxSide = 2048;
+constexpr uint64_t kSettleFrames = 6;  // frames a size must hold before it is painted exactly
+}  // namespace
+
+TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+TextureCache::~TextureCache() { Clear(); }
+
+void TextureCache::Clear() {
+  for (auto& [k, e] : entries_)
+    if (e.texture) SDL_DestroyTexture(e.texture);
+  entries_.clear();
+  states_.clear();
+}
+
+std::optional<TextureCache::Entry> TextureCache::Upload(std::vector<uint32_t>& pixels, int width, int height) {
+  // Painted pixels are 0xAABBGGRR; the render targets are ARGB8888, so blits need no conversion.
+  bool opaque = true;
+  for (uint32_t& p : pixels) {
+    opaque = opaque && (p >> 24) == 0xFF;
+    p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+  }
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!t) return std::nullopt;
+  SDL_UpdateTexture(t, nullptr, pixels.data(), width * 4);
+  SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+  return Entry{t, width, height, opaque, frame_};
+}
+
+std::optional<TextureCache::Entry> TextureCache::Make(const Sprite* sprite, int width, int height) {
+  std::vector<uint32_t> pixels;
+  if (const SpriteRecipe* recipe = SpriteLoader::RecipeOf(sprite)) {
+    VectorPainter::Paint(*recipe, pixels, width, height);
+  } else {
+    pixels = sprite->Pixels();
+    width = sprite->width;
+    height = sprite->height;
+  }
+  if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return std::nullopt;
+  ++paintedThisFrame_;
+  return Upload(pixels, width, height);
+}
+
+const TextureCache::Entry* TextureCache::Get(const Sprite* sprite, int width, int height) {
+  if (!sprite || sprite->width <= 0 || sprite->height <= 0) return nullptr;
+  const bool vector = SpriteLoader::RecipeOf(sprite) != nullptr;
+  if (!vector) width = height = 0;  // one texture at the sprite's own size
+  width = std::clamp(width, 0, kMaxSide);
+  height = std::clamp(height, 0, kMaxSide);
+  if (vector && (width < 1 || height < 1)) return nullptr;
+
+  SpriteState& st = states_[sprite];
+  if (vector && (width != st.lastW || height != st.lastH)) {
+    if (st.lastW != 0) st.lastResize = frame_;  // the first size seen is not a change
+    st.lastW = width;
+    st.lastH = height;
+  }
+  Key key{sprite, width, height};
+  auto it = entries_.find(key);
+  const bool settled = st.lastResize == 0 || frame_ - st.lastResize >= kSettleFrames;
+  if (it == entries_.end() && vector && !settled) {
+    // The size is changing: use a stepped size at or above the one asked for (steps of
+    // half an octave of the recipe's own size), painted once for the whole movement.
+    const float want = std::max(static_cast<float>(width) / sprite->width, static_cast<float>(height) / sprite->height);
+    const float step = std::pow(2.0f, std::ceil(std::log2(std::max(want, 1e-3f)) * 2) / 2);
+    const int sw = std::clamp(VectorPainter::ScaledSize(sprite->width, step), 1, kMaxSide);
+    const int sh = std::clamp(VectorPainter::ScaledSize(sprite->height, step), 1, kMaxSide);
+    key = Key{sprite, -sw, -sh};  // negative sizes mark stepped textures
+    it = entries_.find(key);
+    if (it == entries_.end()) {
+      auto made = Make(sprite, sw, sh);
+      if (!made) return nullptr;
+      it = entries_.emplace(key, *made).first;
+    }
+  } else if (it == entries_.end()) {
+    auto made = Make(sprite, width, height);
+    if (!made) return nullptr;
+    it = entries_.emplace(key, *made).first;
+  }
+  it->second.lastUsed = frame_;
+  return &it->second;
+}
+
+void TextureCache::EndFrame() {
+  ++frame_;
+  paintedThisFrame_ = 0;
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames) {
+      SDL_DestroyTexture(it->second.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Stepped textures of a sprite that has settled are not needed any more.
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    const auto& [sprite, w, h] = it->first;
+    auto st = states_.find(sprite);
+    if (w < 0 && st != states_.end() && (st->second.lastResize == 0 || frame_ - st->second.lastResize > kSettleFrames + 2) &&
+        frame_ - it->second.lastUsed > 2) {
+      SDL_DestroyTexture(it->second.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine
