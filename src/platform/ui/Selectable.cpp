@@ -6,7 +6,7 @@
 namespace engine {
 
 bool Selectable::Press() {
-  if (!IsPressable()) return false;
+  if (!IsPressable() || !GetWorld()) return false;  // a template's parts are never pressed
   EventSystem::Of(*GetWorld()).SetSelectedObject(&GetObject());
   OnPressed();
   return true;

@@ -12,7 +12,8 @@ class Selectable : public Component {
   bool interactable = true;
 
   bool IsPressable() const { return interactable && IsActiveAndEnabled(); }
-  // Presses the element as the pointer would; false, and nothing happens, when not pressable.
+  // Presses the element as the pointer would; false, and nothing happens, when not pressable
+  // (or not in a world).
   bool Press();
 
   static void Reflect(TypeBuilder<Selectable>& t) { t.Field("interactable", &Selectable::interactable); }
