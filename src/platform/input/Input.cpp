@@ -1,0 +1,20 @@
+#include "input/Input.h"
+
+#include "core/World.h"
+
+namespace engine {
+namespace {
+const InputFrame& Frame() {
+  static const InputFrame none;
+  const World* w = World::Current();
+  return w ? w->Input() : none;
+}
+}  // namespace
+
+bool Input::GetPointerDown() { return Frame().pointerDown; }
+bool Input::GetPointerHeld() { return Frame().pointerHeld; }
+Vec2 Input::PointerPosition() { return Frame().pointerPosition; }
+const std::string& Input::TextTyped() { return Frame().text; }
+bool Input::BackspacePressed() { return Frame().backspace; }
+
+}  // namespace engine
