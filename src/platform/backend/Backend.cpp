@@ -1,0 +1,275 @@
+// Backend: the SDL window or offscreen surface, events into input, frames, screenshots.
+#include "backend/Backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "backend/ServicesOverlay.h"
+#include "core/World.h"
+#include "render/Renderer.h"
+#include "ui/EventSystem.h"
+
+namespace engine {
+namespace {
+bool EnvSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+}  // namespace
+
+struct Backend::Impl {
+  BackendOptions options;
+  SDL_Window* window = nullptr;
+  SDL_Surface* surface = nullptr;   // headless frame
+  SDL_Renderer* sdl = nullptr;
+  SDL_Texture* frame = nullptr;     // windowed frame, kept for screenshots
+  int frameW = 0, frameH = 0;
+  bool vsync = false;
+  bool hasFrame = false;
+  bool textInput = false;
+  bool videoStarted = false;
+  std::unique_ptr<Renderer> renderer;
+  // The primary pointer.
+  bool held = false;
+  Vec2 position{0, 0};
+  std::optional<SDL_FingerID> finger;
+  uint64_t lastPresent = 0;
+
+  ~Impl() {
+    renderer.reset();
+    if (frame) SDL_DestroyTexture(frame);
+    if (sdl) SDL_DestroyRenderer(sdl);
+    if (surface) SDL_FreeSurface(surface);
+    if (window) SDL_DestroyWindow(window);
+    if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  void OpenHeadless() {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, options.width, options.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) throw BackendError(std::string("cannot make the offscreen surface: ") + SDL_GetError());
+    sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!sdl) throw BackendError(std::string("cannot make the software renderer: ") + SDL_GetError());
+  }
+
+  void OpenWindow() {
+    if (!DisplayAvailable()) throw BackendError(kNoDisplay);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+      throw BackendError(std::string(kNoDisplay) + " (" + SDL_GetError() + ")");
+    videoStarted = true;
+    window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                              options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) throw BackendError(std::string(kNoDisplay) + " (" + SDL_GetError() + ")");
+    SDL_SetWindowMinimumSize(window, 180, 320);
+    const Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | flags);
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, flags);
+    if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl) throw BackendError(std::string("cannot make a renderer for the window: ") + SDL_GetError());
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl, &info) == 0) vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_StopTextInput();  // started while an input field is focused
+  }
+
+  // The windowed frame texture, at the window's drawable size.
+  void EnsureFrame() {
+    int w = 0, h = 0;
+    SDL_SetRenderTarget(sdl, nullptr);
+    SDL_GetRendererOutputSize(sdl, &w, &h);
+    if (frame && w == frameW && h == frameH) return;
+    if (frame) SDL_DestroyTexture(frame);
+    frame = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+    frameW = w;
+    frameH = h;
+    hasFrame = false;
+  }
+
+  // A window point (in window coordinates) in canvas units.
+  Vec2 WindowToCanvas(float x, float y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const float kx = frameW > 0 && ww > 0 ? static_cast<float>(frameW) / static_cast<float>(ww) : 1;
+    const float ky = frameH > 0 && wh > 0 ? static_cast<float>(frameH) / static_cast<float>(wh) : 1;
+    return renderer->OutputToCanvas({x * kx, y * ky});
+  }
+};
+
+bool Backend::DisplayAvailable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  return EnvSet("DISPLAY") || EnvSet("WAYLAND_DISPLAY") || EnvSet("SDL_VIDEODRIVER");
+#else
+  return true;
+#endif
+}
+
+Backend::Backend(const BackendOptions& options) : impl_(std::make_unique<Impl>()) {
+  impl_->options = options;
+  if (options.width <= 0 || options.height <= 0) throw BackendError("the frame size must be positive");
+  if (options.headless) impl_->OpenHeadless();
+  else impl_->OpenWindow();
+  impl_->renderer = std::make_unique<Renderer>(impl_->sdl);
+  if (!options.headless) impl_->EnsureFrame();
+}
+
+Backend::~Backend() = default;
+
+bool Backend::Headless() const { return impl_->options.headless; }
+
+Renderer& Backend::GetRenderer() { return *impl_->renderer; }
+
+int Backend::OutputWidth() const { return impl_->options.headless ? impl_->surface->w : impl_->frameW; }
+int Backend::OutputHeight() const { return impl_->options.headless ? impl_->surface->h : impl_->frameH; }
+bool Backend::HasFrame() const { return impl_->hasFrame; }
+
+void Backend::Attach(World& world) {
+  world.onDraw = [this, &world] { Draw(world); };
+  ServicesOverlay::Install(world);
+}
+
+void Backend::Draw(World& world) {
+  Impl& m = *impl_;
+  if (m.options.headless) {
+    m.renderer->Draw(world);
+    SDL_RenderFlush(m.sdl);
+  } else {
+    m.EnsureFrame();
+    SDL_SetRenderTarget(m.sdl, m.frame);
+    m.renderer->Draw(world);
+    SDL_SetRenderTarget(m.sdl, nullptr);
+  }
+  m.hasFrame = true;
+}
+
+void Backend::Present(int fps) {
+  Impl& m = *impl_;
+  if (m.options.headless) return;
+  if (m.frame) {
+    SDL_SetRenderDrawColor(m.sdl, 0, 0, 0, 255);
+    SDL_RenderClear(m.sdl);
+    SDL_RenderCopy(m.sdl, m.frame, nullptr, nullptr);
+  }
+  SDL_RenderPresent(m.sdl);
+  if (!m.vsync && fps > 0) {
+    // No vsync (a software window): sleep out the rest of the frame.
+    const uint64_t freq = SDL_GetPerformanceFrequency();
+    const uint64_t period = freq / static_cast<uint64_t>(fps);
+    const uint64_t now = SDL_GetPerformanceCounter();
+    if (m.lastPresent && now - m.lastPresent < period)
+      SDL_Delay(static_cast<Uint32>((period - (now - m.lastPresent)) * 1000 / freq));
+    m.lastPresent = SDL_GetPerformanceCounter();
+  }
+}
+
+bool Backend::PollInput(World& world) {
+  Impl& m = *impl_;
+  InputFrame in;
+  if (m.options.headless) {
+    world.SetInput(in);
+    return true;
+  }
+  // Text input runs while an input field is focused (on phones it brings up the keyboard).
+  const bool wantText = EventSystem::Of(world).FocusedField() != nullptr;
+  if (wantText != m.textInput) {
+    if (wantText) SDL_StartTextInput();
+    else SDL_StopTextInput();
+    m.textInput = wantText;
+  }
+  bool quit = false;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit = true;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) quit = true;
+        else if (e.key.keysym.sym == SDLK_BACKSPACE) in.backspace = true;
+        break;
+      case SDL_TEXTINPUT:
+        in.text += e.text.text;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        m.position = m.WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        in.pointerDown = true;
+        m.held = true;
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        m.position = m.WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        m.held = false;
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        m.position = m.WindowToCanvas(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        if (e.type == SDL_FINGERDOWN && !m.finger) m.finger = e.tfinger.fingerId;
+        if (!m.finger || *m.finger != e.tfinger.fingerId) break;
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(m.window, &ww, &wh);
+        m.position = m.WindowToCanvas(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+        if (e.type == SDL_FINGERDOWN) {
+          in.pointerDown = true;
+          m.held = true;
+        } else if (e.type == SDL_FINGERUP) {
+          m.held = false;
+          m.finger.reset();
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  in.pointerHeld = m.held;
+  in.pointerPosition = m.position;
+  world.SetInput(in);
+  return !quit;
+}
+
+std::vector<uint32_t> Backend::ReadFrame() {
+  Impl& m = *impl_;
+  std::vector<uint32_t> out;
+  if (!m.hasFrame) return out;
+  const int w = OutputWidth(), h = OutputHeight();
+  out.resize(static_cast<size_t>(w) * h);
+  if (m.options.headless) {
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.surface->pixels) + y * m.surface->pitch);
+      std::copy(row, row + w, out.begin() + static_cast<ptrdiff_t>(y) * w);
+    }
+  } else {
+    SDL_SetRenderTarget(m.sdl, m.frame);
+    SDL_RenderReadPixels(m.sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4);
+    SDL_SetRenderTarget(m.sdl, nullptr);
+  }
+  return out;
+}
+
+void Backend::SaveScreenshot(const std::string& path) {
+  Impl& m = *impl_;
+  if (!m.hasFrame) throw BackendError("cannot write screenshot " + path + ": no frame has been drawn yet");
+  int rc = 0;
+  if (m.options.headless) {
+    rc = IMG_SavePNG(m.surface, path.c_str());
+  } else {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, m.frameW, m.frameH, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) throw BackendError("cannot write screenshot " + path + ": " + SDL_GetError());
+    SDL_SetRenderTarget(m.sdl, m.frame);
+    rc = SDL_RenderReadPixels(m.sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+    SDL_SetRenderTarget(m.sdl, nullptr);
+    if (rc == 0) rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+  }
+  if (rc != 0) throw BackendError("cannot write screenshot " + path + ": " + SDL_GetError());
+}
+
+}  // namespace engine

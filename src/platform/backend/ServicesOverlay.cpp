@@ -1,0 +1,171 @@
+// ServicesOverlay: the stand-in advert panel and store sheet, built from UI objects.
+#include "backend/ServicesOverlay.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/Assets.h"
+#include "core/World.h"
+#include "services/StandIn.h"
+#include "ui/Button.h"
+#include "ui/Canvas.h"
+#include "ui/Image.h"
+#include "ui/Label.h"
+#include "ui/RectLayout.h"
+
+namespace engine {
+namespace {
+
+const Sprite* Art(const char* name) {
+  try {
+    return Assets::Find<Sprite>("sprite", name);
+  } catch (const std::exception&) {
+    return nullptr;  // a broken recipe leaves the plain colour
+  }
+}
+
+Object* Rect(World& w, Object* parent, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 size, Vec2 position) {
+  Object* o = w.CreateObject(name, parent);
+  RectTransform& r = o->EnsureRect();
+  r.anchorMin = anchorMin;
+  r.anchorMax = anchorMax;
+  r.sizeDelta = size;
+  ui::SetAnchoredPosition(*o, position);
+  return o;
+}
+
+Image* AddImage(Object* o, const char* sprite, Color c) {
+  Image* img = o->AddComponent<Image>();
+  img->sprite = Art(sprite);
+  img->color = c;
+  return img;
+}
+
+Text* AddText(World& w, Object* parent, const char* name, const std::string& text, float size, Color c, bool bold,
+              Vec2 box, Vec2 position) {
+  Object* o = Rect(w, parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, box, position);
+  Text* t = o->AddComponent<Text>();
+  t->text(text);
+  t->fontSize = size;
+  t->color = c;
+  t->bold = bold;
+  t->alignment = TextAlignment::MiddleCenter;
+  return t;
+}
+
+Button* AddButton(World& w, Object* parent, const char* name, const char* sprite, const std::string& label,
+                  Vec2 size, Vec2 position, Color fallback) {
+  Object* o = Rect(w, parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position);
+  Image* img = AddImage(o, sprite, {1, 1, 1, 1});
+  if (!img->sprite) img->color = fallback;  // no art: a plain button of the colour
+  Button* b = o->AddComponent<Button>();
+  Text* t = AddText(w, o, "Label", label, 56, {1, 1, 1, 1}, true, size, {0, 6});
+  t->outlineColor = {0, 0, 0, 0.35f};
+  t->outlineWidth = 3;
+  return b;
+}
+
+}  // namespace
+
+ServicesOverlay& ServicesOverlay::Install(World& world) {
+  if (Object* o = world.FindIncludingInactive(kObjectName))
+    if (auto* existing = o->GetComponent<ServicesOverlay>()) return *existing;
+  Object* o = world.CreateObject(kObjectName);
+  o->EnsureRect();
+  o->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
+  world.DontDestroyOnLoad(o);
+  return *o->AddComponent<ServicesOverlay>();
+}
+
+void ServicesOverlay::Awake() { Build(); }
+
+void ServicesOverlay::Build() {
+  World& w = *GetWorld();
+  Object* root = &GetObject();
+  const Color ink{0.18f, 0.12f, 0.30f, 1};
+
+  // The advert: the whole screen dimmed, a card with a pretend video and a countdown.
+  Object* ad = Rect(w, root, "Advert", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  AddImage(ad, nullptr, {0.02f, 0.02f, 0.06f, 0.82f});
+  Object* card = Rect(w, ad, "Advert Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1240}, {0, 40});
+  AddImage(card, "ui_panel", {1, 1, 1, 1});
+  AddText(w, card, "Advert Title", "Rewarded Video", 64, ink, true, {800, 100}, {0, 520});
+  Object* screen = Rect(w, card, "Advert Screen", {0.5f, 0.5f}, {0.5f, 0.5f}, {760, 620}, {0, 110});
+  AddImage(screen, "ui_ad_screen", {0.20f, 0.45f, 0.85f, 1});
+  AddText(w, card, "Advert Message", "Watch to the end to continue!", 44, ink, false, {780, 80}, {-0, -250});
+  Object* bar = Rect(w, card, "Advert Progress Back", {0.5f, 0.5f}, {0.5f, 0.5f}, {740, 44}, {0, -330});
+  AddImage(bar, "ui_bar_back", {0.85f, 0.82f, 0.90f, 1});
+  Object* fill = Rect(w, bar, "Advert Progress", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  Image* fillImage = AddImage(fill, "ui_bar_fill", {0.98f, 0.76f, 0.18f, 1});
+  fillImage->imageType = ImageType::Filled;
+  fillImage->fillAmount(0);
+  progress_.Reset(fillImage);
+  countdown_.Reset(AddText(w, card, "Advert Countdown", "", 48, ink, true, {740, 70}, {0, -400}));
+  AddButton(w, card, "Button Skip", "ui_button_red", "Skip", {420, 150}, {0, -520}, {0.86f, 0.27f, 0.25f, 1})
+      ->AddListener([] {
+        if (StandIn::AdvertPending()) StandIn::ResolveAdvert(AdvertOutcome::Skipped);
+      });
+  ad->SetActive(false);
+  advert_.Reset(ad);
+
+  // The store: a sheet rising from the bottom with the product, its price, Buy and Cancel.
+  Object* st = Rect(w, root, "Store", {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  AddImage(st, nullptr, {0.02f, 0.02f, 0.06f, 0.70f});
+  Object* sheet = Rect(w, st, "Store Sheet", {0.5f, 0}, {0.5f, 0}, {1040, 820}, {0, 430});
+  AddImage(sheet, "ui_panel", {1, 1, 1, 1});
+  AddText(w, sheet, "Store Title", "Confirm Purchase", 60, ink, true, {900, 90}, {0, 320});
+  Object* icon = Rect(w, sheet, "Store Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {220, 220}, {0, 150});
+  AddImage(icon, "icon_gold_pile", {1, 0.8f, 0.2f, 1})->preserveAspect = true;
+  product_.Reset(AddText(w, sheet, "Store Product", "", 52, ink, true, {900, 80}, {0, 0}));
+  price_.Reset(AddText(w, sheet, "Store Price", "", 48, {0.25f, 0.45f, 0.20f, 1}, true, {900, 70}, {0, -80}));
+  AddButton(w, sheet, "Button Cancel", "ui_button_red", "Cancel", {400, 150}, {-230, -270}, {0.86f, 0.27f, 0.25f, 1})
+      ->AddListener([] {
+        if (StandIn::PurchasePending()) StandIn::ResolvePurchase(PurchaseOutcome::Failed);
+      });
+  AddButton(w, sheet, "Button Buy", "ui_button_green", "Buy", {400, 150}, {230, -270}, {0.30f, 0.72f, 0.30f, 1})
+      ->AddListener([] {
+        if (StandIn::PurchasePending()) StandIn::ResolvePurchase(PurchaseOutcome::Completed);
+      });
+  st->SetActive(false);
+  store_.Reset(st);
+}
+
+bool ServicesOverlay::AdvertShown() const { return advert_ && advert_->ActiveSelf(); }
+bool ServicesOverlay::StoreShown() const { return store_ && store_->ActiveSelf(); }
+
+void ServicesOverlay::Update() {
+  const bool decides = StandIn::AutomaticOutcome() == StandInOutcome::Overlay;
+  const StandInRequest* advert = nullptr;
+  const StandInRequest* purchase = nullptr;
+  const std::vector<StandInRequest> pending = decides ? StandIn::Pending() : std::vector<StandInRequest>{};
+  for (const StandInRequest& r : pending) {
+    if (r.kind == StandInRequestKind::Advert && !advert) advert = &r;
+    if (r.kind == StandInRequestKind::Purchase && !purchase) purchase = &r;
+  }
+  // One at a time: the advert first.
+  if (advert) purchase = nullptr;
+
+  if (advert) {
+    const double left = StandIn::AdvertSecondsLeft();
+    if (shownAdvert_ != advert->sequence) {
+      shownAdvert_ = advert->sequence;
+      advertLength_ = std::max(left, 0.001);
+    }
+    if (left <= 0) {
+      StandIn::ResolveAdvert(AdvertOutcome::Completed);  // watched to the end
+      advert = nullptr;
+    } else {
+      if (countdown_) countdown_->text("Reward in " + std::to_string(static_cast<int>(std::ceil(left))));
+      if (progress_) progress_->fillAmount(static_cast<float>(1 - left / advertLength_));
+    }
+  }
+  if (purchase && shownPurchase_ != purchase->sequence) {
+    shownPurchase_ = purchase->sequence;
+    if (product_) product_->text(purchase->product.name);
+    if (price_) price_->text(purchase->product.price.empty() ? "" : "Price: " + purchase->product.price);
+  }
+  if (advert_ && advert_->ActiveSelf() != (advert != nullptr)) advert_->SetActive(advert != nullptr);
+  if (store_ && store_->ActiveSelf() != (purchase != nullptr)) store_->SetActive(purchase != nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+// ServicesOverlay: the desktop stand-in's advert and store, shown in the game over everything
+// else while the stand-in waits for the player's choice (StandIn's automatic outcome is Overlay).
+//   Advert: a panel that counts down the pretend advert; watching it to the end completes it,
+//   "Button Skip" skips it.
+//   Store: a sheet with the product and its price; "Button Buy" completes the purchase,
+//   "Button Cancel" fails it.
+// It is made of ordinary UI objects (a canvas at sortingOrder kSortingOrder that outlives screen
+// loads), so it is drawn, pressed and scripted like any other screen.
+#pragma once
+#include <cstdint>
+
+#include "core/Component.h"
+#include "core/Ref.h"
+
+namespace engine {
+
+class World;
+class Text;
+class Image;
+
+class ServicesOverlay : public Component {
+ public:
+  static constexpr int kSortingOrder = 1000;
+  static constexpr const char* kObjectName = "Services Overlay";
+
+  // Makes the overlay object in the world, once.
+  static ServicesOverlay& Install(World& world);
+
+  void Awake() override;
+  void Update() override;
+
+  bool AdvertShown() const;
+  bool StoreShown() const;
+
+ private:
+  void Build();
+  Ref<Object> advert_, store_;
+  Ref<Text> countdown_, product_, price_;
+  Ref<Image> progress_;
+  uint64_t shownAdvert_ = 0, shownPurchase_ = 0;  // request sequence numbers on screen
+  double advertLength_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,85 @@
+// A headless backend drawing a test world, with art written to a scratch asset folder, and the
+// colour arithmetic the drawing tests check frames with.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "backend/Backend.h"
+#include "backend/EngineTypes.h"
+#include "core/Loader.h"
+#include "core/Testing.h"
+#include "render/Camera.h"
+
+namespace backendtest {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+inline Rgb Split(uint32_t argb) {
+  return {static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF), static_cast<int>(argb & 0xFF)};
+}
+inline bool Near(Rgb a, Rgb b, int tolerance = 12) {
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+class BackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::testing::ResetProcess();
+    engine::RegisterAllEngineTypes();
+    dir_ = std::filesystem::temp_directory_path() /
+           ("gapstrike-backend-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    for (const char* sub : {"art", "anim", "armatures", "screens"}) std::filesystem::create_directories(dir_ / sub);
+    std::filesystem::copy(GAPSTRIKE_SOURCE_DIR "/assets/fonts", dir_ / "fonts");
+    engine::Loader::SetAssetDir(dir_.string());
+    // Plain squares of 100 x 100 pixels, one world unit at 100 pixels per unit.
+    for (auto [name, colour] : {std::pair{"white", "#ffffff"}, {"red", "#ff0000"}, {"blue", "#0000ff"}, {"green", "#00ff00"}})
+      Write("art/" + std::string(name), R"({ "width": 100, "height": 100, "shapes": [
+          { "type": "rect", "rect": [0, 0, 100, 100], "fill": ")" + std::string(colour) + R"(" } ] })");
+  }
+  void TearDown() override {
+    world_.reset();
+    backend_.reset();
+    engine::Loader::SetAssetDir(GAPSTRIKE_SOURCE_DIR "/assets");
+    engine::Loader::ClearCache();
+    engine::Assets::Clear();
+    std::filesystem::remove_all(dir_);
+  }
+
+  void Write(const std::string& relative, const std::string& text) { std::ofstream(dir_ / (relative + ".json")) << text; }
+
+  // A headless backend of the given size drawing a fresh world.
+  engine::testing::TestWorld& Open(int width = 540, int height = 960) {
+    backend_ = std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true, .width = width, .height = height});
+    world_ = std::make_unique<engine::testing::TestWorld>();
+    backend_->Attach(world_->world());
+    return *world_;
+  }
+  // Draws a frame and reads it back.
+  void Frame(int frames = 1) {
+    world_->Step(frames);
+    pixels_ = backend_->ReadFrame();
+  }
+  Rgb At(int x, int y) const { return Split(pixels_[static_cast<size_t>(y) * backend_->OutputWidth() + x]); }
+  // The output pixel of a world point under the default camera.
+  std::pair<int, int> WorldPixel(float x, float y) const {
+    const float h = static_cast<float>(backend_->OutputHeight());
+    const float unit = h / (2 * engine::Camera::kDefaultSize);
+    const float left = -engine::Camera::kDefaultSize * 9.0f / 16.0f;
+    const float top = engine::Camera::kDefaultCentreY + engine::Camera::kDefaultSize;
+    return {static_cast<int>((x - left) * unit), static_cast<int>((top - y) * unit)};
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<engine::Backend> backend_;
+  std::unique_ptr<engine::testing::TestWorld> world_;
+  std::vector<uint32_t> pixels_;
+};
+
+}  // namespace backendtest

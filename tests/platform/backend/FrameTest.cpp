@@ -1,0 +1,185 @@
+// Frames drawn headless: the world through the camera in sorting order, tints, armature parts and
+// particles, the canvases with images, fill amounts and text, letterboxing, screenshots as PNG
+// files of the frame's size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <set>
+
+#include "BackendFixture.h"
+#include "render/Renderer.h"
+
+using namespace backendtest;
+
+namespace {
+
+const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kWhite{255, 255, 255};
+
+// Width and height from a PNG file's header.
+std::pair<int, int> PngSize(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char h[24] = {};
+  in.read(reinterpret_cast<char*>(h), 24);
+  if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {-1, -1};
+  auto be = [&](int i) { return h[i] << 24 | h[i + 1] << 16 | h[i + 2] << 8 | h[i + 3]; };
+  return {be(16), be(20)};
+}
+
+using FrameTest = BackendTest;
+
+TEST_F(FrameTest, WorldSpritesDrawAtTheirPlaceInSortingOrderWithTheVFxLayerOnTop) {
+  auto& w = Open();
+  w.Spawn(R"({ "objects": [
+    { "name": "Top", "position": [0, 0], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/red" }, "sortingOrder": 5 } ] },
+    { "name": "Under", "position": [0.5, 0], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/blue" }, "sortingOrder": 1 } ] },
+    { "name": "Effect", "layer": "VFx", "position": [3, 0], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/green" }, "sortingOrder": -10 } ] },
+    { "name": "Body", "position": [3.5, 0], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/white" }, "sortingOrder": 10 } ] },
+    { "name": "Turned", "position": [-3, 5], "rotation": [0, 0, 45], "scale": [2, 0.25, 1],
+      "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/white" }, "color": "#ff0000" } ] }
+  ] })");
+  Frame();
+  auto [cx, cy] = WorldPixel(0, 0);
+  EXPECT_TRUE(Near(At(cx, cy), kRed));                       // red over blue where they overlap
+  auto [bx, by] = WorldPixel(0.85f, 0);
+  EXPECT_TRUE(Near(At(bx, by), kBlue));                      // blue where only blue is
+  auto [gx, gy] = WorldPixel(3.25f, 0);
+  EXPECT_TRUE(Near(At(gx, gy), kGreen));                     // the effect over a higher order
+  auto [ox, oy] = WorldPixel(0, 1);
+  EXPECT_FALSE(Near(At(ox, oy), kRed));                      // a unit square ends half a unit up
+  // Turned by 45 degrees and stretched: tinted red along the diagonal, nothing across it.
+  auto [dx, dy] = WorldPixel(-3 + 0.6f, 5 + 0.6f);
+  EXPECT_TRUE(Near(At(dx, dy), kRed, 40));
+  auto [ex, ey] = WorldPixel(-3 + 0.6f, 5 - 0.6f);
+  EXPECT_FALSE(Near(At(ex, ey), kRed, 40));
+  EXPECT_EQ(backend_->GetRenderer().Stats().worldSprites, 5);
+}
+
+TEST_F(FrameTest, TheAnimatorsTintArmaturePartsAndParticlesAreDrawn) {
+  Write("anim/Flash", R"({ "clips": [ { "name": "Red", "length": 1, "color": [ { "time": 0, "value": [0, 0, 1, 1] } ] } ],
+                           "states": [ { "name": "Red", "clip": "Red", "loop": true } ] })");
+  Write("armatures/Block", R"({ "bones": [ { "name": "Root" }, { "name": "Top", "parent": "Root", "position": [0, 2] } ],
+                                "parts": [ { "name": "Top", "bone": "Top", "sprite": "green", "order": 1 } ],
+                                "animations": [ { "name": "Idle", "duration": 1 } ] })");
+  auto& w = Open();
+  w.Spawn(R"({ "objects": [
+    { "name": "Tinted", "position": [-3, 0], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/white" } },
+                                                          { "type": "Animator", "Controller": { "asset": "anim/Flash" } } ] },
+    { "name": "Enemy", "position": [2, 0], "components": [ { "type": "Armature", "Data": { "asset": "armature/Block" } } ] },
+    { "name": "Sparks", "position": [0, -5], "components": [ { "type": "ParticleSystem", "burst": 20, "speedMin": 0, "speedMax": 0,
+                                                              "lifetime": 10, "sizeStart": 1, "sizeEnd": 1 } ] }
+  ] })");
+  Frame(2);
+  auto [tx, ty] = WorldPixel(-3, 0);
+  EXPECT_TRUE(Near(At(tx, ty), kBlue));
+  auto [ax, ay] = WorldPixel(2, 2);
+  EXPECT_TRUE(Near(At(ax, ay), kGreen));
+  EXPECT_EQ(backend_->GetRenderer().Stats().particles, 20);
+  auto [px, py] = WorldPixel(0, -5);
+  EXPECT_GT(At(px, py).r, 200);  // the soft white dot at the emitter
+}
+
+TEST_F(FrameTest, CanvasImagesFillAndTextDrawOverTheWorld) {
+  auto& w = Open();
+  w.Spawn(R"({ "objects": [
+    { "name": "Back", "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/white" } } ], "scale": [20, 30, 1] },
+    { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+      { "name": "Bar", "rect": { "anchor": [0.5, 0.5], "size": [800, 100], "position": [0, 600] },
+        "components": [ { "type": "Image", "color": "#0000ff", "imageType": "Filled", "fillAmount": 0.5 } ] },
+      { "name": "Panel", "rect": { "anchor": [0.5, 0.5], "size": [800, 300], "position": [0, -200] },
+        "components": [ { "type": "Image", "sprite": { "asset": "sprite/green" } } ] },
+      { "name": "Title", "rect": { "anchor": [0.5, 0.5], "size": [800, 300], "position": [0, -200] },
+        "components": [ { "type": "Text", "text": "GAPSTRIKE", "fontSize": 120, "bold": true, "color": "#ff0000" } ] }
+    ] } ] })");
+  Frame();
+  auto& r = backend_->GetRenderer();
+  auto px = [&](float cx, float cy) {
+    const engine::Vec2 o = r.CanvasToOutput({cx, cy});
+    return At(static_cast<int>(o.x), static_cast<int>(o.y));
+  };
+  EXPECT_TRUE(Near(px(540 - 300, 960 + 600), kBlue));   // the filled left half
+  EXPECT_TRUE(Near(px(540 + 300, 960 + 600), kWhite));  // the empty right half shows the world
+  EXPECT_TRUE(Near(px(540 - 390, 960 - 200), kGreen));  // the panel, left of the text
+  // The title's letters: red pixels inside its rectangle, none outside it.
+  int red = 0;
+  for (int y = 0; y < backend_->OutputHeight(); ++y)
+    for (int x = 0; x < backend_->OutputWidth(); ++x)
+      if (Near(At(x, y), kRed, 60)) {
+        const engine::Vec2 c = r.OutputToCanvas({static_cast<float>(x), static_cast<float>(y)});
+        EXPECT_TRUE(c.x > 140 && c.x < 940 && c.y > 960 - 350 && c.y < 960 - 50) << c.x << "," << c.y;
+        ++red;
+      }
+  EXPECT_GT(red, 1000);
+  EXPECT_EQ(r.Stats().labels, 1);
+}
+
+TEST_F(FrameTest, AFramedSceneIsNotBlank) {
+  Write("art/sky", R"({ "width": 90, "height": 160, "shapes": [
+      { "type": "rect", "rect": [0, 0, 90, 160], "fill": { "linear": "vertical", "colors": ["#3a7bd5", "#f5c16c"] } },
+      { "type": "circle", "center": [45, 120], "radius": 30, "fill": "#2e8b57", "outline": { "color": "#103020", "width": 3 } } ] })");
+  auto& w = Open();
+  w.Spawn(R"({ "objects": [ { "name": "Sky", "scale": [12.5, 12.5, 1], "position": [0, -1],
+                              "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/sky" } } ] } ] })");
+  Frame();
+  std::set<uint32_t> colours;
+  double sum = 0, sum2 = 0;
+  for (uint32_t p : pixels_) {
+    colours.insert(p & 0xFFFFFF);
+    const Rgb c = Split(p);
+    const double lum = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
+    sum += lum;
+    sum2 += lum * lum;
+  }
+  const double n = static_cast<double>(pixels_.size());
+  const double spread = std::sqrt(sum2 / n - (sum / n) * (sum / n));
+  EXPECT_GT(colours.size(), 100u);  // a gradient and anti-aliased edges
+  EXPECT_GT(spread, 15);
+}
+
+TEST_F(FrameTest, TheViewIsLetterboxedIntoOtherShapes) {
+  struct Case {
+    int w, h;
+    engine::Renderer::Viewport view;
+  };
+  const Case cases[] = {{540, 960, {0, 0, 540, 960}}, {1000, 960, {230, 0, 540, 960}}, {540, 1200, {0, 120, 540, 960}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const auto v = engine::Renderer::Letterbox(c.w, c.h);
+    EXPECT_FLOAT_EQ(v.x, c.view.x);
+    EXPECT_FLOAT_EQ(v.y, c.view.y);
+    EXPECT_FLOAT_EQ(v.width, c.view.width);
+    EXPECT_FLOAT_EQ(v.height, c.view.height);
+  }
+  auto& w = Open(1000, 960);
+  w.Spawn(R"({ "objects": [ { "name": "Back", "scale": [30, 30, 1], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/white" } } ] } ] })");
+  Frame();
+  const Rgb bar{static_cast<int>(std::lround(engine::Renderer::kLetterbox.r * 255)), static_cast<int>(std::lround(engine::Renderer::kLetterbox.g * 255)),
+                static_cast<int>(std::lround(engine::Renderer::kLetterbox.b * 255))};
+  EXPECT_TRUE(Near(At(100, 480), bar, 2));   // the bars stay dark: the world is clipped to the view
+  EXPECT_TRUE(Near(At(900, 480), bar, 2));
+  EXPECT_TRUE(Near(At(500, 480), kWhite));
+  // Canvas points map into the view and back.
+  const engine::Vec2 o = backend_->GetRenderer().CanvasToOutput({0, 0});
+  EXPECT_FLOAT_EQ(o.x, 230);
+  EXPECT_FLOAT_EQ(o.y, 960);
+  const engine::Vec2 c = backend_->GetRenderer().OutputToCanvas({500, 480});
+  EXPECT_NEAR(c.x, 540, 0.01);
+  EXPECT_NEAR(c.y, 960, 0.01);
+}
+
+TEST_F(FrameTest, AScreenshotIsAPngOfTheFrameSize) {
+  auto& w = Open(360, 640);
+  const std::string path = (dir_ / "shot.png").string();
+  EXPECT_THROW(backend_->SaveScreenshot(path), engine::BackendError);  // nothing drawn yet
+  w.Step();
+  backend_->SaveScreenshot(path);
+  EXPECT_EQ(PngSize(path), (std::pair{360, 640}));
+  try {
+    backend_->SaveScreenshot((dir_ / "no-such-folder" / "shot.png").string());
+    ADD_FAILURE() << "no error";
+  } catch (const engine::BackendError& e) {
+    EXPECT_NE(std::string(e.what()).find("no-such-folder/shot.png"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
