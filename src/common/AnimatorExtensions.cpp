@@ -1,0 +1,14 @@
+#include "common/AnimatorExtensions.h"
+
+#include "anim/Animator.h"
+
+engine::Routine AnimatorExtensions::WaitForEndOf(const engine::Animator& animator, std::string animationName) {
+  float length = -1;
+  for (const auto& clip : animator.Clips())
+    if (clip.name == animationName) {
+      length = clip.length;
+      break;
+    }
+  if (length < 0) co_return;
+  co_await engine::RealSeconds{length};
+}

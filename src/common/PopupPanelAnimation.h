@@ -1,0 +1,23 @@
+// PopupPanelAnimation: on its first frame, switches the Panel's animation state machine to
+// "Popup_In" and hides the Panel 1.25 s of game time later. It runs once per component: showing
+// the same panel again later does not close it again (popups made afresh close each time).
+#pragma once
+#include "core/Component.h"
+#include "core/Reflection.h"
+
+class PopupPanelAnimation : public engine::Component {
+ public:
+  engine::Ref<engine::Object> Panel;
+
+  PopupPanelAnimation() = default;
+  PopupPanelAnimation(const PopupPanelAnimation& other) : engine::Component(other), Panel(other.Panel) {}
+
+  void Start() override;
+  // Does nothing.
+  void ActivateAndClosePanel();
+
+  static void Reflect(engine::TypeBuilder<PopupPanelAnimation>& t);
+
+ private:
+  engine::Routine PlayAndClose();
+};

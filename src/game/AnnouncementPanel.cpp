@@ -1,0 +1,10 @@
+#include "game/AnnouncementPanel.h"
+
+void AnnouncementPanel::OnEnable() { StartRoutine(CloseLater()); }
+
+engine::Routine AnnouncementPanel::CloseLater() {
+  co_await engine::Seconds{Duration};
+  GetObject().SetActive(false);
+}
+
+void AnnouncementPanel::Reflect(engine::TypeBuilder<AnnouncementPanel>& t) { t.Field("Duration", &AnnouncementPanel::Duration); }

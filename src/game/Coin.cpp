@@ -1,0 +1,21 @@
+#include "game/Coin.h"
+
+#include "common/GameUtils.h"
+#include "core/World.h"
+#include "game/GameManager.h"
+
+void Coin::Update() { GetObject().SetEulerAngles({0, 0, 0}); }
+
+void Coin::OnTriggerEnter2D(const engine::Collider2D&) {
+  const GameManager* gm = GameManager::Instance.Get();
+  if (gm && gm->State() == GameState::GameOver) return;
+  engine::Object* effect = VFXCollect ? GetWorld()->Instantiate(*VFXCollect, GetObject().Position()) : nullptr;
+  Utils::Game::PlaySound(SFXHit);
+  Utils::Game::PlaySound(SFXCollect);
+  GetObject().SetActive(false);
+  if (effect) GetWorld()->Destroy(effect, 2.0f);
+}
+
+void Coin::Reflect(engine::TypeBuilder<Coin>& t) {
+  t.Field("VFXCollect", &Coin::VFXCollect).Field("SFXCollect", &Coin::SFXCollect).Field("SFXHit", &Coin::SFXHit);
+}

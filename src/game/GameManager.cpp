@@ -1,0 +1,195 @@
+#include "game/GameManager.h"
+
+#include <stdexcept>
+
+#include "binding/DataBindContext.h"
+#include "common/Constants.h"
+#include "core/Log.h"
+#include "core/ProcessState.h"
+#include "core/World.h"
+#include "data/Player.h"
+#include "data/PlayerService.h"
+#include "game/ChapterManager.h"
+#include "game/WeaponController.h"
+#include "game/WeaponManager.h"
+
+namespace {
+engine::Signal<GameState> withNoOpSubscriber() {
+  engine::Signal<GameState> s;
+  s.Subscribe([](GameState) {});
+  return s;
+}
+
+ChapterManager& chapterManager() {
+  ChapterManager* m = ChapterManager::Instance.Get();
+  if (!m) throw std::runtime_error("GameManager: there is no ChapterManager (the boot screen holds it)");
+  return *m;
+}
+}  // namespace
+
+engine::Ref<GameManager> GameManager::Instance;
+engine::Signal<GameState> GameManager::GameStateChanged = withNoOpSubscriber();
+
+namespace {
+const bool registered = engine::ProcessState::Register([] {
+  GameManager::Instance.Reset(nullptr);
+  GameManager::GameStateChanged = withNoOpSubscriber();
+});
+}  // namespace
+
+GameManager::GameManager(const GameManager& other)
+    : engine::Component(other),
+      PanelHeader(other.PanelHeader),
+      PanelWin(other.PanelWin),
+      PanelGameOver(other.PanelGameOver),
+      PanelLevelUp(other.PanelLevelUp),
+      PanelBoss(other.PanelBoss) {}
+
+void GameManager::Awake() {
+  (void)registered;
+  if (Instance && Instance.Get() != this) {
+    GetWorld()->Destroy(&GetObject());
+    return;
+  }
+  Instance = this;
+}
+
+void GameManager::Start() {
+  if (Instance.Get() != this) return;  // a second manager, going at the end of its first frame
+  _context = PanelHeader ? PanelHeader->GetComponent<DataBindContext>() : nullptr;
+  if (_context) {
+    _context->Set("NickName", DataContainer::Player::Name());
+    _context->Set("Coin", DataContainer::Player::Gold());
+    _context->Set("Level", DataContainer::Player::Level());
+  }
+  chapterManager().SetLevel(DataContainer::Player::Level());
+  setWeapon(DataContainer::Player::SelectedWeapon());
+  State(GameState::Play);
+}
+
+void GameManager::State(GameState value) {
+  if (value == _state) return;
+  _state = value;
+  GameStateChanged(value);
+}
+
+void GameManager::setWeapon(const std::optional<std::string>& weaponCode) {
+  WeaponManager* weapons = WeaponManager::Instance.Get();
+  if (!weapons) throw std::runtime_error("GameManager: there is no WeaponManager (the boot screen holds it)");
+  engine::Object* original = weaponCode ? weapons->GetWeapon(*weaponCode) : nullptr;
+  if (!original) {
+    const std::string& fallback = Constants::Player::DefaultSelectedWeapon;
+    engine::Log::Write("Selected weapon " + (weaponCode ? "\"" + *weaponCode + "\"" : std::string("(none)")) +
+                       " names no weapon template; placing " + fallback);
+    original = weapons->GetWeapon(fallback);
+    if (!original) throw std::runtime_error("GameManager: the WeaponManager has no template for " + fallback);
+  }
+  _weaponObject = GetWorld()->Instantiate(*original, &GetObject());
+  _weaponObject->SetPosition({0, -10, 0});
+  const auto* controller = _weaponObject->GetComponent<WeaponController>();
+  _weaponInformation = controller ? controller->Information : nullptr;
+}
+
+void GameManager::setLevel(int32_t level) { chapterManager().SetLevel(level); }
+
+void GameManager::setHeader(const std::string& key, int32_t value) {
+  if (_context) _context->Set(key, value);
+}
+
+void GameManager::saveProfile() {
+  // The outcome of a save is not the controller's concern; a failure is only logged.
+  try {
+    Service::Player::Update();
+  } catch (const std::exception& e) {
+    engine::Log::Write(std::string("Saving the profile failed: ") + e.what());
+  }
+}
+
+void GameManager::Process(ProcessType processType) {
+  switch (processType) {
+    case ProcessType::EnemyCollision:
+      hitEnemy();
+      checkWin();
+      processLevel();
+      break;
+    case ProcessType::CoinCollision:
+      processGainGold();
+      break;
+    case ProcessType::ShieldCollision:
+      StartRoutine(ProcessGameOver());
+      break;
+    default:
+      break;
+  }
+}
+
+void GameManager::hitEnemy() {
+  if (!_weaponInformation) throw std::runtime_error("GameManager: the placed weapon has no WeaponInformation");
+  chapterManager().HitEnemy(_weaponInformation->Damage + _weaponInformation->ArcaneDamege);
+}
+
+void GameManager::checkWin() {
+  if (chapterManager().TotalLevel() != DataContainer::Player::Level()) return;
+  Instance->State(GameState::GameWon);
+  if (PanelWin) PanelWin->SetActive(true);
+}
+
+void GameManager::processLevel() {
+  if (_state != GameState::EnemyDead) return;
+  StartRoutine(OpenLevelUpPanel());
+  DataContainer::Player::Level(DataContainer::Player::Level() + 1);
+  saveProfile();
+  StartRoutine(WaitForLevelContinue());
+}
+
+void GameManager::processGainGold() {
+  DataContainer::Player::Gold(DataContainer::Player::Gold() + 2);
+  saveProfile();
+  setHeader("Coin", DataContainer::Player::Gold());
+}
+
+engine::Routine GameManager::ProcessGameOver() {
+  State(GameState::GameOver);
+  co_await engine::Seconds{0.15};
+  if (PanelGameOver) PanelGameOver->SetActive(true);
+}
+
+engine::Routine GameManager::OpenLevelUpPanel() {
+  co_await engine::Seconds{1.5};
+  if (PanelLevelUp) PanelLevelUp->SetActive(true);
+}
+
+engine::Routine GameManager::WaitForLevelContinue() {
+  co_await engine::Until{[this] { return _state == GameState::Play; }};
+  const int32_t level = DataContainer::Player::Level();
+  if (chapterManager().IsChapterBoss(level) && PanelBoss) PanelBoss->SetActive(true);
+  setHeader("Level", level);
+  setLevel(level);
+}
+
+void GameManager::RestartLevel() {
+  chapterManager().SetLevel(DataContainer::Player::Level());
+  ContinueLevel();
+}
+
+void GameManager::ContinueLevel() {
+  if (_weaponObject)
+    if (auto* controller = _weaponObject->GetComponent<WeaponController>()) controller->ResetWeapon();
+  State(GameState::Play);
+}
+
+void GameManager::DestroyWeapon() {
+  if (_weaponObject) GetWorld()->Destroy(_weaponObject.Get());
+}
+
+void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
+  t.Field("PanelHeader", &GameManager::PanelHeader)
+      .Field("PanelWin", &GameManager::PanelWin)
+      .Field("PanelGameOver", &GameManager::PanelGameOver)
+      .Field("PanelLevelUp", &GameManager::PanelLevelUp)
+      .Field("PanelBoss", &GameManager::PanelBoss)
+      .Property("State", static_cast<GameState (GameManager::*)() const>(&GameManager::State))
+      .Operation("RestartLevel", &GameManager::RestartLevel)
+      .Operation("ContinueLevel", &GameManager::ContinueLevel)
+      .Operation("DestroyWeapon", &GameManager::DestroyWeapon);
+}

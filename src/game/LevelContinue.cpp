@@ -1,0 +1,9 @@
+#include "game/LevelContinue.h"
+
+#include "game/GameManager.h"
+
+void LevelContinue::Continue() {
+  if (GameManager* gm = GameManager::Instance.Get()) gm->State(GameState::Play);
+}
+
+void LevelContinue::Reflect(engine::TypeBuilder<LevelContinue>& t) { t.Operation("Continue", &LevelContinue::Continue); }

@@ -1,0 +1,10 @@
+#include "game/PanelCloser.h"
+
+void PanelCloser::Close() {
+  engine::Object* panel = Panel ? Panel.Get() : ObjectPtr();
+  if (panel) panel->SetActive(false);
+}
+
+void PanelCloser::Reflect(engine::TypeBuilder<PanelCloser>& t) {
+  t.Field("Panel", &PanelCloser::Panel).Operation("Close", &PanelCloser::Close);
+}

@@ -1,0 +1,17 @@
+// PanelCloser: an operation for a panel's button that hides the panel (the level-up panel's
+// continue button closes it this way, since continuing does not).
+#pragma once
+#include "core/Component.h"
+#include "core/Reflection.h"
+
+class PanelCloser : public engine::Component {
+ public:
+  engine::Ref<engine::Object> Panel;  // none: the component's own object
+
+  PanelCloser() = default;
+  PanelCloser(const PanelCloser& other) : engine::Component(other), Panel(other.Panel) {}
+
+  void Close();
+
+  static void Reflect(engine::TypeBuilder<PanelCloser>& t);
+};

@@ -1,0 +1,10 @@
+#include "game/ShieldFragment.h"
+
+#include "common/GameUtils.h"
+#include "physics/Collider2D.h"
+
+void ShieldFragment::OnTriggerEnter2D(const engine::Collider2D& other) {
+  if (other.GetObject().tag == "Weapon") Utils::Game::PlaySound(SFxHit);
+}
+
+void ShieldFragment::Reflect(engine::TypeBuilder<ShieldFragment>& t) { t.Field("SFxHit", &ShieldFragment::SFxHit); }

@@ -1,0 +1,7 @@
+#include "game/Starter.h"
+
+#include "core/World.h"
+
+void Starter::StartGame() { GetWorld()->LoadScreen("Game"); }
+
+void Starter::Reflect(engine::TypeBuilder<Starter>& t) { t.Operation("StartGame", &Starter::StartGame); }

@@ -1,0 +1,110 @@
+#include "game/WeaponController.h"
+
+#include "anim/Animator.h"
+#include "audio/AudioSource.h"
+#include "common/AnimatorExtensions.h"
+#include "common/GameConstants.h"
+#include "common/GameUtils.h"
+#include "common/SettingsManager.h"
+#include "core/Time.h"
+#include "core/World.h"
+#include "game/GameManager.h"
+#include "input/Input.h"
+#include "physics/Collider2D.h"
+#include "render/SpriteRenderer.h"
+#include "ui/EventSystem.h"
+
+void WeaponController::Start() {
+  if (auto* renderer = GetComponent<engine::SpriteRenderer>(); renderer && Information)
+    renderer->sprite = Information->Artwork;
+  _originalStartPosition = GetObject().Position();
+  _animator = GetComponent<engine::Animator>();
+}
+
+void WeaponController::Update() {
+  const GameManager* gm = GameManager::Instance.Get();
+  if (!gm || gm->State() != GameState::Play || !Information) return;
+  if (engine::Input::GetPointerDown() && _isLoaded && !pressWentToInterface()) {
+    Utils::Game::PlaySound(Information->SFxThrow);
+    _canMove = true;
+    _isLoaded = false;
+  }
+  if (_canMove) {
+    const float share = engine::Time::DeltaTime() * static_cast<float>(Information->Speed);
+    GetObject().SetPosition(engine::Vec3::Lerp(GetObject().Position(), Constants::Game::WeaponEndPoint, share));
+  }
+}
+
+bool WeaponController::pressWentToInterface() const {
+  // A press on a button (the level-up panel's continue, the game-over panel's restart) is not a
+  // throw, even though it puts the game back into Play in the same frame.
+  engine::EventSystem& events = engine::EventSystem::Of(*GetWorld());
+  events.ProcessFrame();
+  return events.SelectedObject() != nullptr;
+}
+
+void WeaponController::OnTriggerEnter2D(const engine::Collider2D& other) {
+  if (!_canMove) return;
+  const std::string& tag = other.GetObject().tag;
+  if (tag == "Enemy Armature")
+    collideWithEnemy();
+  else if (tag == "Shield Fragment")
+    collideWithShield();
+  else if (tag == "Coin")
+    collideWithCoin();
+}
+
+void WeaponController::collideWithEnemy() {
+  StartRoutine(PlayHitVfx());
+  StartRoutine(PlayHitAnimation());
+  if (GameManager* gm = GameManager::Instance.Get()) gm->Process(ProcessType::EnemyCollision);
+  StartRoutine(PlayLoadAnimation());
+}
+
+void WeaponController::collideWithShield() {
+  _canMove = false;
+  if (GameManager* gm = GameManager::Instance.Get()) gm->Process(ProcessType::ShieldCollision);
+}
+
+void WeaponController::collideWithCoin() {
+  if (GameManager* gm = GameManager::Instance.Get()) gm->Process(ProcessType::CoinCollision);
+}
+
+engine::Routine WeaponController::PlayHitVfx() {
+  if (!Information || !Information->VFxHit) co_return;
+  engine::World* world = GetWorld();
+  _vFxObject = world->Instantiate(*Information->VFxHit, GetObject().Position() + engine::Vec3{0, 2, 0});
+  _vFxObject->layer = engine::Layers::NameToLayer("VFx");
+  const float s = static_cast<float>(Information->ArcaneDamege / 10 + 2);
+  _vFxObject->localScale = {s, s, s};
+  if (auto* source = _vFxObject->GetComponent<engine::AudioSource>()) source->SetVolume(SettingsManager::IsSoundOn ? 1.0f : 0.0f);
+  co_await engine::EndOfFrame{};
+  world->Destroy(_vFxObject.Get(), 1.0f);
+}
+
+engine::Routine WeaponController::PlayHitAnimation() {
+  if (engine::Animator* animator = _animator.Get()) {
+    animator->SetTrigger("Hit");
+    co_await AnimatorExtensions::WaitForEndOf(*animator, "BasicWeaponHit");
+  }
+  _canMove = false;
+  GetObject().SetPosition(_originalStartPosition);
+}
+
+engine::Routine WeaponController::PlayLoadAnimation() {
+  if (engine::Animator* animator = _animator.Get()) {
+    animator->SetTrigger("Load");
+    co_await AnimatorExtensions::WaitForEndOf(*animator, "BasicWeaponLoad");
+  }
+  _isLoaded = true;
+}
+
+void WeaponController::ResetWeapon() {
+  if (_vFxObject) GetWorld()->Destroy(_vFxObject.Get());
+  GetObject().SetPosition(_originalStartPosition);
+  _isLoaded = true;
+}
+
+void WeaponController::Reflect(engine::TypeBuilder<WeaponController>& t) {
+  t.Field("Information", &WeaponController::Information).Operation("ResetWeapon", &WeaponController::ResetWeapon);
+}

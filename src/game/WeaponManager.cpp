@@ -1,0 +1,32 @@
+#include "game/WeaponManager.h"
+
+#include "core/ProcessState.h"
+#include "core/World.h"
+#include "game/WeaponController.h"
+
+engine::Ref<WeaponManager> WeaponManager::Instance;
+
+namespace {
+const bool registered = engine::ProcessState::Register([] { WeaponManager::Instance.Reset(nullptr); });
+}
+
+void WeaponManager::Awake() {
+  (void)registered;
+  if (!Instance)
+    Instance = this;
+  else if (Instance.Get() != this)
+    GetWorld()->Destroy(&GetObject());
+  GetWorld()->DontDestroyOnLoad(&GetObject());
+}
+
+engine::Object* WeaponManager::GetWeapon(const std::string& code) const {
+  for (const auto& weapon : Weapons) {
+    engine::Object* t = weapon.Get();
+    if (!t) continue;
+    const auto* controller = t->GetComponent<WeaponController>();
+    if (controller && controller->Information && controller->Information->Code == code) return t;
+  }
+  return nullptr;
+}
+
+void WeaponManager::Reflect(engine::TypeBuilder<WeaponManager>& t) { t.Field("Weapons", &WeaponManager::Weapons); }
