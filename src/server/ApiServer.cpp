@@ -26,6 +26,7 @@ thread_local std::string t_note;
 constexpr const char* kJson = "application/json";
 constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr const char* kByGuid = "/api/player/byguid/";
+constexpr size_t kDrainBytes = 1024 * 1024;
 
 void refuse(httplib::Response& res, int status, std::string reason) {
   res.status = status;
@@ -53,6 +54,41 @@ std::string utcNow() {
   gmtime_r(&seconds, &tm);
   return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", tm.tm_year + 1900, tm.tm_mon + 1,
                      tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millis.count());
+}
+
+// The body as a player record, or nullopt once the reply refuses it. The body is read here rather
+// than by the HTTP layer, which would parse a form-encoded body (curl's default content type) under
+// a smaller limit of its own; whatever the content type says, the body must be the record's JSON.
+std::optional<PlayerRecord> readRecord(const httplib::Request& req, const httplib::ContentReader& reader,
+                                       httplib::Response& res) {
+  std::string body;
+  if (req.is_multipart_form_data()) {
+    reader([](const httplib::MultipartFormData&) { return true; },
+           [](const char*, size_t) { return true; });
+    refuse(res, 400, "the body is multipart form data, not a player record");
+    return std::nullopt;
+  }
+  // A body over the limit is still read on (and dropped) up to kDrainBytes, so that the connection
+  // stays in step for its next request.
+  size_t received = 0;
+  bool whole = reader([&](const char* data, size_t size) {
+    received += size;
+    if (received <= kMaxBodyBytes) body.append(data, size);
+    return received <= kDrainBytes;
+  });
+  if (!whole || received > kMaxBodyBytes) {
+    // Over the limit by its Content-Length (the HTTP layer then says 413) or while it arrived.
+    bool tooLarge = res.status == 413 || received > kMaxBodyBytes;
+    refuse(res, 400, tooLarge ? fmt::format("the body is over {} bytes", kMaxBodyBytes)
+                              : std::string("the body could not be read to its end"));
+    return std::nullopt;
+  }
+  try {
+    return PlayerRecord::Parse(body);
+  } catch (const RecordError& e) {
+    refuse(res, 400, e.what());
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -85,29 +121,23 @@ void ApiServer::addRoutes() {
     res.set_content(record->ToJson(), kJson);
   });
 
-  http.Post("/api/player", [this](const httplib::Request& req, httplib::Response& res) {
-    PlayerRecord record;
-    try {
-      record = PlayerRecord::Parse(req.body);
-    } catch (const RecordError& e) {
-      return refuse(res, 400, e.what());
-    }
-    if (record.Guid == kNoPlayerGuid)
+  http.Post("/api/player", [this](const httplib::Request& req, httplib::Response& res,
+                                  const httplib::ContentReader& body) {
+    std::optional<PlayerRecord> record = readRecord(req, body, res);
+    if (!record) return;
+    if (record->Guid == kNoPlayerGuid)
       return refuse(res, 400, "the member \"Guid\" is the all-zero GUID, which means no player");
-    if (!_store.Insert(record)) return refuse(res, 409, "a player with this GUID already exists");
+    if (!_store.Insert(*record)) return refuse(res, 409, "a player with this GUID already exists");
     res.status = 201;
-    res.set_content(record.ToJson(), kJson);
+    res.set_content(record->ToJson(), kJson);
   });
 
-  http.Put("/api/player/byguid", [this](const httplib::Request& req, httplib::Response& res) {
-    PlayerRecord record;
-    try {
-      record = PlayerRecord::Parse(req.body);
-    } catch (const RecordError& e) {
-      return refuse(res, 400, e.what());
-    }
-    if (!_store.Update(record)) return refuse(res, 404, "no player has this GUID");
-    res.set_content(record.ToJson(), kJson);
+  http.Put("/api/player/byguid", [this](const httplib::Request& req, httplib::Response& res,
+                                        const httplib::ContentReader& body) {
+    std::optional<PlayerRecord> record = readRecord(req, body, res);
+    if (!record) return;
+    if (!_store.Update(*record)) return refuse(res, 404, "no player has this GUID");
+    res.set_content(record->ToJson(), kJson);
   });
 
   http.Get("/api/parameter", [this](const httplib::Request&, httplib::Response& res) {
@@ -148,19 +178,19 @@ void ApiServer::addRoutes() {
     return httplib::Server::HandlerResponse::Handled;
   }));
 
+  // A request the HTTP layer could not read never reached the router: its method and path may be
+  // anything (even the rest of a body that was cut short), so they stay out of the log.
   http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    std::string duration = "-";
-    if (t_started != Clock::time_point{}) {
-      duration = fmt::format("{:.3f} ms",
-                             std::chrono::duration<double, std::milli>(Clock::now() - t_started).count());
-      t_started = {};
+    std::string line;
+    if (t_started == Clock::time_point{}) {
+      line = fmt::format("{} (request not understood) {} -", utcNow(), res.status);
+    } else {
+      double ms = std::chrono::duration<double, std::milli>(Clock::now() - t_started).count();
+      line = fmt::format("{} {} {} {} {:.3f} ms", utcNow(), req.method, logPath(req.path), res.status, ms);
     }
-    std::string line = fmt::format("{} {} {} {} {}", utcNow(), req.method, logPath(req.path),
-                                   res.status, duration);
-    if (!t_note.empty()) {
-      line += " (" + t_note + ")";
-      t_note.clear();
-    }
+    if (!t_note.empty()) line += " (" + t_note + ")";
+    t_started = {};
+    t_note.clear();
     _log(line);
   });
 }

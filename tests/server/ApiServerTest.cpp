@@ -185,8 +185,31 @@ TEST_P(ApiServerTest, BodiesUpTo64KiBAreReadAndLargerOnesRefused) {
   ExpectRefused(Put("/api/player/byguid", BodyOfSize(bigger, 1 << 20)), 400, "65536 bytes");
   std::string fresh = NewGuid();
   ExpectRefused(Post("/api/player", BodyOfSize(Record(fresh), 65537)), 400, "65536 bytes");
+  ExpectRefused(PostChunked("/api/player", BodyOfSize(Record(fresh), 100000)), 400, "65536 bytes");
+  auto chunkedAtLimit = PostChunked("/api/player", BodyOfSize(Record(fresh), 65536));
+  ASSERT_TRUE(chunkedAtLimit);
+  EXPECT_EQ(chunkedAtLimit->status, 201);
+  fresh = NewGuid();
   EXPECT_EQ(Stored(record["Guid"]), stored);
   EXPECT_EQ(Stored(fresh), 404);
+}
+
+// The body is the record's JSON whatever the content type says (curl sends form encoding unless
+// told otherwise); only a multipart body, which cannot be one, is refused for its type.
+TEST_P(ApiServerTest, BodyIsReadAsTheRecordWhateverItsContentType) {
+  for (const char* type : {"application/x-www-form-urlencoded", "text/plain", ""}) {
+    SCOPED_TRACE(type);
+    json record = Record(NewGuid());
+    auto res = Post("/api/player", BodyOfSize(record, 20000), type);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 201) << res->body;
+  }
+  json record = Record(NewGuid());
+  ExpectRefused(Post("/api/player", "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n" +
+                                        record.dump() + "\r\n--b--\r\n",
+                     "multipart/form-data; boundary=b"),
+                400, "multipart");
+  EXPECT_EQ(Stored(record["Guid"]), 404);
 }
 
 const json kSeedParameters = json::parse(R"({"Items":[
@@ -231,10 +254,18 @@ TEST_P(ApiServerTest, LogHasOneLinePerRequestWithoutTheRecordsContents) {
   Get("/api/player/byguid/not%0Aa%20guid");
   Post("/api/player", "{broken");
   Get("/api/parameter");
+  // Cut short past the limit, the rest of this body reaches the HTTP layer as if it were requests.
+  PostChunked("/api/player", std::string(3 << 20, 'S') + "ecret Name");
   Stop();  // the log line follows the reply, so read the log once the request threads are done
 
   std::vector<std::string> lines = log->Lines();
-  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_GE(lines.size(), 7u);
+  EXPECT_NE(lines[6].find("POST /api/player 400 "), std::string::npos) << lines[6];
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("SSSS"), std::string::npos) << line.substr(0, 200);
+    EXPECT_LT(line.size(), 300u);
+  }
+  lines.resize(6);
   const char* expected[] = {"POST /api/player 201 ", "PUT /api/player/byguid 200 ",
                             "GET /api/player/byguid/" , "GET /api/player/byguid/(not a GUID) 400 ",
                             "POST /api/player 400 ", "GET /api/parameter 200 "};

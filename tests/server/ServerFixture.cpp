@@ -114,8 +114,25 @@ httplib::Result ServerFixture::Get(const std::string& path) {
   return client()->Get(path, {{"Content-Type", "application/json"}});
 }
 
-httplib::Result ServerFixture::Post(const std::string& path, const std::string& body) {
-  return client()->Post(path, body, "application/json");
+httplib::Result ServerFixture::Post(const std::string& path, const std::string& body,
+                                    const std::string& contentType) {
+  return client()->Post(path, body, contentType.c_str());
+}
+
+httplib::Result ServerFixture::PostChunked(const std::string& path, const std::string& body) {
+  auto c = client();
+  c->set_keep_alive(true);  // the server reads on after the reply, as browsers and curl have it
+  return c->Post(
+      path,
+      [&body](size_t offset, httplib::DataSink& sink) {
+        if (offset < body.size()) {
+          sink.write(body.data() + offset, std::min<size_t>(16384, body.size() - offset));
+        } else {
+          sink.done();
+        }
+        return true;
+      },
+      "application/json");
 }
 
 httplib::Result ServerFixture::Put(const std::string& path, const std::string& body) {

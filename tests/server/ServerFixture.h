@@ -50,8 +50,11 @@ class ServerFixture : public ::testing::TestWithParam<StoreKind> {
 
   std::string BaseUrl() const { return _api->BaseUrl(); }
   httplib::Result Get(const std::string& path);
-  httplib::Result Post(const std::string& path, const std::string& body);
+  httplib::Result Post(const std::string& path, const std::string& body,
+                       const std::string& contentType = "application/json");
   httplib::Result Put(const std::string& path, const std::string& body);
+  // POST with chunked transfer encoding: the server learns the size only as the body arrives.
+  httplib::Result PostChunked(const std::string& path, const std::string& body);
 
   std::shared_ptr<LogLines> log = std::make_shared<LogLines>();
 

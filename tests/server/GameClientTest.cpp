@@ -1,0 +1,124 @@
+// The game's own online client against the service: registration, saves and a later load of the
+// profile, and the parameters the menu reads, each through real HTTP on loopback, once per store.
+#include <gtest/gtest.h>
+
+#include "ServerFixture.h"
+#include "common/Constants.h"
+#include "common/DateTime.h"
+#include "common/Guid.h"
+#include "core/ProcessState.h"
+#include "data/ParameterService.h"
+#include "data/Parameters.h"
+#include "data/Player.h"
+#include "data/PlayerService.h"
+#include "data/Variable.h"
+#include "net/Http.h"
+
+namespace servertest {
+namespace {
+
+using DataContainer::Player;
+
+class GameClientTest : public ServerFixture {
+ protected:
+  void SetUp() override {
+    ServerFixture::SetUp();
+    if (IsSkipped()) return;
+    goOnline();
+  }
+  void TearDown() override {
+    engine::ProcessState::ResetAll();
+    ServerFixture::TearDown();
+  }
+
+  // A fresh game process pointed at the service.
+  void goOnline() {
+    engine::ProcessState::ResetAll();
+    Common::Variable::ConnectionType = ConnectionType::Online;
+    Constants::Common::SetApiServiceAddress(BaseUrl());
+  }
+
+  // What registration sets before it calls Service::Player::Add.
+  ::Guid registerPlayer() {
+    ::Guid guid = ::Guid::NewGuid();
+    Player::Guid(guid);
+    Player::Name("Zoë");
+    Player::OwnedWeapons({"A001"});
+    Player::SelectedWeapon("A001");
+    Player::NextRewardTime(DateTime(2026, 12, 23, 14, 7, 45));
+    Service::Player::Add();
+    return guid;
+  }
+
+  static long refusal(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const engine::HttpError& e) {
+      return e.Status();
+    }
+    return 0;
+  }
+};
+
+TEST_P(GameClientTest, RegisteredProfileIsSavedAndLoadedInALaterRun) {
+  ::Guid guid = registerPlayer();
+  Player::Level(3);
+  Player::Gold(57);
+  Player::OwnedWeapons().push_back("B002");
+  Player::SelectedWeapon("B002");
+  Player::NextRewardTime(DateTime(2026, 12, 23, 18, 7, 45));
+  Service::Player::Update();
+
+  auto stored = Get("/api/player/byguid/" + guid.ToString());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(nlohmann::json::parse(stored->body),
+            (nlohmann::json{{"Gold", 57}, {"Guid", guid.ToString()}, {"Level", 3}, {"Name", "Zoë"},
+                            {"NextRewardTime", "2026-12-23T18:07:45"},
+                            {"OwnedWeapons", {"A001", "B002"}}, {"SelectedWeapon", "B002"}}));
+
+  Restart();
+  goOnline();
+  Service::Player::Get(guid);
+  EXPECT_EQ(Player::Guid(), guid);
+  EXPECT_EQ(Player::Name(), "Zoë");
+  EXPECT_EQ(Player::Level(), 3);
+  EXPECT_EQ(Player::Gold(), 57);
+  EXPECT_EQ(Player::OwnedWeapons(), (std::vector<std::string>{"A001", "B002"}));
+  EXPECT_EQ(Player::SelectedWeapon(), std::optional<std::string>("B002"));
+  EXPECT_TRUE(Player::NextRewardTime() == DateTime(2026, 12, 23, 18, 7, 45));
+}
+
+TEST_P(GameClientTest, ParametersTheMenuReadsComeFromTheService) {
+  Service::Parameter::Get();
+  EXPECT_EQ(DataContainer::Parameters::Values.size(), 6u);
+  DataContainer::Parameter xlarge = DataContainer::Parameters::Get("Menu.Shop.Sell", "XLarge");
+  EXPECT_EQ(xlarge.Value, "1001");
+  EXPECT_EQ(xlarge.Detail1, "9.99");
+  EXPECT_EQ(DataContainer::Parameters::Get("Menu.Shop.Sell", "Small").Detail1, "0.99");
+  EXPECT_EQ(DataContainer::Parameters::Get("Menu.Reward", "Amount").Value, "51");
+  EXPECT_EQ(DataContainer::Parameters::Get("Menu.Reward", "Frequency").Value, "4");
+}
+
+// The refusals reach the game as errors of the call and leave its profile as it was.
+TEST_P(GameClientTest, RefusalsReachTheGameAsErrorStatuses) {
+  ::Guid guid = registerPlayer();
+  EXPECT_EQ(refusal([] { Service::Player::Add(); }), 409);
+
+  goOnline();  // an unregistered player's save: the all-zero GUID is nobody's
+  EXPECT_EQ(refusal([] { Service::Player::Update(); }), 404);
+
+  Player::Gold(5);
+  ::Guid unknown = ::Guid::NewGuid();
+  EXPECT_EQ(refusal([&] { Service::Player::Get(unknown); }), 404);
+  EXPECT_EQ(Player::Gold(), 5);
+  EXPECT_TRUE(Player::Guid().IsEmpty());
+
+  Service::Player::Get(guid);
+  EXPECT_EQ(Player::Name(), "Zoë");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, GameClientTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         StoreName);
+
+}  // namespace
+}  // namespace servertest
