@@ -1,8 +1,9 @@
 // engine::Collider2D: the base of the 2D colliders (box, circle, polygon). A collider is a shape
 // on its object, placed and turned by the object's transform and scaled by its world scale. The
 // physics system reports when two colliders begin to overlap by calling OnTriggerEnter2D on the
-// active, enabled components of both objects; the game reads what was touched from the other
-// collider's object tag (other.Tag()).
+// active, enabled components of both objects (and of the object of each collider's rigid body,
+// when that is an ancestor); the game reads what was touched from the other collider's object
+// tag (other.Tag()).
 //
 // Which pairs report (as in the common engines): at least one of the two is a trigger; they do
 // not move with the same rigid body; and at least one moves with a dynamic or kinematic

@@ -207,9 +207,16 @@ void PhysicsSystem2D::Teleport(Object& object) {
 Vec3 PhysicsSystem2D::ContactPosition(const Object& object) const {
   const Vec3 now = object.Position();
   const Impl::Delivery* d = impl_->delivering;
-  if (!d || (&object != d->objectA && &object != d->objectB)) return now;
-  const b2Transform xf = (&object == d->objectA ? d->motionA : d->motionB).At(d->t);
-  return {xf.p.x, xf.p.y, now.z};
+  if (!d) return now;
+  // The object carries one of the two colliders, itself or on an object below it.
+  const Object* carrier = nullptr;
+  const Motion* motion = nullptr;
+  if (d->objectA->IsDescendantOf(&object)) carrier = d->objectA, motion = &d->motionA;
+  else if (d->objectB->IsDescendantOf(&object)) carrier = d->objectB, motion = &d->motionB;
+  if (!carrier) return now;
+  const b2Transform xf = motion->At(d->t);
+  const Vec3 c = carrier->Position();
+  return {now.x + xf.p.x - c.x, now.y + xf.p.y - c.y, now.z};
 }
 
 float PhysicsSystem2D::ContactTime() const { return impl_->delivering ? impl_->delivering->t : -1.0f; }
@@ -278,10 +285,13 @@ void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
       std::vector<ColliderPiece> pieces;
       c.BuildPieces(scale, pieces);
       const size_t dropped = s.shapes.Build(pieces);
-      if ((dropped > 0 || s.shapes.Empty()) && !s.warned) {
+      // A shape scaled to nothing (a fragment animated out) is silent by design, not a fault.
+      const bool visible = std::fabs(scale.x) > 1e-4f && std::fabs(scale.y) > 1e-4f;
+      if (visible && (dropped > 0 || s.shapes.Empty()) && !s.warned) {
         s.warned = true;
-        Log::Write("Collider on '" + o.Path() + "': " + std::to_string(dropped) +
-                   " piece(s) too small or malformed to collide" + (s.shapes.Empty() ? "; it touches nothing" : ""));
+        Log::Write(s.shapes.Empty() ? "Collider on '" + o.Path() + "' has no area: it touches nothing"
+                                    : "Collider on '" + o.Path() + "': " + std::to_string(dropped) +
+                                          " piece(s) too thin to collide were left out");
       }
       s.key = std::move(key);
       s.scale = scale;
@@ -411,9 +421,13 @@ void PhysicsSystem2D::Impl::Deliver(const std::vector<Contact>& contacts) {
   }
 }
 
+// The components of the collider's object hear of the contact, and those of its rigid body's
+// object when the body sits higher up.
 void PhysicsSystem2D::Impl::Notify(Collider2D& self, Collider2D& other) {
   std::vector<Ref<Component>> targets;
   for (auto& comp : self.GetObject().Components()) targets.emplace_back(comp.get());
+  if (Rigidbody2D* body = self.AttachedRigidbody(); body && body->ObjectPtr() != self.ObjectPtr())
+    for (auto& comp : body->GetObject().Components()) targets.emplace_back(comp.get());
   for (auto& r : targets) {
     Component* comp = r.Get();
     if (!comp || !comp->IsActiveAndEnabled()) continue;

@@ -38,7 +38,8 @@ class PhysicsSystem2D : public System {
   void Teleport(Object& object);
 
   // Inside a contact handler: the world position the object had when the contact being delivered
-  // began (the object carries one of the two colliders). Elsewhere: its position now.
+  // began (the object carries one of the two colliders, on itself or below). Elsewhere: its
+  // position now.
   Vec3 ContactPosition(const Object& object) const;
   // The moment of the contact being delivered, 0..1 between the last step and this one (-1 when
   // no contact is being delivered).

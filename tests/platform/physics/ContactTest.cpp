@@ -78,6 +78,20 @@ TEST_F(PhysicsTest, BothSidesHearAContactEvenWhenTheFirstHidesItself) {
   EXPECT_FALSE(w.Find("Coin")->ActiveSelf());
 }
 
+// A weapon whose blade is a child: the contact reaches the blade's object and the body's object.
+TEST_F(PhysicsTest, ContactReachesTheObjectOfTheColliderAndOfItsBody) {
+  Spawn(Bar("Bar", 0, 1));
+  Object* weapon = Spawn(R"({"name":"Weapon","position":[0,-1],"components":[{"type":"Rigidbody2D","bodyType":1},
+      {"type":"ContactLog"}],"children":[{"name":"Blade","components":[{"type":"BoxCollider2D","isTrigger":true,
+      "size":[0.2,0.1]},{"type":"ContactLog"}]}]})");
+  w.Step(1, 0.02f);
+  weapon->SetPosition({0, 3, 0});
+  w.Step(1, 0.02f);
+  EXPECT_EQ(HeardBy("Blade"), std::vector<std::string>{"Bar"});
+  EXPECT_EQ(HeardBy("Weapon"), std::vector<std::string>{"Bar"});
+  EXPECT_EQ(HeardBy("Bar"), std::vector<std::string>{"Blade"});
+}
+
 struct Silenced {
   const char* name;
   std::string bar;
@@ -149,6 +163,28 @@ INSTANTIATE_TEST_SUITE_P(
                     "children":[{"name":"B","components":[{"type":"CircleCollider2D"}]}]})",
                 R"({"name":"Far","position":[50,0]})", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The notch of an L: a hull around the outline would wrongly fill it.
+TEST_F(PhysicsTest, ConcavePolygonIsTouchedOnlyWhereItHasArea) {
+  Spawn(R"({"name":"L","components":[{"type":"PolygonCollider2D","points":[[0,0],[2,0],[2,1],[1,1],[1,2],[0,2]]},
+           {"type":"ContactLog"}]})");
+  Object* weapon = Spawn(Weapon("Weapon", 1.5f, 1.5f));  // in the notch
+  w.Step(3, 0.02f);
+  EXPECT_TRUE(gHeard.empty());
+  weapon->SetPosition({1.5f, 0.5f, 0});
+  w.Step(1, 0.02f);
+  EXPECT_EQ(HeardBy("Weapon"), std::vector<std::string>{"L"});
+}
+
+TEST_F(PhysicsTest, ColliderWithoutAreaTouchesNothingAndSaysSo) {
+  Spawn(R"({"name":"Line","components":[{"type":"PolygonCollider2D","points":[[0,0],[1,0],[2,0]]}]})");
+  Spawn(R"({"name":"Flat","scale":[0,1],"components":[{"type":"BoxCollider2D"}]})");  // animated out
+  Spawn(Weapon("Weapon", 0.5f, 0));
+  w.Step(3, 0.02f);
+  EXPECT_TRUE(gHeard.empty());
+  EXPECT_TRUE(Log::Contains("Collider on 'Line' has no area: it touches nothing"));
+  EXPECT_EQ(Log::Lines().size(), 1u);
+}
 
 // A ring's fragment sits on a child of a turned parent: it is hit where the turn puts it.
 TEST_F(PhysicsTest, ColliderOnATurnedParentIsHitWhereItIsNow) {
