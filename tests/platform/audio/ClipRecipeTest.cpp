@@ -71,7 +71,7 @@ TEST(ClipRecipe, LoudMixStaysWithinFullScale) {
 
 TEST(ClipRecipe, EveryRecipeOfTheGameRenders) {
   size_t n = 0;
-  for (auto& entry : std::filesystem::directory_iterator(std::string(GAPSTRIKE_SOURCE_DIR) + "/assets/sound")) {
+  for (auto& entry : std::filesystem::recursive_directory_iterator(std::string(GAPSTRIKE_SOURCE_DIR) + "/assets/sound")) {
     if (entry.path().extension() != ".json") continue;
     SCOPED_TRACE(entry.path().string());
     auto clip = ClipRecipe::LoadFile(entry.path().string(), entry.path().stem().string());
