@@ -12,6 +12,7 @@
 #include "game/ChapterManager.h"
 #include "game/WeaponController.h"
 #include "game/WeaponManager.h"
+#include "physics/Physics2D.h"
 
 namespace {
 engine::Signal<GameState> withNoOpSubscriber() {
@@ -86,6 +87,7 @@ void GameManager::setWeapon(const std::optional<std::string>& weaponCode) {
   }
   _weaponObject = GetWorld()->Instantiate(*original, &GetObject());
   _weaponObject->SetPosition({0, -10, 0});
+  engine::Physics2D::Teleport(*_weaponObject);  // placed, not moved: its first step sweeps nothing
   const auto* controller = _weaponObject->GetComponent<WeaponController>();
   _weaponInformation = controller ? controller->Information : nullptr;
 }

@@ -11,6 +11,7 @@
 #include "game/GameManager.h"
 #include "input/Input.h"
 #include "physics/Collider2D.h"
+#include "physics/Physics2D.h"
 #include "render/SpriteRenderer.h"
 #include "ui/EventSystem.h"
 
@@ -63,6 +64,9 @@ void WeaponController::collideWithEnemy() {
 
 void WeaponController::collideWithShield() {
   _canMove = false;
+  // Stopped where it met the fragment, not where this step's move would have taken it.
+  GetObject().SetPosition(engine::Physics2D::ContactPosition(GetObject()));
+  engine::Physics2D::Teleport(GetObject());
   if (GameManager* gm = GameManager::Instance.Get()) gm->Process(ProcessType::ShieldCollision);
 }
 
@@ -89,6 +93,7 @@ engine::Routine WeaponController::PlayHitAnimation() {
   }
   _canMove = false;
   GetObject().SetPosition(_originalStartPosition);
+  engine::Physics2D::Teleport(GetObject());  // the jump back touches nothing on the way
 }
 
 engine::Routine WeaponController::PlayLoadAnimation() {
@@ -102,6 +107,7 @@ engine::Routine WeaponController::PlayLoadAnimation() {
 void WeaponController::ResetWeapon() {
   if (_vFxObject) GetWorld()->Destroy(_vFxObject.Get());
   GetObject().SetPosition(_originalStartPosition);
+  engine::Physics2D::Teleport(GetObject());
   _isLoaded = true;
 }
 

@@ -1,0 +1,93 @@
+#include "app/AutoPlayer.h"
+
+#include "app/ThrowPredictor.h"
+#include "core/Log.h"
+#include "core/Time.h"
+#include "core/World.h"
+#include "data/Player.h"
+#include "game/Chapter.h"
+#include "game/ChapterManager.h"
+#include "game/EnemyController.h"
+#include "game/GameManager.h"
+#include "ui/UiTesting.h"
+
+namespace app {
+namespace {
+// Where the autoplay taps: low on the play field, clear of every panel and label.
+constexpr engine::Vec2 kTapAt{540, 320};
+// Play that makes no progress for this long is stuck.
+constexpr double kStuckSeconds = 120;
+
+bool shown(const engine::Ref<engine::Object>& panel) { return panel && panel->ActiveInHierarchy(); }
+}  // namespace
+
+AutoPlayer::AutoPlayer(float frameSeconds, std::optional<int> levels) : dt_(frameSeconds), levels_(levels) {
+  subscription_ = GameManager::GameStateChanged.Subscribe([this](GameState state) {
+    if (state == GameState::GameOver) ++gameOvers_;
+    if (state == GameState::GameWon) won_ = true;
+  });
+}
+
+AutoPlayer::~AutoPlayer() { GameManager::GameStateChanged.Unsubscribe(subscription_); }
+
+bool AutoPlayer::levelsReached() const { return started_ && levels_ && lastLevel_ - firstLevel_ >= *levels_; }
+
+void AutoPlayer::BeforeFrame(engine::World& world) {
+  GameManager* game = GameManager::Instance.Get();
+  if (!game || !game->Started() || Finished()) return;
+  if (!started_) {
+    started_ = true;
+    firstLevel_ = lastLevel_ = DataContainer::Player::Level();
+    firstGold_ = DataContainer::Player::Gold();
+    lastProgress_ = engine::Time::GameTime();
+  }
+  if (shown(game->PanelLevelUp) && game->State() == GameState::EnemyDead) {
+    engine::ui::PressButton(world, "Level Continue Button");
+    return;
+  }
+  if (game->State() == GameState::GameOver) {
+    if (shown(game->PanelGameOver)) engine::ui::PressButton(world, "Restart Button");
+    return;
+  }
+  if (game->State() != GameState::Play) return;
+  if (ThrowPredictor::Judge(*game, dt_).hit) {
+    engine::InputFrame tap;
+    tap.pointerDown = true;
+    tap.pointerHeld = true;
+    tap.pointerPosition = kTapAt;
+    world.SetInput(tap);
+    ++throws_;
+  }
+}
+
+void AutoPlayer::AfterFrame(engine::World& world) {
+  if (!started_) return;
+  const int32_t level = DataContainer::Player::Level();
+  if (level != lastLevel_) lastProgress_ = engine::Time::GameTime();
+  lastLevel_ = level;
+  coins_ = (DataContainer::Player::Gold() - firstGold_) / 2;
+  const ChapterManager* chapters = ChapterManager::Instance.Get();
+  const Chapter* chapter = chapters ? chapters->CurrentChapter() : nullptr;
+  EnemyController* enemy = chapter ? chapter->CurrentEnemy() : nullptr;
+  if (enemy && enemy == enemy_.Get()) {
+    if (enemy->Health < enemyHealth_) {
+      ++hits_;
+      lastProgress_ = engine::Time::GameTime();
+    }
+  }
+  enemy_ = enemy;
+  enemyHealth_ = enemy ? enemy->Health : 0;
+  if (!won_ && engine::Time::GameTime() - lastProgress_ > kStuckSeconds) {
+    stuck_ = true;
+    engine::Log::Write("autoplay: no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) +
+                       " s at level " + std::to_string(level) + "; stopping");
+  }
+}
+
+std::string AutoPlayer::Summary() const {
+  return "autoplay: level " + std::to_string(firstLevel_) + " -> " + std::to_string(lastLevel_) + ", throws " +
+         std::to_string(throws_) + ", hits " + std::to_string(hits_) + ", coins " + std::to_string(coins_) +
+         ", game overs " + std::to_string(gameOvers_) + ", won " + (won_ ? "yes" : "no");
+}
+
+}  // namespace app

@@ -1,0 +1,83 @@
+#include "app/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <iostream>
+
+#include "core/Loader.h"
+
+namespace app {
+
+void AddGameOptions(CLI::App& cli, GameOptions& o) {
+  cli.add_flag("--headless", o.headless, "No window and no audio device; frames stepped as fast as possible");
+  cli.add_option("--fps", o.fps, "Frame duration 1/N (default 60)")->check(CLI::Range(1, 1000));
+  cli.add_option_function<std::string>(
+         "--data-dir", [&o](const std::string& dir) { o.dataDir = dir; }, "Where the profile store (prefs.db) lives")
+      ->type_name("DIR")
+      ->check([](const std::string& dir) -> std::string {
+        if (dir.empty()) return "the data folder may not be empty";
+        std::error_code ec;
+        if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec))
+          return "'" + dir + "' is not a folder";
+        return "";
+      });
+  cli.add_option_function<std::string>(
+         "--connection",
+         [&o](const std::string& mode) {
+           o.connection = mode == "online" ? ConnectionType::Online
+                          : mode == "debug" ? ConnectionType::Debug
+                                            : ConnectionType::Offline;
+         },
+         "Where the profile lives: offline, online or debug (default offline)")
+      ->type_name("MODE")
+      ->check(CLI::IsMember({"offline", "online", "debug"}));
+  cli.add_option_function<std::string>(
+         "--server", [&o](const std::string& url) { o.server = url; }, "The player service's address")
+      ->type_name("URL")
+      ->check([](const std::string& url) -> std::string {
+        const bool scheme = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+        if (!scheme || url.size() <= url.find("//") + 2) return "'" + url + "' is not an http:// or https:// address";
+        return "";
+      });
+  cli.add_option_function<std::string>(
+         "--screen", [&o](const std::string& name) { o.screen = name; },
+         "Start on that screen once the boot screen's managers exist")
+      ->type_name("NAME")
+      ->check([](const std::string& name) -> std::string {
+        const bool plain = !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos;
+        if (!plain || !std::filesystem::exists(engine::Loader::AssetDir() + "/screens/" + name + ".json"))
+          return "there is no screen named '" + name + "'";
+        return "";
+      });
+  cli.add_option_function<int64_t>(
+         "--seed", [&o](int64_t seed) { o.seed = seed; }, "Repeatable headless runs: the simulated clock starts at N ms")
+      ->type_name("N")
+      ->check(CLI::Range(int64_t{0}, int64_t{0x7fffffff}));
+  cli.add_flag("--autoplay", o.autoplay, "A player that taps when a throw will pass a gap and hit");
+  cli.add_option_function<int>(
+         "--levels", [&o](int n) { o.levels = n; }, "Stop after the player's level has risen by N or the game is won")
+      ->type_name("N")
+      ->check(CLI::Range(1, 1000000));
+}
+
+std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options,
+                                    const std::function<void(CLI::App&)>& more) {
+  CLI::App cli{"Gapstrike: throw your weapon through the gaps of the turning shield.", "gapstrike"};
+  AddGameOptions(cli, options);
+  if (more) more(cli);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    std::cout << cli.help();
+    return 0;
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    for (char& c : message)
+      if (c == '\n') c = ' ';
+    std::cerr << "gapstrike: " << message << "\n";
+    return 2;
+  }
+  return std::nullopt;
+}
+
+}  // namespace app

@@ -1,0 +1,273 @@
+#include "app/ThrowPredictor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "anim/Animator.h"
+#include "common/GameConstants.h"
+#include "common/Math.h"
+#include "core/Time.h"
+#include "game/Chapter.h"
+#include "game/ChapterManager.h"
+#include "game/GameManager.h"
+#include "game/Shield.h"
+#include "game/WeaponController.h"
+#include "physics/BoxCollider2D.h"
+#include "physics/CircleCollider2D.h"
+#include "physics/PolygonCollider2D.h"
+
+namespace app {
+namespace {
+
+constexpr float kMargin = 0.06f;        // world units added around the weapon's collider
+constexpr float kAngleStep = 0.5f;      // degrees between the shield angles tested in one move
+constexpr float kWidthFactor = 1.25f;   // the hit animation widens the weapon this much at most
+constexpr double kPi = 3.14159265358979323846;
+
+struct P {
+  float x, y;
+};
+
+P rotate(P p, float degrees) {
+  const double a = degrees * kPi / 180.0;
+  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
+  return {c * p.x - s * p.y, s * p.x + c * p.y};
+}
+
+float cross(P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+bool segmentsCross(P a, P b, P c, P d) {
+  const float d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
+}
+
+bool insidePolygon(P p, const std::vector<P>& poly) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+      in = !in;
+  return in;
+}
+
+// A polygon against a convex quadrilateral (corners in order).
+bool overlaps(const std::vector<P>& poly, const P (&quad)[4]) {
+  for (const P& q : quad)
+    if (insidePolygon(q, poly)) return true;
+  for (const P& v : poly) {
+    bool inside = true;
+    for (int i = 0; i < 4 && inside; ++i) inside = cross(quad[i], quad[(i + 1) % 4], v) >= 0;
+    if (inside) return true;
+  }
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    for (int k = 0; k < 4; ++k)
+      if (segmentsCross(poly[j], poly[i], quad[k], quad[(k + 1) % 4])) return true;
+  return false;
+}
+
+// An axis-aligned box of the world.
+struct Box {
+  float x0, y0, x1, y1;
+  float MinDistance(P c) const {
+    const float dx = std::max({x0 - c.x, 0.0f, c.x - x1}), dy = std::max({y0 - c.y, 0.0f, c.y - y1});
+    return std::sqrt(dx * dx + dy * dy);
+  }
+  float MaxDistance(P c) const {
+    const float dx = std::max(std::fabs(x0 - c.x), std::fabs(x1 - c.x));
+    const float dy = std::max(std::fabs(y0 - c.y), std::fabs(y1 - c.y));
+    return std::sqrt(dx * dx + dy * dy);
+  }
+};
+
+// One fragment's collider in the shield's own space.
+struct Fragment {
+  std::vector<P> points;
+  P centre{0, 0};
+  float radius = 0;  // bounding circle around centre
+  bool open = false;  // a gap now: collider off and drawn as a gap
+};
+
+struct Ring {
+  P centre{0, 0};
+  float inner = 1e9f, outer = 0;  // distances from the centre covered by the fragments
+  std::vector<Fragment> fragments;
+};
+
+Ring ringOf(const Shield& shield) {
+  Ring ring;
+  const engine::Object& root = shield.GetObject();
+  const engine::Vec3 c = root.Position();
+  ring.centre = {c.x, c.y};
+  const engine::Vec3 rootScale = root.LossyScale();
+  const std::vector<int32_t>& gaps = shield.Gaps();
+  for (size_t i = 0; i < shield.Pieces.size(); ++i) {
+    const engine::Object* piece = shield.Pieces[i].Get();
+    const auto* collider = piece ? piece->GetComponent<engine::PolygonCollider2D>() : nullptr;
+    if (!collider) continue;
+    Fragment f;
+    const bool enabled = piece->ActiveInHierarchy() && collider->Enabled();
+    const bool gap = std::find(gaps.begin(), gaps.end(), static_cast<int32_t>(i)) != gaps.end();
+    f.open = gap && !enabled;
+    if (!piece->ActiveInHierarchy()) f.open = true;
+    const float angle = piece->LocalEulerAngles().z;
+    for (const engine::Vec2& q : collider->points) {
+      P local{(q.x + collider->offset.x) * piece->localScale.x, (q.y + collider->offset.y) * piece->localScale.y};
+      P r = rotate(local, angle);
+      P s{(r.x + piece->localPosition.x) * rootScale.x, (r.y + piece->localPosition.y) * rootScale.y};
+      f.points.push_back(s);
+      const float d = std::sqrt(s.x * s.x + s.y * s.y);
+      ring.inner = std::min(ring.inner, d);
+      ring.outer = std::max(ring.outer, d);
+    }
+    // The inner edge between corners comes closer to the centre than the corners themselves.
+    for (size_t a = 0, b = f.points.size() - 1; a < f.points.size(); b = a++) {
+      const P u = f.points[b], v = f.points[a];
+      const float ex = v.x - u.x, ey = v.y - u.y, len2 = ex * ex + ey * ey;
+      float t = len2 > 0 ? -(u.x * ex + u.y * ey) / len2 : 0;
+      t = std::clamp(t, 0.0f, 1.0f);
+      const float px = u.x + ex * t, py = u.y + ey * t;
+      ring.inner = std::min(ring.inner, std::sqrt(px * px + py * py));
+    }
+    for (const P& p : f.points) {
+      f.centre.x += p.x / f.points.size();
+      f.centre.y += p.y / f.points.size();
+    }
+    for (const P& p : f.points) f.radius = std::max(f.radius, std::hypot(p.x - f.centre.x, p.y - f.centre.y));
+    ring.fragments.push_back(std::move(f));
+  }
+  return ring;
+}
+
+// Whether the world box touches a blocking fragment with the shield turned to `angle` degrees.
+bool blocked(const Ring& ring, const Box& box, float angle, bool gapsOpen) {
+  P quad[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
+  for (P& q : quad) q = rotate({q.x - ring.centre.x, q.y - ring.centre.y}, -angle);
+  const P mid{(quad[0].x + quad[2].x) / 2, (quad[0].y + quad[2].y) / 2};
+  const float half = std::hypot(quad[2].x - quad[0].x, quad[2].y - quad[0].y) / 2;
+  for (const Fragment& f : ring.fragments) {
+    if (f.open && gapsOpen) continue;
+    if (std::hypot(f.centre.x - mid.x, f.centre.y - mid.y) > f.radius + half) continue;
+    if (overlaps(f.points, quad)) return true;
+  }
+  return false;
+}
+
+// The shield's angle in the frames to come, as its rotation routine will set it, while the
+// current segment lasts.
+class Turn {
+ public:
+  explicit Turn(const Shield::Segment& s, float dt) : s_(s), dt_(dt), elapsed_(s.elapsed) {}
+  // The angle after the next frame; false once the segment is over (a new one is drawn then).
+  bool Next(float& angle) {
+    if (!(elapsed_ < s_.duration)) return false;
+    elapsed_ += dt_;
+    const float f = engine::Clamp01(Utils::Math::Interpolate(s_.curve, elapsed_ / s_.duration));
+    angle = s_.start.z + (s_.end.z - s_.start.z) * f;
+    return true;
+  }
+
+ private:
+  Shield::Segment s_;
+  float dt_;
+  float elapsed_;
+};
+
+}  // namespace
+
+ThrowPredictor::Verdict ThrowPredictor::Judge(const GameManager& game, float dt) {
+  Verdict v;
+  auto no = [&v](const char* why) {
+    v.hit = false;
+    v.why = why;
+    return v;
+  };
+  if (game.State() != GameState::Play) return no("the game is not in play");
+  const engine::Object* weapon = game.WeaponObject();
+  const auto* controller = weapon ? weapon->GetComponent<WeaponController>() : nullptr;
+  const auto* box = weapon ? weapon->GetComponent<engine::BoxCollider2D>() : nullptr;
+  if (!controller || !controller->Information || !box) return no("no weapon");
+  if (!controller->IsLoaded() || controller->CanMove()) return no("the weapon is not ready");
+  const ChapterManager* chapters = ChapterManager::Instance.Get();
+  const Chapter* chapter = chapters ? chapters->CurrentChapter() : nullptr;
+  const engine::Object* shieldObject = chapter ? chapter->ShieldObject() : nullptr;
+  const Shield* shield = shieldObject ? shieldObject->GetComponent<Shield>() : nullptr;
+  const engine::Object* enemyObject = chapter ? chapter->EnemyObject() : nullptr;
+  if (!shield || !enemyObject) return no("no level");
+  if (!shield->Started() || !shield->CurrentSegment().running) return no("the shield is not turning");
+  const engine::CircleCollider2D* body = nullptr;
+  for (auto* c : enemyObject->GetComponentsInChildren<engine::CircleCollider2D>())
+    if (c->GetObject().tag == "Enemy Armature") body = c;
+  if (!body) return no("no enemy body");
+
+  const Ring ring = ringOf(*shield);
+  const engine::Vec3 bodyCentre = body->GetObject().TransformPoint({body->offset.x, body->offset.y, 0});
+  const engine::Vec3 bodyScale = body->GetObject().LossyScale();
+  const P enemy{bodyCentre.x, bodyCentre.y};
+  const float enemyRadius = body->radius * std::max(std::fabs(bodyScale.x), std::fabs(bodyScale.y));
+
+  float hitClip = 0;
+  if (const auto* animator = weapon->GetComponent<engine::Animator>())
+    for (const auto& clip : animator->Clips())
+      if (clip.name == "BasicWeaponHit") {
+        hitClip = clip.length;
+        break;
+      }
+
+  const engine::Vec3 scale = weapon->LossyScale();
+  const float halfWidth = box->size.x * 0.5f * std::fabs(scale.x) * kWidthFactor + kMargin;
+  const float top = (box->offset.y + box->size.y * 0.5f) * std::fabs(scale.y) + kMargin;
+  const float bottom = (box->offset.y - box->size.y * 0.5f) * std::fabs(scale.y) - kMargin;
+  const float share = dt * static_cast<float>(controller->Information->Speed);
+  const int stepFrames = std::max(1, static_cast<int>(std::ceil(engine::Time::FixedDeltaTime / dt - 1e-4)));
+  const double now = engine::Time::GameTime();
+  const double gapChange = shield->NextGapChangeTime();
+
+  // Positions and angles frame by frame: index 0 is now, index j the end of the j-th frame.
+  engine::Vec3 position = weapon->Position();
+  std::vector<float> ys{position.y}, angles{shieldObject->EulerAngles().z};
+  std::vector<bool> known{true};
+  Turn turn(shield->CurrentSegment(), dt);
+  bool turning = true;
+  int contact = -1, back = -1;
+  const int horizon = static_cast<int>(std::ceil(3.0 / dt));
+  for (int j = 1; j <= horizon; ++j) {
+    position = engine::Vec3::Lerp(position, Constants::Game::WeaponEndPoint, share);
+    float angle = angles.back();
+    turning = turning && turn.Next(angle);
+    ys.push_back(position.y);
+    angles.push_back(angle);
+    known.push_back(turning);
+
+    // The weapon's move since the physics step that may lie up to stepFrames frames back.
+    const int from = std::max(0, j - stepFrames);
+    Box swept{position.x - halfWidth, std::min(ys[from], ys[j]) + bottom, position.x + halfWidth,
+              std::max(ys[from], ys[j]) + top};
+    const bool nearRing = swept.MaxDistance(ring.centre) >= ring.inner - kMargin &&
+                          swept.MinDistance(ring.centre) <= ring.outer + kMargin;
+    if (nearRing) {
+      for (int k = from; k <= j; ++k)
+        if (!known[k]) return no("the crossing falls after the shield's current turn");
+      const bool gapsOpen = now + j * dt < gapChange - 1e-4;
+      for (int k = std::max(from, 1); k <= j; ++k) {
+        const float a0 = angles[k - 1], a1 = angles[k];
+        const int samples = 1 + static_cast<int>(std::ceil(std::fabs(a1 - a0) / kAngleStep));
+        for (int s = 0; s <= samples; ++s)
+          if (blocked(ring, swept, a0 + (a1 - a0) * s / samples, gapsOpen))
+            return no(contact < 0 ? "a fragment is in the way" : "the weapon would reach the far side");
+      }
+    }
+    if (contact < 0 && swept.MinDistance(enemy) < enemyRadius - 0.02f) {
+      contact = j;
+      back = j + stepFrames + static_cast<int>(std::ceil(hitClip / dt)) + 2;
+      v.framesToHit = j;
+    }
+    if (contact >= 0 && j >= back) {
+      v.hit = true;
+      return v;
+    }
+  }
+  return no("the weapon does not reach the enemy");
+}
+
+}  // namespace app
