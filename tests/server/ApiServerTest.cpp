@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -258,26 +259,29 @@ TEST_P(ApiServerTest, LogHasOneLinePerRequestWithoutTheRecordsContents) {
   PostChunked("/api/player", std::string(3 << 20, 'S') + "ecret Name");
   Stop();  // the log line follows the reply, so read the log once the request threads are done
 
+  // Lines come in the order the request threads finish, not always the order of the requests.
   std::vector<std::string> lines = log->Lines();
-  ASSERT_GE(lines.size(), 7u);
-  EXPECT_NE(lines[6].find("POST /api/player 400 "), std::string::npos) << lines[6];
+  const std::string expected[] = {"POST /api/player 201 ",
+                                  "PUT /api/player/byguid 200 ",
+                                  "GET /api/player/byguid/" + guid.substr(0, 8) + "-... 200 ",
+                                  "GET /api/player/byguid/(not a GUID) 400 ",
+                                  "POST /api/player 400 ",
+                                  "GET /api/parameter 200 "};
+  for (const std::string& e : expected) {
+    SCOPED_TRACE(e);
+    auto count = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.find(e) != std::string::npos && line.ends_with(" ms");
+    });
+    EXPECT_EQ(count, e == "POST /api/player 400 " ? 2 : 1);  // the broken body and the cut one
+  }
   for (const std::string& line : lines) {
-    EXPECT_EQ(line.find("SSSS"), std::string::npos) << line.substr(0, 200);
+    SCOPED_TRACE(line.substr(0, 200));
+    EXPECT_EQ(line.find("Secret"), std::string::npos);
+    EXPECT_EQ(line.find("SSSS"), std::string::npos);
+    EXPECT_EQ(line.find(guid.substr(9)), std::string::npos) << "the GUID is the player's credential";
+    EXPECT_EQ(line.find_first_of("\n\r{"), std::string::npos);
     EXPECT_LT(line.size(), 300u);
   }
-  lines.resize(6);
-  const char* expected[] = {"POST /api/player 201 ", "PUT /api/player/byguid 200 ",
-                            "GET /api/player/byguid/" , "GET /api/player/byguid/(not a GUID) 400 ",
-                            "POST /api/player 400 ", "GET /api/parameter 200 "};
-  for (size_t i = 0; i < lines.size(); ++i) {
-    SCOPED_TRACE(lines[i]);
-    EXPECT_NE(lines[i].find(expected[i]), std::string::npos);
-    EXPECT_NE(lines[i].find(" ms"), std::string::npos);
-    EXPECT_EQ(lines[i].find("Secret"), std::string::npos);
-    EXPECT_EQ(lines[i].find(guid.substr(9)), std::string::npos) << "the GUID is the player's credential";
-    EXPECT_EQ(lines[i].find_first_of("\n\r{"), std::string::npos);
-  }
-  EXPECT_NE(lines[2].find(guid.substr(0, 8)), std::string::npos);
 }
 
 // A database that fails under the server: the client gets a 500 that tells nothing of the
@@ -296,9 +300,10 @@ TEST_P(ApiServerTest, DatabaseFailureIsA500WhoseCauseOnlyTheLogShows) {
   EXPECT_EQ(parameters->status, 200);
   Stop();
   std::vector<std::string> lines = log->Lines();
-  ASSERT_GE(lines.size(), 3u);
-  EXPECT_NE(lines[1].find(" 500 "), std::string::npos) << lines[1];
-  EXPECT_NE(lines[1].find("player"), std::string::npos) << "the log names the failure: " << lines[1];
+  auto failed = std::find_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.find(" 500 ") != std::string::npos; });
+  ASSERT_NE(failed, lines.end());
+  EXPECT_NE(failed->find("player"), std::string::npos) << "the log names the failure: " << *failed;
 }
 
 // Request threads share the store: writes and reads of different players at once all land.
