@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <optional>
 
+#include "audio/AudioDevice.h"
+#include "audio/SdlAudioDevice.h"
 #include "backend/ServicesOverlay.h"
+#include "core/Log.h"
 #include "core/World.h"
 #include "render/Renderer.h"
 #include "ui/EventSystem.h"
@@ -32,6 +35,7 @@ struct Backend::Impl {
   bool hasFrame = false;
   bool textInput = false;
   bool videoStarted = false;
+  bool soundCard = false;
   std::unique_ptr<Renderer> renderer;
   // The primary pointer.
   bool held = false;
@@ -40,6 +44,7 @@ struct Backend::Impl {
   uint64_t lastPresent = 0;
 
   ~Impl() {
+    if (soundCard) AudioDevice::Use(nullptr);  // back to the silent device
     renderer.reset();
     if (frame) SDL_DestroyTexture(frame);
     if (sdl) SDL_DestroyRenderer(sdl);
@@ -74,6 +79,13 @@ struct Backend::Impl {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(sdl, &info) == 0) vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_StopTextInput();  // started while an input field is focused
+    // Sound through SDL_mixer; without a sound card the game plays on silently.
+    try {
+      AudioDevice::Use(SdlAudioDevice::Open());
+      soundCard = true;
+    } catch (const std::exception& e) {
+      Log::Write(std::string("audio: no sound device, playing silently: ") + e.what());
+    }
   }
 
   // The windowed frame texture, at the window's drawable size.

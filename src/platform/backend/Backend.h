@@ -4,7 +4,8 @@
 //   Windowed: a resizable portrait SDL window (540 x 960 at first), letterboxed, drawn at the
 //   drawable size (sharp on dense displays), paced by vsync; the mouse and the first touch are
 //   the primary pointer, mapped to canvas reference units; typed text and backspace go to the
-//   world's input; Escape or closing the window quits.
+//   world's input; Escape or closing the window quits; sound goes to the SDL_mixer device of the
+//   audio module (silent when there is no sound card).
 // Both draw the same way (render/Renderer.h) into a frame kept until the next one, which
 // SaveScreenshot writes as a PNG.
 //

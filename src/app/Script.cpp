@@ -1,0 +1,311 @@
+// Scripted runs: reading a script and playing it against the running game.
+#include "app/Script.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "backend/Backend.h"
+#include "services/StandIn.h"
+#include "ui/InputField.h"
+#include "ui/Label.h"
+#include "ui/RectLayout.h"
+#include "ui/UiTesting.h"
+
+namespace app {
+namespace {
+
+struct Token {
+  std::string text;
+  size_t begin = 0, end = 0;  // offsets in the line
+  bool quoted = false;
+};
+
+std::vector<Token> Tokenise(const std::string& line, const std::string& where) {
+  std::vector<Token> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t' || line[i] == '\r') {
+      ++i;
+      continue;
+    }
+    Token t;
+    t.begin = i;
+    if (line[i] == '"') {
+      const size_t close = line.find('"', i + 1);
+      if (close == std::string::npos) throw ScriptError(where + ": a quote is not closed");
+      t.text = line.substr(i + 1, close - i - 1);
+      t.quoted = true;
+      i = close + 1;
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') t.text += line[i++];
+    }
+    t.end = i;
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+double Number(const Token& t, const std::string& where, const char* what) {
+  try {
+    size_t used = 0;
+    const double v = std::stod(t.text, &used);
+    if (used == t.text.size() && std::isfinite(v)) return v;
+  } catch (const std::exception&) {
+  }
+  throw ScriptError(where + ": " + what + " must be a number, not '" + t.text + "'");
+}
+
+// The TEXT argument after the NAME token: one quoted token, or the rest of the line as written.
+std::string RestOfLine(const std::string& line, const std::vector<Token>& tokens, size_t from) {
+  if (from >= tokens.size()) return "";
+  if (tokens.size() == from + 1 && tokens[from].quoted) return tokens[from].text;
+  std::string rest = line.substr(tokens[from].begin, tokens.back().end - tokens[from].begin);
+  return rest;
+}
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+}  // namespace
+
+Script Script::Parse(const std::string& text, const std::string& file) {
+  Script script;
+  script.file = file;
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::string where = file + ":" + std::to_string(number);
+    const std::vector<Token> t = Tokenise(line, where);
+    if (t.empty() || (!t[0].quoted && t[0].text[0] == '#')) continue;
+    ScriptCommand c;
+    c.line = number;
+    const std::string& verb = t[0].text;
+    auto want = [&](size_t min, size_t max, const char* usage) {
+      if (t.size() - 1 < min || t.size() - 1 > max) throw ScriptError(where + ": usage: " + usage);
+    };
+    if (verb == "wait") {
+      want(1, 1, "wait SECONDS");
+      c.kind = ScriptCommand::Kind::Wait;
+      c.seconds = Number(t[1], where, "SECONDS");
+      if (c.seconds < 0) throw ScriptError(where + ": SECONDS cannot be negative");
+    } else if (verb == "frames") {
+      want(1, 1, "frames N");
+      c.kind = ScriptCommand::Kind::Frames;
+      const double n = Number(t[1], where, "N");
+      if (n < 0 || n != std::floor(n)) throw ScriptError(where + ": N must be a whole number of frames, 0 or more");
+      c.frames = static_cast<int>(n);
+    } else if (verb == "tap") {
+      if (t.size() != 1 && t.size() != 3) throw ScriptError(where + ": usage: tap, or tap X Y (fractions of the screen)");
+      c.kind = ScriptCommand::Kind::Tap;
+      if (t.size() == 3) {
+        c.at = {static_cast<float>(Number(t[1], where, "X")), static_cast<float>(Number(t[2], where, "Y"))};
+        if (c.at.x < 0 || c.at.x > 1 || c.at.y < 0 || c.at.y > 1)
+          throw ScriptError(where + ": X and Y are fractions of the screen, from 0 to 1");
+      }
+    } else if (verb == "press") {
+      want(1, 1, "press NAME (in double quotes when it holds blanks)");
+      c.kind = ScriptCommand::Kind::Press;
+      c.name = t[1].text;
+    } else if (verb == "type" || verb == "expect") {
+      if (t.size() < 2) throw ScriptError(where + ": usage: " + verb + " NAME TEXT");
+      c.kind = verb == "type" ? ScriptCommand::Kind::Type : ScriptCommand::Kind::Expect;
+      c.name = t[1].text;
+      c.text = RestOfLine(line, t, 2);
+    } else if (verb == "ad" || verb == "purchase") {
+      const std::string other = verb == "ad" ? "skip" : "fail";
+      want(1, 1, verb == "ad" ? "ad complete|skip" : "purchase complete|fail");
+      if (t[1].text != "complete" && t[1].text != other)
+        throw ScriptError(where + ": " + verb + " ends with complete or " + other + ", not '" + t[1].text + "'");
+      c.kind = verb == "ad" ? ScriptCommand::Kind::Advert : ScriptCommand::Kind::Purchase;
+      c.complete = t[1].text == "complete";
+    } else if (verb == "screenshot") {
+      want(1, 1, "screenshot FILE");
+      c.kind = ScriptCommand::Kind::Screenshot;
+      c.name = t[1].text;
+    } else if (verb == "quit") {
+      want(0, 0, "quit");
+      c.kind = ScriptCommand::Kind::Quit;
+    } else {
+      throw ScriptError(where + ": unknown command '" + verb +
+                        "' (wait, frames, tap, press, type, expect, ad, purchase, screenshot, quit)");
+    }
+    script.commands.push_back(std::move(c));
+  }
+  return script;
+}
+
+Script Script::Load(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw ScriptError(path + ": cannot be read");
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str(), path);
+}
+
+ScriptPlayer::ScriptPlayer(Script script, engine::Backend& backend, float frameSeconds)
+    : script_(std::move(script)), backend_(backend), frameSeconds_(frameSeconds > 0 ? frameSeconds : 1.0f / 60) {}
+
+void ScriptPlayer::Settle() {
+  using engine::StandIn;
+  if (advert_ && StandIn::AdvertPending()) {
+    StandIn::ResolveAdvert(*advert_ ? engine::AdvertOutcome::Completed : engine::AdvertOutcome::Skipped);
+    advert_.reset();
+  }
+  if (purchase_ && StandIn::PurchasePending()) {
+    StandIn::ResolvePurchase(*purchase_ ? engine::PurchaseOutcome::Completed : engine::PurchaseOutcome::Failed);
+    purchase_.reset();
+  }
+}
+
+bool ScriptPlayer::Fail(const ScriptCommand& c, const std::string& what) {
+  failed_ = true;
+  message_ = script_.file + ":" + std::to_string(c.line) + ": " + what;
+  next_ = script_.commands.size();
+  return false;
+}
+
+void ScriptPlayer::AfterFrame() {
+  if (framesLeft_ > 0) --framesLeft_;
+  Settle();
+}
+
+bool ScriptPlayer::BeforeFrame(engine::World& world) {
+  using Kind = ScriptCommand::Kind;
+  if (failed_) return false;
+  if (framesLeft_ > 0) return true;
+  while (next_ < script_.commands.size()) {
+    const ScriptCommand& c = script_.commands[next_];
+    switch (c.kind) {
+      case Kind::Wait:
+        ++next_;
+        framesLeft_ = std::max(1, static_cast<int>(std::ceil(c.seconds / frameSeconds_ - 1e-6)));
+        return true;
+      case Kind::Frames:
+        ++next_;
+        framesLeft_ = c.frames;
+        if (framesLeft_ > 0) return true;
+        break;
+      case Kind::Tap: {
+        ++next_;
+        engine::InputFrame in;
+        in.pointerDown = true;
+        in.pointerHeld = true;
+        in.pointerPosition = {c.at.x * engine::ui::kReferenceWidth, (1 - c.at.y) * engine::ui::kReferenceHeight};
+        world.SetInput(in);
+        framesLeft_ = 1;
+        return true;
+      }
+      case Kind::Press:
+        try {
+          engine::ui::PressButton(world, c.name);
+        } catch (const std::exception& e) {
+          return Fail(c, "press " + Quote(c.name) + ": " + e.what());
+        }
+        ++next_;
+        break;
+      case Kind::Type: {
+        engine::Object* o = world.Find(c.name);
+        engine::InputField* field = o ? o->GetComponent<engine::InputField>() : nullptr;
+        if (!field) return Fail(c, "type " + Quote(c.name) + ": no active object of that name with an input field");
+        field->text(c.text);
+        ++next_;
+        break;
+      }
+      case Kind::Expect: {
+        const std::string what = "expect " + Quote(c.name) + " " + Quote(c.text) + ": ";
+        engine::Object* o = world.Find(c.name);
+        if (!o) return Fail(c, what + "no active object of that name");
+        const engine::Label* label = o->GetComponent<engine::Label>();
+        if (!label) return Fail(c, what + "the object has no text label");
+        if (label->text() != c.text && label->PlainText() != c.text) return Fail(c, what + "it shows " + Quote(label->text()));
+        ++next_;
+        break;
+      }
+      case Kind::Advert:
+        advert_ = c.complete;
+        Settle();
+        ++next_;
+        break;
+      case Kind::Purchase:
+        purchase_ = c.complete;
+        Settle();
+        ++next_;
+        break;
+      case Kind::Screenshot:
+        if (!backend_.HasFrame()) {
+          framesLeft_ = 1;  // nothing drawn yet: one frame first, then the picture
+          return true;
+        }
+        try {
+          backend_.SaveScreenshot(c.name);
+        } catch (const std::exception& e) {
+          return Fail(c, e.what());
+        }
+        ++next_;
+        break;
+      case Kind::Quit:
+        next_ = script_.commands.size();
+        return false;
+    }
+  }
+  return false;
+}
+
+void RunModes::AddOptions(CLI::App& cli, RunModeOptions& o) {
+  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--screenshot", o.screenshot, "At the end of the run, write the last frame drawn as a PNG");
+  cli.add_option("--script", o.script, "Play a script of commands (wait, frames, tap, press, type, expect, ...)")
+      ->check([](const std::string& path) -> std::string {
+        try {
+          Script::Load(path);
+          return "";
+        } catch (const ScriptError& e) {
+          return e.what();
+        }
+      });
+}
+
+RunModes::RunModes(const RunModeOptions& options, engine::Backend& backend, float frameSeconds)
+    : options_(options), backend_(backend) {
+  if (options.script) player_.emplace(Script::Load(*options.script), backend, frameSeconds);
+}
+
+RunModes::~RunModes() = default;
+
+bool RunModes::Draws() const { return options_.screenshot.has_value() || options_.script.has_value(); }
+
+bool RunModes::BeforeFrame(engine::World& world) {
+  if (options_.frames && frames_ >= *options_.frames) return false;
+  return !player_ || player_->BeforeFrame(world);
+}
+
+bool RunModes::AfterFrame() {
+  ++frames_;
+  if (player_) player_->AfterFrame();
+  return options_.frames && frames_ >= *options_.frames;
+}
+
+int RunModes::Finish(engine::World& world) {
+  int status = 0;
+  if (player_ && player_->Failed()) {
+    std::cerr << "gapstrike: " << player_->Message() << std::endl;
+    status = 1;
+  }
+  if (options_.screenshot) {
+    try {
+      if (!backend_.HasFrame()) backend_.Draw(world);  // a run that ended before its first frame
+      backend_.SaveScreenshot(*options_.screenshot);
+    } catch (const std::exception& e) {
+      std::cerr << "gapstrike: " << e.what() << std::endl;
+      status = 1;
+    }
+  }
+  return status;
+}
+
+}  // namespace app
