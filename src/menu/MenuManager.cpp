@@ -1,0 +1,215 @@
+// The menu screen's controller: panels, registration, boss figure and music (see MenuManager.h).
+// The shop and the reward chest are in MenuManagerShop.cpp and MenuManagerReward.cpp.
+#include "menu/MenuManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <stdexcept>
+#include <string>
+
+#include "audio/AudioSource.h"
+#include "common/Constants.h"
+#include "common/DateTime.h"
+#include "common/Guid.h"
+#include "common/SettingsManager.h"
+#include "common/GameUtils.h"
+#include "core/ProcessState.h"
+#include "core/World.h"
+#include "data/Parameters.h"
+#include "data/Player.h"
+#include "data/PlayerService.h"
+#include "game/Chapter.h"
+#include "game/ChapterManager.h"
+#include "game/HealthBar.h"
+#include "menu/ObjectTreeExtensions.h"
+#include "services/InAppPurchasing.h"
+#include "store/KeyValueStore.h"
+
+engine::Ref<DataBindContext> MenuManager::_context;
+
+namespace {
+const bool registered = engine::ProcessState::Register([] { MenuManager::ResetContext(); });
+
+int32_t parameterInt(const std::string& group, const std::string& code) {
+  const std::string text = DataContainer::Parameters::Get(group, code).Value;
+  size_t used = 0;
+  int32_t value = 0;
+  try {
+    value = std::stoi(text, &used);
+  } catch (const std::exception&) {
+    used = std::string::npos;
+  }
+  if (used != text.size())
+    throw std::invalid_argument("the parameter \"" + group + "\" / \"" + code + "\" holds \"" + text +
+                                "\", not a decimal integer");
+  return value;
+}
+
+bool isBlank(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+}
+}  // namespace
+
+MenuManager::MenuManager(const MenuManager& o)
+    : engine::Component(o),
+      _container(o._container),
+      _infoMenu(o._infoMenu),
+      _weaponMenu(o._weaponMenu),
+      _registrationMenu(o._registrationMenu),
+      _settingsMenu(o._settingsMenu),
+      _shopMenu(o._shopMenu),
+      _rewardMenu(o._rewardMenu),
+      _mapMenu(o._mapMenu),
+      _boss(o._boss),
+      _music(o._music),
+      _click(o._click),
+      _reward(o._reward) {}
+
+void MenuManager::Awake() {
+  if (!engine::InAppPurchasing::IsInitialized()) engine::InAppPurchasing::SetCatalogue(GoldProducts());
+  const std::string& sell = Constants::Parameter::Menu::Shop::Sell;
+  _smallGoldAmount = parameterInt(sell, "Small");
+  _mediumGoldAmount = parameterInt(sell, "Medium");
+  _largeGoldAmount = parameterInt(sell, "Large");
+  _xLargeGoldAmount = parameterInt(sell, "XLarge");
+  const std::string& reward = Constants::Parameter::Menu::Reward::Amount;
+  _rewardValue = parameterInt(reward, "Amount");
+  _rewardFrequency = parameterInt(reward, "Frequency");
+  _context = _container ? _container->GetComponent<DataBindContext>() : nullptr;
+  if (!_context) throw std::invalid_argument("MenuManager on '" + GetObject().Path() + "': _container carries no DataBindContext");
+}
+
+void MenuManager::Start() {
+  _isInStartMethod = true;
+  if (!_rewardMenu || !_registrationMenu)
+    throw std::invalid_argument("MenuManager on '" + GetObject().Path() + "' needs _rewardMenu and _registrationMenu");
+  _rewardButton = ObjectTreeExtensions::FindNamedComponentInChildren<engine::Button>(*_rewardMenu, "Button Collect");
+  _imageOpenedChest = ObjectTreeExtensions::FindNamedComponentInChildren<engine::Image>(*_rewardMenu, "Image Opened Chest");
+  _imageClosedChest = ObjectTreeExtensions::FindNamedComponentInChildren<engine::Image>(*_rewardMenu, "Image Closed Chest");
+  _inputPlayerName =
+      ObjectTreeExtensions::FindNamedComponentInChildren<engine::InputField>(*_registrationMenu, "Input Player Name");
+  openAllMenus();
+  RefreshPlayerContext();
+  refreshShopContext();
+  refreshRewardContext();
+  openMenu(DataContainer::Player::Guid().IsEmpty() ? MenuType::Registration : MenuType::Info);
+  showBoss();
+  StartRoutine(TickRewardTime());
+  PlayMusic();
+  initializeAds();
+  initializeIAP();
+  _isInStartMethod = false;
+}
+
+void MenuManager::showBoss() {
+  ChapterManager* chapters = ChapterManager::Instance.Get();
+  if (!chapters) throw std::logic_error("MenuManager: there is no ChapterManager to find the boss of the chapter");
+  Chapter* chapter = chapters->GetChapter(DataContainer::Player::Level());
+  engine::Object* boss = chapter ? chapter->Boss.Get() : nullptr;
+  if (!boss) throw std::invalid_argument("MenuManager: the chapter of level " + std::to_string(DataContainer::Player::Level()) +
+                                         " has no Boss template");
+  engine::Object* figure = GetWorld()->Instantiate(*boss, _boss.Get());
+  figure->localScale = {0.45f, 0.45f, 0.45f};
+  figure->localPosition = {0, -0.6f, 0};
+  figure->SetActive(true);
+  if (HealthBar* bar = ObjectTreeExtensions::FindComponentInChildWithTag<HealthBar>(*figure, "Health Bar"))
+    bar->GetObject().SetActive(false);
+}
+
+void MenuManager::openAllMenus() {
+  for (auto* panel : {&_infoMenu, &_registrationMenu, &_settingsMenu, &_shopMenu, &_rewardMenu, &_mapMenu, &_weaponMenu})
+    if (engine::Object* o = panel->Get()) o->SetActive(true);
+}
+
+void MenuManager::openMenu(MenuType type) {
+  if (type != MenuType::Registration && DataContainer::Player::Guid().IsEmpty()) return;
+  if (!_isInStartMethod) Utils::Game::PlaySound(_click);
+  auto show = [](const engine::Ref<engine::Object>& panel, bool active) {
+    if (engine::Object* o = panel.Get()) o->SetActive(active);
+  };
+  show(_infoMenu, type == MenuType::Info);
+  show(_boss, type == MenuType::Info);
+  show(_registrationMenu, type == MenuType::Registration);
+  show(_settingsMenu, type == MenuType::Settings);
+  show(_shopMenu, type == MenuType::Shop);
+  show(_rewardMenu, type == MenuType::Reward);
+  show(_mapMenu, type == MenuType::Map);
+  show(_weaponMenu, type == MenuType::Weapon);
+  RefreshPlayerContext();
+}
+
+MenuType MenuManager::OpenPanel() const {
+  const std::pair<const engine::Ref<engine::Object>*, MenuType> panels[] = {
+      {&_infoMenu, MenuType::Info}, {&_settingsMenu, MenuType::Settings}, {&_shopMenu, MenuType::Shop},
+      {&_rewardMenu, MenuType::Reward}, {&_mapMenu, MenuType::Map}, {&_weaponMenu, MenuType::Weapon}};
+  for (auto& [panel, type] : panels)
+    if (panel->Get() && (*panel)->ActiveSelf()) return type;
+  return MenuType::Registration;
+}
+
+void MenuManager::RefreshPlayerContext() {
+  DataBindContext* context = _context.Get();
+  if (!context) throw std::logic_error("MenuManager.RefreshPlayerContext: there is no menu context");
+  context->Set("Name", DataContainer::Player::Name());
+  context->Set("Gold", DataContainer::Player::Gold());
+  context->Set("Level", DataContainer::Player::Level());
+  context->Set("Selected Weapon Name", Utils::Game::GetWeaponNameFromWeaponCode(DataContainer::Player::SelectedWeapon()));
+  Service::Player::Update();
+}
+
+void MenuManager::OpenGame() {
+  if (!DataContainer::Player::Guid().IsEmpty()) GetWorld()->LoadScreen("Game");
+}
+
+void MenuManager::PlayMusic() {
+  engine::AudioSource* source = _music ? _music->GetComponent<engine::AudioSource>() : nullptr;
+  if (!source) throw std::invalid_argument("MenuManager on '" + GetObject().Path() + "': _music carries no audio source");
+  source->SetMute(!SettingsManager::IsMusicOn);
+  source->SetVolume(SettingsManager::MusicVolume);
+  source->Play();
+}
+
+void MenuManager::RegisterNewPlayer() {
+  if (!_inputPlayerName) throw std::logic_error("MenuManager: no \"Input Player Name\" below the registration panel");
+  const std::string typed = _inputPlayerName->text();
+  if (isBlank(typed)) return;
+  DataContainer::Player::Guid(Guid::NewGuid());
+  DataContainer::Player::Name(typed);
+  DataContainer::Player::OwnedWeapons({Constants::Player::DefaultSelectedWeapon});
+  DataContainer::Player::SelectedWeapon(Constants::Player::DefaultSelectedWeapon);
+  DataContainer::Player::NextRewardTime(DateTime::Now().AddHours(_rewardFrequency));
+  Service::Player::Add();
+  engine::KeyValueStore::SetString("DataContainer.Player.Guid", DataContainer::Player::Guid().ToString());
+  RefreshPlayerContext();
+  CollectReward();
+  openMenu(MenuType::Info);
+}
+
+void MenuManager::Reflect(engine::TypeBuilder<MenuManager>& t) {
+  t.Field("_container", &MenuManager::_container)
+      .Field("_infoMenu", &MenuManager::_infoMenu)
+      .Field("_weaponMenu", &MenuManager::_weaponMenu)
+      .Field("_registrationMenu", &MenuManager::_registrationMenu)
+      .Field("_settingsMenu", &MenuManager::_settingsMenu)
+      .Field("_shopMenu", &MenuManager::_shopMenu)
+      .Field("_rewardMenu", &MenuManager::_rewardMenu)
+      .Field("_mapMenu", &MenuManager::_mapMenu)
+      .Field("_boss", &MenuManager::_boss)
+      .Field("_music", &MenuManager::_music)
+      .Field("_click", &MenuManager::_click)
+      .Field("_reward", &MenuManager::_reward)
+      .Operation("OpenInfo", &MenuManager::OpenInfo)
+      .Operation("OpenSettings", &MenuManager::OpenSettings)
+      .Operation("OpenShop", &MenuManager::OpenShop)
+      .Operation("OpenReward", &MenuManager::OpenReward)
+      .Operation("OpenMap", &MenuManager::OpenMap)
+      .Operation("OpenWeapon", &MenuManager::OpenWeapon)
+      .Operation("OpenGame", &MenuManager::OpenGame)
+      .Operation("RegisterNewPlayer", &MenuManager::RegisterNewPlayer)
+      .Operation("PlayMusic", &MenuManager::PlayMusic)
+      .Operation("BuySmallGoldPackage", &MenuManager::BuySmallGoldPackage)
+      .Operation("BuyMediumGoldPackage", &MenuManager::BuyMediumGoldPackage)
+      .Operation("BuyLargeGoldPackage", &MenuManager::BuyLargeGoldPackage)
+      .Operation("BuyXLargeGoldPackage", &MenuManager::BuyXLargeGoldPackage)
+      .Operation("CollectReward", &MenuManager::CollectReward);
+}

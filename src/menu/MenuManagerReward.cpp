@@ -1,0 +1,60 @@
+// The reward chest of the menu controller: the countdown to the next reward under "RewardTime",
+// the chest and its collect button, the payment, and the advertising consent (see MenuManager.h).
+#include <string>
+
+#include "binding/NumberFormat.h"
+#include "common/DateTime.h"
+#include "core/Log.h"
+#include "data/Player.h"
+#include "menu/MenuManager.h"
+#include "common/GameUtils.h"
+#include "services/Advertisements.h"
+
+namespace {
+std::string twoDigits(int value) { return NumberFormat::Format(static_cast<int64_t>(value), "00"); }
+
+TimeSpan remaining() { return DataContainer::Player::NextRewardTime() - DateTime::Now(); }
+}  // namespace
+
+void MenuManager::refreshRewardContext() {
+  const TimeSpan left = remaining();
+  if (left.TotalSeconds() > 0) {
+    _context->Set("RewardTime", twoDigits(left.Hours()) + ":" + twoDigits(left.Minutes()) + ":" + twoDigits(left.Seconds()));
+    return;
+  }
+  _context->Set("RewardTime", "00:00:00");
+  if (_imageOpenedChest) _imageOpenedChest->GetObject().SetActive(true);
+  if (_imageClosedChest) _imageClosedChest->GetObject().SetActive(false);
+  _endTick = true;
+}
+
+engine::Routine MenuManager::TickRewardTime() {
+  const uint64_t generation = ++_tickGeneration;
+  for (;;) {
+    _endTick = false;
+    refreshRewardContext();
+    const bool end = _endTick;
+    _endTick = false;
+    if (_rewardButton) _rewardButton->interactable = !(remaining().TotalSeconds() > 0);
+    if (end) co_return;
+    co_await engine::Seconds{1};
+    if (generation != _tickGeneration) co_return;  // a newer countdown took over
+  }
+}
+
+void MenuManager::CollectReward() {
+  Utils::Game::PlaySound(_reward);
+  DataContainer::Player::Gold(DataContainer::Player::Gold() + _rewardValue);
+  DataContainer::Player::NextRewardTime(DateTime::Now().AddHours(_rewardFrequency));
+  RefreshPlayerContext();
+  if (_imageOpenedChest) _imageOpenedChest->GetObject().SetActive(false);
+  if (_imageClosedChest) _imageClosedChest->GetObject().SetActive(true);
+  StartRoutine(TickRewardTime());
+  engine::Log::Write("Reward collected");
+}
+
+void MenuManager::initializeAds() {
+  engine::Advertisements::SetGdprConsentDefault(true);
+  engine::Advertisements::SetGdprConsent("AdMob", true);
+  engine::Advertisements::SetGdprConsent("AppLovin", true);
+}

@@ -1,0 +1,27 @@
+// Registration of the menu's components (see MenuTypes.h).
+#include "menu/MenuTypes.h"
+
+#include "core/Reflection.h"
+#include "menu/Map.h"
+#include "menu/MapItem.h"
+#include "menu/Mapper.h"
+#include "menu/MenuManager.h"
+#include "menu/PopupNotEnoughtGold.h"
+#include "menu/PopupUnlockWeapon.h"
+#include "menu/Settings.h"
+#include "menu/ToggleButton.h"
+#include "menu/WeaponCard.h"
+#include "menu/WeaponCardLoader.h"
+
+void RegisterMenuTypes() {
+  engine::Types::RegisterComponent<MenuManager>("MenuManager");
+  engine::Types::RegisterComponent<WeaponCardLoader>("WeaponCardLoader");
+  engine::Types::RegisterComponent<WeaponCard>("WeaponCard");
+  engine::Types::RegisterComponent<PopupUnlockWeapon>("PopupUnlockWeapon");
+  engine::Types::RegisterComponent<PopupNotEnoughtGold>("PopupNotEnoughtGold");
+  engine::Types::RegisterComponent<Settings>("Settings");
+  engine::Types::RegisterComponent<ToggleButton>("ToggleButton");
+  engine::Types::RegisterComponent<Mapper>("Mapper");
+  engine::Types::RegisterComponent<Map>("Map");
+  engine::Types::RegisterComponent<MapItem>("MapItem");
+}

@@ -1,0 +1,5 @@
+// Registers the menu's components with the engine's reflection, so the menu screen and its
+// templates can name them.
+#pragma once
+
+void RegisterMenuTypes();
