@@ -78,6 +78,14 @@ class MenuTest : public ::testing::Test {
     DataContainer::Player::SelectedWeapon("A001");
   }
   void OpenMenu(int frames = 1) {
+    SpawnManagers();
+    world->world().LoadScreenNow("Menu");
+    manager = world->FindComponent<MenuManager>("Menu Manager");
+    ASSERT_NE(manager, nullptr);
+    world->Step(frames);
+  }
+  // A new world with the weapon manager (its weapons as inactive children) and the chapter manager.
+  void SpawnManagers() {
     world = std::make_unique<engine::testing::TestWorld>();
     std::string weaponObjects, weaponRefs;
     for (const Weapon& w : weapons) {
@@ -109,10 +117,6 @@ class MenuTest : public ::testing::Test {
               "Boss": { "object": "Chapter Manager/Chapter Two/Boss Two" } } ],
             "children": [ { "name": "Boss Two", "active": false, "children": [
               { "name": "Bar", "tag": "Health Bar", "components": [ { "type": "HealthBar" } ] } ] } ] } ] } ] })");
-    world->world().LoadScreenNow("Menu");
-    manager = world->FindComponent<MenuManager>("Menu Manager");
-    ASSERT_NE(manager, nullptr);
-    world->Step(frames);
   }
 
   // The panel objects the controller switches, by their names in the screen.
@@ -133,7 +137,19 @@ class MenuTest : public ::testing::Test {
     return n;
   }
   DataBindContext& Context() const { return *MenuManager::Context(); }
-  std::string Label(const std::string& object) const { return world->Find(object)->GetComponent<engine::Label>()->text(); }
+  // The text of the label on an object named "Name" or "Name/Child/...".
+  std::string Label(const std::string& path) const {
+    size_t start = 0, slash = path.find('/');
+    engine::Object* o = world->Find(path.substr(0, slash));
+    while (o && slash != std::string::npos) {
+      start = slash + 1;
+      slash = path.find('/', start);
+      o = o->FindChild(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+    }
+    const engine::Label* label = o ? o->GetComponent<engine::Label>() : nullptr;
+    if (!label) throw std::runtime_error("no label at '" + path + "'");
+    return label->text();
+  }
   bool LogHas(const std::string& line) const { return engine::Log::Contains(line); }
   int LogCount(const std::string& line) const {
     int n = 0;
