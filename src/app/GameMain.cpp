@@ -22,6 +22,7 @@
 #include "data/Variable.h"
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
+#include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
 
 namespace {
@@ -57,6 +58,7 @@ int run(const app::GameOptions& options) {
   RegisterBindingTypes();
   RegisterDataTypes();
   RegisterGameTypes();
+  RegisterMenuTypes();
   applySettings(options);
 
   const float dt = options.FrameSeconds();
