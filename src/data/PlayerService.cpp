@@ -7,6 +7,8 @@
 #include "data/PlayerStore.h"
 #include "data/Variable.h"
 #include "common/Constants.h"
+#include "core/Log.h"
+#include "data/Player.h"
 #include "net/Http.h"
 
 namespace Service {
@@ -68,6 +70,12 @@ void Player::Update() {
   const std::string record = PlayerRecord::Compose();
   switch (Common::Variable::ConnectionType) {
     case ConnectionType::Online:
+      // The service knows only registered players, and the menu saves before registration: an
+      // unregistered profile has nothing to update there, so it is not sent (and does not fail).
+      if (DataContainer::Player::Guid().IsEmpty()) {
+        engine::Log::Write("Player not registered yet: nothing to save on the service");
+        break;
+      }
       send("PUT", url, record);
       break;
     case ConnectionType::Offline:

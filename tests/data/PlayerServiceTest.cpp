@@ -6,6 +6,7 @@
 
 #include "../platform/net/LoopbackServer.h"
 #include "DataTestFixture.h"
+#include "core/Log.h"
 #include "common/Constants.h"
 #include "data/Player.h"
 #include "data/PlayerStore.h"
@@ -137,6 +138,14 @@ TEST_F(OnlinePlayerServiceTest, SavesSendTheRecordAndLeaveTheStoreAlone) {
     EXPECT_EQ(nlohmann::json::parse(r.Body), expected) << r.Body;
     EXPECT_NE(r.Body.find("\n  \"Gold\": 345,\n"), std::string::npos) << "one member per line: " << r.Body;
   }
+  EXPECT_FALSE(storeHasAnyProfileKey());
+}
+
+TEST_F(OnlinePlayerServiceTest, UpdateOfAnUnregisteredProfileSendsNothingAndDoesNotFail) {
+  server_.Reply(404, "no such player");
+  EXPECT_NO_THROW(Service::Player::Update());  // the menu's first frame saves before registration
+  EXPECT_TRUE(server_.Requests().empty());
+  EXPECT_TRUE(engine::Log::Contains("Player not registered yet: nothing to save on the service"));
   EXPECT_FALSE(storeHasAnyProfileKey());
 }
 
