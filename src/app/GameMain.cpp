@@ -3,11 +3,13 @@
 // quits or the run has done what it was asked.
 #include "app/GameMain.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
+#include "app/Script.h"
 #include "backend/Backend.h"
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
@@ -53,7 +55,7 @@ void applySettings(const app::GameOptions& o) {
   }
 }
 
-int run(const app::GameOptions& options) {
+int run(const app::GameOptions& options, const app::RunModeOptions& runModes) {
   engine::RegisterAllEngineTypes();
   RegisterBindingTypes();
   RegisterDataTypes();
@@ -64,8 +66,9 @@ int run(const app::GameOptions& options) {
   const float dt = options.FrameSeconds();
   engine::Backend backend({.headless = options.headless});
   engine::World world;
+  app::RunModes modes(runModes, backend, dt);
   // Headless runs draw nothing unless asked to: stepping is what they are for.
-  if (!options.headless) backend.Attach(world);
+  if (!options.headless || modes.Draws()) backend.Attach(world);
 
   world.LoadScreenNow("Boot");
   if (options.screen) world.CreateObject("Screen Jump")->AddComponent<ScreenJump>(*options.screen);
@@ -78,6 +81,7 @@ int run(const app::GameOptions& options) {
   int status = 0;
   while (true) {
     if (!backend.PollInput(world)) break;
+    if (!modes.BeforeFrame(world)) break;
     if (autoplay) autoplay->BeforeFrame(world);
     world.Tick(dt);
     if (!options.headless) backend.Present(options.fps);
@@ -89,18 +93,22 @@ int run(const app::GameOptions& options) {
       if (!firstLevel) firstLevel = DataContainer::Player::Level();
       if (game->State() == GameState::GameWon || DataContainer::Player::Level() - *firstLevel >= *options.levels) break;
     }
+    if (modes.AfterFrame()) break;
   }
   if (autoplay) std::cout << autoplay->Summary() << std::endl;
-  return status;
+  return std::max(status, modes.Finish(world));
 }
 
 }  // namespace
 
 int RunGame(int argc, char** argv) {
   app::GameOptions options;
-  if (std::optional<int> status = app::ParseGameOptions(argc, argv, options)) return *status;
+  app::RunModeOptions runModes;
+  if (std::optional<int> status =
+          app::ParseGameOptions(argc, argv, options, [&](CLI::App& cli) { app::RunModes::AddOptions(cli, runModes); }))
+    return *status;
   try {
-    return run(options);
+    return run(options, runModes);
   } catch (const std::exception& e) {
     std::cerr << "gapstrike: " << e.what() << std::endl;
     return 1;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "backend/Backend.h"
@@ -257,7 +258,7 @@ bool ScriptPlayer::BeforeFrame(engine::World& world) {
 }
 
 void RunModes::AddOptions(CLI::App& cli, RunModeOptions& o) {
-  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", o.frames, "Stop after N frames")->check(CLI::Range(0, std::numeric_limits<int>::max()));
   cli.add_option("--screenshot", o.screenshot, "At the end of the run, write the last frame drawn as a PNG");
   cli.add_option("--script", o.script, "Play a script of commands (wait, frames, tap, press, type, expect, ...)")
       ->check([](const std::string& path) -> std::string {
