@@ -4,7 +4,7 @@
 #include "core/World.h"
 #include "game/GameManager.h"
 
-void Coin::Update() { GetObject().SetEulerAngles({0, 0, 0}); }
+void Coin::LateUpdate() { GetObject().SetEulerAngles({0, 0, 0}); }
 
 void Coin::OnTriggerEnter2D(const engine::Collider2D&) {
   const GameManager* gm = GameManager::Instance.Get();

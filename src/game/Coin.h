@@ -12,7 +12,8 @@ class Coin : public engine::Component {
   const engine::AudioClip* SFXCollect = nullptr;
   const engine::AudioClip* SFXHit = nullptr;
 
-  void Update() override;
+  // After the routines of the frame have turned the shield, so the coin is drawn upright.
+  void LateUpdate() override;
   void OnTriggerEnter2D(const engine::Collider2D& other) override;
 
   static void Reflect(engine::TypeBuilder<Coin>& t);
