@@ -81,7 +81,9 @@ TEST_F(MenuManagerTest, AReturningPlayerSeesTheInformationPanelAndTheValuesAtOnc
   // The weapon's asset name, not its Name field.
   EXPECT_EQ(Context()["Selected Weapon Name"].ToText(), "Battle Axe");
   EXPECT_EQ(Label("Player Name"), "Alice");
-  EXPECT_EQ(world->Find("Gold")->Child(1)->GetComponent<engine::Label>()->text(), "120");
+  EXPECT_EQ(Label("Gold Amount"), "120");
+  EXPECT_EQ(Label("Level Label"), "Lv. 6");
+  EXPECT_EQ(Label("Weapon Name"), "Battle Axe");
 }
 
 TEST_F(MenuManagerTest, EachPanelShowsAloneAndTheBossOnlyWithInformation) {

@@ -27,7 +27,7 @@ TEST_F(RewardChestTest, ARewardDueSinceAMinuteIsAvailableFromTheFirstFrame) {
   EXPECT_EQ(Time(), "00:00:00");
   EXPECT_EQ(Chest(), "opened");
   EXPECT_TRUE(Pressable());
-  EXPECT_EQ(Label("Time"), "00:00:00");
+  EXPECT_EQ(Label("Reward Time"), "00:00:00");
 }
 
 TEST_F(RewardChestTest, TheCountdownShowsHoursWithinTheDayMinutesAndWholeSeconds) {
