@@ -104,9 +104,11 @@ TEST_P(GameClientTest, RefusalsReachTheGameAsErrorStatuses) {
   ::Guid guid = registerPlayer();
   EXPECT_EQ(refusal([] { Service::Player::Add(); }), 409);
 
-  goOnline();  // an unregistered player's save: the all-zero GUID is nobody's
+  goOnline();  // a save of a player the service does not know
+  Player::Guid(::Guid::NewGuid());
   EXPECT_EQ(refusal([] { Service::Player::Update(); }), 404);
 
+  goOnline();
   Player::Gold(5);
   ::Guid unknown = ::Guid::NewGuid();
   EXPECT_EQ(refusal([&] { Service::Player::Get(unknown); }), 404);
