@@ -90,20 +90,20 @@ TEST_F(MenuManagerTest, EachPanelShowsAloneAndTheBossOnlyWithInformation) {
   GivePlayer();
   OpenMenu();
   struct Case {
-    void (MenuManager::*open)();
+    const char* open;  // the operation the navigation button calls
     std::vector<std::string> shown;
     MenuType type;
   };
-  const Case cases[] = {{&MenuManager::OpenShop, {"Panel Shop"}, MenuType::Shop},
-                        {&MenuManager::OpenSettings, {"Panel Settings"}, MenuType::Settings},
-                        {&MenuManager::OpenReward, {"Panel Reward"}, MenuType::Reward},
-                        {&MenuManager::OpenMap, {"Panel Map"}, MenuType::Map},
-                        {&MenuManager::OpenWeapon, {"Panel Weapons"}, MenuType::Weapon},
-                        {&MenuManager::OpenInfo, {"Panel Info", "Boss"}, MenuType::Info}};
+  const Case cases[] = {{"OpenShop", {"Panel Shop"}, MenuType::Shop},
+                        {"OpenSettings", {"Panel Settings"}, MenuType::Settings},
+                        {"OpenReward", {"Panel Reward"}, MenuType::Reward},
+                        {"OpenMap", {"Panel Map"}, MenuType::Map},
+                        {"OpenWeapon", {"Panel Weapons"}, MenuType::Weapon},
+                        {"OpenInfo", {"Panel Info", "Boss"}, MenuType::Info}};
   int clicks = 0;
   for (const Case& c : cases) {
     DataContainer::Player::Gold(DataContainer::Player::Gold() + 1);  // every panel change saves the profile
-    (manager->*c.open)();
+    ASSERT_TRUE(engine::Types::Call(*manager, c.open)) << c.open;
     EXPECT_EQ(ShownPanels(), c.shown);
     EXPECT_EQ(manager->OpenPanel(), c.type);
     EXPECT_EQ(engine::KeyValueStore::GetInt("DataContainer.Player.Gold"), DataContainer::Player::Gold());

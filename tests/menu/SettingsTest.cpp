@@ -112,16 +112,16 @@ TEST_F(SettingsTest, TheOperationsWriteTheFlagsAndTheStore) {
   Spawn(false, false);
   auto* settings = world.FindComponent<Settings>("Controller");
   struct Case {
-    void (Settings::*operation)();
+    const char* operation;
     const char* key;
     int stored;
     bool* flag;
   };
-  for (const Case c : {Case{&Settings::MusicOff, "MusicOn", 0, &SettingsManager::IsMusicOn},
-                       Case{&Settings::MusicOn, "MusicOn", 1, &SettingsManager::IsMusicOn},
-                       Case{&Settings::SoundOff, "SoundOn", 0, &SettingsManager::IsSoundOn},
-                       Case{&Settings::SoundOn, "SoundOn", 1, &SettingsManager::IsSoundOn}}) {
-    (settings->*c.operation)();
+  for (const Case c : {Case{"MusicOff", "MusicOn", 0, &SettingsManager::IsMusicOn},
+                       Case{"MusicOn", "MusicOn", 1, &SettingsManager::IsMusicOn},
+                       Case{"SoundOff", "SoundOn", 0, &SettingsManager::IsSoundOn},
+                       Case{"SoundOn", "SoundOn", 1, &SettingsManager::IsSoundOn}}) {
+    ASSERT_TRUE(engine::Types::Call(*settings, c.operation)) << c.operation;
     EXPECT_EQ(engine::KeyValueStore::GetInt(c.key), c.stored) << c.key;
     EXPECT_EQ(*c.flag, c.stored == 1) << c.key;
   }
