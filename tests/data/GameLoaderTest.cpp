@@ -121,11 +121,14 @@ TEST_F(GameLoaderTest, TheLabelRunsFromZeroToItsLastValueBelowOneAndTheMenuOpens
   Boot();
   std::vector<std::string> shown;
   int frame = 0, menuFrame = 0;
-  while (!MenuLoaded() && frame < 400) {
+  while (frame < 400) {
     world.Step(1, 1.0f / 60.0f);
     ++frame;
+    if (MenuLoaded()) {  // the boot screen and its label are gone
+      menuFrame = frame;
+      break;
+    }
     if (shown.empty() || shown.back() != label->text()) shown.push_back(label->text());
-    if (MenuLoaded()) menuFrame = frame;
   }
   ASSERT_GT(menuFrame, 0);
   EXPECT_EQ(shown.front(), "%00");
