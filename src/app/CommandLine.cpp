@@ -1,16 +1,32 @@
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <filesystem>
 #include <iostream>
 
 #include "core/Loader.h"
 
 namespace app {
+namespace {
+// A whole number within min..max, named in the message when it is not one.
+CLI::Validator wholeNumber(int64_t min, int64_t max) {
+  return CLI::Validator(
+      [min, max](std::string& text) -> std::string {
+        int64_t v = 0;
+        const char* end = text.data() + text.size();
+        const auto [at, error] = std::from_chars(text.data(), end, v);
+        if (error != std::errc() || at != end || v < min || v > max)
+          return "'" + text + "' is not a whole number from " + std::to_string(min) + " to " + std::to_string(max);
+        return "";
+      },
+      "");
+}
+}  // namespace
 
 void AddGameOptions(CLI::App& cli, GameOptions& o) {
   cli.add_flag("--headless", o.headless, "No window and no audio device; frames stepped as fast as possible");
-  cli.add_option("--fps", o.fps, "Frame duration 1/N (default 60)")->check(CLI::Range(1, 1000));
+  cli.add_option("--fps", o.fps, "Frame duration 1/N (default 60)")->type_name("N")->check(wholeNumber(1, 1000));
   cli.add_option_function<std::string>(
          "--data-dir", [&o](const std::string& dir) { o.dataDir = dir; }, "Where the profile store (prefs.db) lives")
       ->type_name("DIR")
@@ -52,12 +68,12 @@ void AddGameOptions(CLI::App& cli, GameOptions& o) {
   cli.add_option_function<int64_t>(
          "--seed", [&o](int64_t seed) { o.seed = seed; }, "Repeatable headless runs: the simulated clock starts at N ms")
       ->type_name("N")
-      ->check(CLI::Range(int64_t{0}, int64_t{0x7fffffff}));
+      ->check(wholeNumber(0, 0x7fffffff));
   cli.add_flag("--autoplay", o.autoplay, "A player that taps when a throw will pass a gap and hit");
   cli.add_option_function<int>(
          "--levels", [&o](int n) { o.levels = n; }, "Stop after the player's level has risen by N or the game is won")
       ->type_name("N")
-      ->check(CLI::Range(1, 1000000));
+      ->check(wholeNumber(1, 1000000));
 }
 
 std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options,
