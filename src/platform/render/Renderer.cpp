@@ -101,25 +101,30 @@ struct Renderer::Impl {
     if (at.x + reach < view.x || at.x - reach > view.x + view.width || at.y + reach < view.y ||
         at.y - reach > view.y + view.height)
       return;
-    const TextureCache::Entry* e = textures.Get(sprite, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)));
+    const TextureCache::Entry* e =
+        textures.Get(sprite, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), true);
     if (!e) return;
     SDL_SetTextureColorMod(e->texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(e->texture, Byte(tint.a));
-    if (!e->opaque || tint.a < 1) SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_BLEND);
-    else SDL_SetTextureBlendMode(e->texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureBlendMode(e->texture, e->opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     float angle = std::fmod(degrees, 360.0f);
     if (angle < 0) angle += 360;
     const bool turned = std::abs(angle) > 0.01f && std::abs(angle - 360) > 0.01f;
-    SDL_FRect dst{at.x - px, at.y - py, w, h};
+    // The whole picture's rectangle, then the painted part of it the texture holds (mirrored
+    // within the picture when flipped).
+    float x = at.x - px, y = at.y - py;
+    const bool exact = static_cast<int>(std::lround(w)) == e->fullWidth && static_cast<int>(std::lround(h)) == e->fullHeight;
+    if (exact && !turned) x = std::round(x), y = std::round(y);  // whole pixels keep the painted edges
+    const float kx = w / static_cast<float>(e->fullWidth), ky = h / static_cast<float>(e->fullHeight);
+    const int ox = flipX ? e->fullWidth - e->offsetX - e->width : e->offsetX;
+    const int oy = flipY ? e->fullHeight - e->offsetY - e->height : e->offsetY;
+    SDL_FRect dst{x + ox * kx, y + oy * ky, e->width * kx, e->height * ky};
+    if (exact && !turned) dst = {x + ox, y + oy, static_cast<float>(e->width), static_cast<float>(e->height)};
     if (!turned && !flipX && !flipY) {
-      if (static_cast<int>(std::lround(w)) == e->width && static_cast<int>(std::lround(h)) == e->height) {
-        // Exact size: whole pixels, so the painted edges stay as painted.
-        dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(e->width), static_cast<float>(e->height)};
-      }
       SDL_RenderCopyF(sdl, e->texture, nullptr, &dst);
       return;
     }
-    const SDL_FPoint centre{px, py};
+    const SDL_FPoint centre{px - ox * kx, py - oy * ky};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(sdl, e->texture, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
   }
@@ -450,9 +455,11 @@ void Renderer::Draw(World& world) {
 
   SDL_RenderSetClipRect(m.sdl, nullptr);
   SDL_SetRenderDrawBlendMode(m.sdl, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(m.sdl, Byte(kLetterbox.r), Byte(kLetterbox.g), Byte(kLetterbox.b), 255);
-  SDL_RenderClear(m.sdl);
   const SDL_Rect clip = m.ViewClip();
+  if (clip.x > 0 || clip.y > 0 || clip.w < ow || clip.h < oh) {  // the bars
+    SDL_SetRenderDrawColor(m.sdl, Byte(kLetterbox.r), Byte(kLetterbox.g), Byte(kLetterbox.b), 255);
+    SDL_RenderClear(m.sdl);
+  }
   const Color bg = cam ? cam->backgroundColor : Color{0.08f, 0.09f, 0.14f, 1};
   SDL_SetRenderDrawColor(m.sdl, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
   SDL_RenderFillRect(m.sdl, &clip);

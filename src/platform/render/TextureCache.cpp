@@ -28,22 +28,39 @@ void TextureCache::Clear() {
   states_.clear();
 }
 
-std::optional<TextureCache::Entry> TextureCache::Upload(std::vector<uint32_t>& pixels, int width, int height) {
-  // Painted pixels are 0xAABBGGRR; the render targets are ARGB8888, so blits need no conversion.
-  bool opaque = true;
-  for (uint32_t& p : pixels) {
-    opaque = opaque && (p >> 24) == 0xFF;
-    p = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+std::optional<TextureCache::Entry> TextureCache::Upload(std::vector<uint32_t>& pixels, int width, int height,
+                                                        bool crop) {
+  // The painted part: rows and columns with any alpha.
+  int x0 = 0, y0 = 0, x1 = width, y1 = height;
+  if (crop) {
+    x0 = width, y0 = height, x1 = 0, y1 = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (pixels[static_cast<size_t>(y) * width + x] >> 24) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+          y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+        }
+    if (x1 <= x0 || y1 <= y0) x0 = y0 = 0, x1 = y1 = 1;  // nothing painted: one clear pixel
   }
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+  const int w = x1 - x0, h = y1 - y0;
+  // Painted pixels are 0xAABBGGRR; the render targets are ARGB8888, so blits need no conversion.
+  std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+  bool opaque = true;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const uint32_t p = pixels[static_cast<size_t>(y + y0) * width + x + x0];
+      opaque = opaque && (p >> 24) == 0xFF;
+      out[static_cast<size_t>(y) * w + x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
+    }
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) return std::nullopt;
-  SDL_UpdateTexture(t, nullptr, pixels.data(), width * 4);
+  SDL_UpdateTexture(t, nullptr, out.data(), w * 4);
   SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return Entry{t, width, height, opaque, frame_};
+  return Entry{t, w, h, x0, y0, width, height, opaque, frame_};
 }
 
-std::optional<TextureCache::Entry> TextureCache::Make(const Sprite* sprite, int width, int height) {
+std::optional<TextureCache::Entry> TextureCache::Make(const Sprite* sprite, int width, int height, bool crop) {
   std::vector<uint32_t> pixels;
   if (const SpriteRecipe* recipe = SpriteLoader::RecipeOf(sprite)) {
     VectorPainter::Paint(*recipe, pixels, width, height);
@@ -54,10 +71,10 @@ std::optional<TextureCache::Entry> TextureCache::Make(const Sprite* sprite, int 
   }
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return std::nullopt;
   ++paintedThisFrame_;
-  return Upload(pixels, width, height);
+  return Upload(pixels, width, height, crop);
 }
 
-const TextureCache::Entry* TextureCache::Get(const Sprite* sprite, int width, int height) {
+const TextureCache::Entry* TextureCache::Get(const Sprite* sprite, int width, int height, bool crop) {
   if (!sprite || sprite->width <= 0 || sprite->height <= 0) return nullptr;
   const bool vector = SpriteLoader::RecipeOf(sprite) != nullptr;
   if (!vector) width = height = 0;  // one texture at the sprite's own size
@@ -71,7 +88,7 @@ const TextureCache::Entry* TextureCache::Get(const Sprite* sprite, int width, in
     st.lastW = width;
     st.lastH = height;
   }
-  Key key{sprite, width, height};
+  Key key{sprite, width, height, crop};
   auto it = entries_.find(key);
   const bool settled = st.lastResize == 0 || frame_ - st.lastResize >= kSettleFrames;
   if (it == entries_.end() && vector && !settled) {
@@ -81,15 +98,15 @@ const TextureCache::Entry* TextureCache::Get(const Sprite* sprite, int width, in
     const float step = std::pow(2.0f, std::ceil(std::log2(std::max(want, 1e-3f)) * 2) / 2);
     const int sw = std::clamp(VectorPainter::ScaledSize(sprite->width, step), 1, kMaxSide);
     const int sh = std::clamp(VectorPainter::ScaledSize(sprite->height, step), 1, kMaxSide);
-    key = Key{sprite, -sw, -sh};  // negative sizes mark stepped textures
+    key = Key{sprite, -sw, -sh, crop};  // negative sizes mark stepped textures
     it = entries_.find(key);
     if (it == entries_.end()) {
-      auto made = Make(sprite, sw, sh);
+      auto made = Make(sprite, sw, sh, crop);
       if (!made) return nullptr;
       it = entries_.emplace(key, *made).first;
     }
   } else if (it == entries_.end()) {
-    auto made = Make(sprite, width, height);
+    auto made = Make(sprite, width, height, crop);
     if (!made) return nullptr;
     it = entries_.emplace(key, *made).first;
   }
@@ -110,7 +127,7 @@ void TextureCache::EndFrame() {
   }
   // Stepped textures of a sprite that has settled are not needed any more.
   for (auto it = entries_.begin(); it != entries_.end();) {
-    const auto& [sprite, w, h] = it->first;
+    const auto& [sprite, w, h, cropped] = it->first;
     auto st = states_.find(sprite);
     if (w < 0 && st != states_.end() && (st->second.lastResize == 0 || frame_ - st->second.lastResize > kSettleFrames + 2) &&
         frame_ - it->second.lastUsed > 2) {

@@ -21,7 +21,10 @@ class TextureCache {
  public:
   struct Entry {
     SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
+    int width = 0, height = 0;   // the texture
+    // A cropped texture holds only the painted part of the picture: its place within the whole
+    // picture of fullWidth x fullHeight pixels.
+    int offsetX = 0, offsetY = 0, fullWidth = 0, fullHeight = 0;
     bool opaque = false;
     uint64_t lastUsed = 0;
   };
@@ -32,8 +35,10 @@ class TextureCache {
   TextureCache& operator=(const TextureCache&) = delete;
 
   // A texture of the sprite to draw at width x height pixels (it may be of another size; the
-  // caller scales). Null for a sprite without pixels.
-  const Entry* Get(const Sprite* sprite, int width, int height);
+  // caller scales). Null for a sprite without pixels. `crop` drops the transparent margins, so a
+  // turned sprite (a shield fragment, whose pivot lies far outside its painted band) rotates
+  // only the pixels it shows.
+  const Entry* Get(const Sprite* sprite, int width, int height, bool crop = false);
   // Ends a frame: textures unused for `kKeepFrames` frames go.
   void EndFrame();
   void Clear();
@@ -42,13 +47,13 @@ class TextureCache {
   static constexpr uint64_t kKeepFrames = 600;
 
  private:
-  using Key = std::tuple<const Sprite*, int, int>;
+  using Key = std::tuple<const Sprite*, int, int, bool>;
   struct SpriteState {
     uint64_t lastResize = 0;  // frame of the last request at a new size
     int lastW = 0, lastH = 0;
   };
-  std::optional<Entry> Make(const Sprite* sprite, int width, int height);
-  std::optional<Entry> Upload(std::vector<uint32_t>& pixels, int width, int height);
+  std::optional<Entry> Make(const Sprite* sprite, int width, int height, bool crop);
+  std::optional<Entry> Upload(std::vector<uint32_t>& pixels, int width, int height, bool crop);
 
   SDL_Renderer* renderer_;
   std::map<Key, Entry> entries_;

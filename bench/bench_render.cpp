@@ -1,0 +1,94 @@
+// Drawing: one frame of the play screen in the middle of a level at 540 x 960 with SDL's software
+// renderer (the world, the shield turning, the enemy's armature, the header and health bar), the
+// same frame with a fresh texture cache (what a first frame pays for painting the art), and the
+// executable's time from its start to its first frame drawn (headless, written as a PNG).
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "backend/Backend.h"
+#include "backend/EngineTypes.h"
+#include "binding/BindingTypes.h"
+#include "core/Testing.h"
+#include "data/DataTypes.h"
+#include "game/GameTypes.h"
+#include "menu/MenuTypes.h"
+#include "render/Renderer.h"
+#include "store/DataFolder.h"
+
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+// The Game screen a few seconds into its first level, drawn headless but not through the world's
+// draw step, so that the benchmark times the drawing alone.
+struct PlayScreen {
+  PlayScreen() {
+    engine::testing::ResetProcess();
+    engine::RegisterAllEngineTypes();
+    RegisterBindingTypes();
+    RegisterDataTypes();
+    RegisterGameTypes();
+    RegisterMenuTypes();
+    folder = std::filesystem::temp_directory_path() / ("gapstrike-bench-render-" + std::to_string(::getpid()));
+    engine::DataFolder::Set(folder);
+    backend = std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true});
+    world.LoadScreenNow("Boot");
+    world.Tick(kDt);
+    world.LoadScreen("Game");
+    for (int i = 0; i < 150; ++i) world.Tick(kDt);
+  }
+  ~PlayScreen() {
+    engine::DataFolder::Set("");
+    std::filesystem::remove_all(folder);
+  }
+  std::filesystem::path folder;
+  std::unique_ptr<engine::Backend> backend;
+  engine::World world;
+};
+
+void BM_DrawPlayFrame(benchmark::State& state) {
+  PlayScreen s;
+  s.backend->Draw(s.world);  // the art is painted once
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.world.Tick(kDt);  // the shield turns, the bar and the idle animation move
+    state.ResumeTiming();
+    s.backend->Draw(s.world);
+  }
+  const auto& st = s.backend->GetRenderer().Stats();
+  state.counters["sprites"] = st.worldSprites;
+  state.counters["images"] = st.images;
+  state.counters["labels"] = st.labels;
+}
+BENCHMARK(BM_DrawPlayFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DrawPlayFramePaintingTheArt(benchmark::State& state) {
+  PlayScreen s;
+  for (auto _ : state) {
+    s.backend->GetRenderer().ClearCaches();
+    s.backend->Draw(s.world);
+  }
+  state.counters["painted"] = s.backend->GetRenderer().Stats().painted;
+}
+BENCHMARK(BM_DrawPlayFramePaintingTheArt)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StartToFirstFrame(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / ("gapstrike-bench-start-" + std::to_string(::getpid()));
+  const std::string cmd = GAPSTRIKE_BIN_DIR "/gapstrike --headless --frames 1 --data-dir " + folder.string() +
+                          " --screenshot " + (folder / "first.png").string() + " >/dev/null 2>&1";
+  for (auto _ : state) {
+    const int rc = std::system(cmd.c_str());
+    if (!WIFEXITED(rc) || WEXITSTATUS(rc) != 0) state.SkipWithError("gapstrike failed");
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,133 @@
+// The executable's front end, run as a player's machine would run it: headless play screens
+// written as pictures, a scripted game over, the line printed when there is no display, and the
+// exit statuses of scripts that fail.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string err;
+};
+
+class FrontEndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("gapstrike-frontend-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs gapstrike with a fresh data folder; `env` is put before the command (e.g. "env -u DISPLAY").
+  Outcome Gapstrike(const std::string& args, const std::string& env = "") {
+    const std::string err = (dir_ / "stderr.txt").string();
+    const std::string cmd = env + " " GAPSTRIKE_BIN_DIR "/gapstrike --data-dir " + (dir_ / "data").string() + " " + args +
+                            " >/dev/null 2>" + err;
+    const int rc = std::system(cmd.c_str());
+    std::ifstream in(err);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ss.str()};
+  }
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path) << text;
+    return path;
+  }
+  fs::path dir_;
+};
+
+// Distinct colours and the spread of brightness over a PNG file's pixels.
+struct Picture {
+  int width = 0, height = 0;
+  size_t colours = 0;
+  double spread = 0;
+};
+Picture Look(const std::string& path) {
+  Picture p;
+  SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (!loaded) return p;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  p.width = s->w;
+  p.height = s->h;
+  std::set<uint32_t> colours;
+  double sum = 0, sum2 = 0;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      const uint32_t v = static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x];
+      colours.insert(v & 0xFFFFFF);
+      const double lum = 0.3 * ((v >> 16) & 255) + 0.59 * ((v >> 8) & 255) + 0.11 * (v & 255);
+      sum += lum;
+      sum2 += lum * lum;
+    }
+  const double n = static_cast<double>(s->w) * s->h;
+  p.colours = colours.size();
+  p.spread = std::sqrt(std::max(0.0, sum2 / n - (sum / n) * (sum / n)));
+  SDL_FreeSurface(s);
+  return p;
+}
+
+TEST_F(FrontEndTest, AHeadlessPlayScreenIsWrittenAsAPictureThatIsNotBlank) {
+  const std::string shot = (dir_ / "play.png").string();
+  const Outcome r = Gapstrike("--headless --seed 7 --screen Game --frames 90 --screenshot " + shot);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Picture p = Look(shot);
+  EXPECT_EQ(p.width, 540);
+  EXPECT_EQ(p.height, 960);
+  EXPECT_GT(p.colours, 2000u);  // gradients, anti-aliased art, text
+  EXPECT_GT(p.spread, 20);
+}
+
+TEST_F(FrontEndTest, AScriptedGameOverShowsTheGameOverPanel) {
+  // Throws until one meets a fragment (tapping low, clear of the panel's buttons); the panel
+  // comes up 0.15 s later.
+  const std::string shot = (dir_ / "over.png").string();
+  const std::string script = Write("over.txt", "wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\n"
+                                               "expect Title \"Game Over\"\nscreenshot \"" + shot + "\"\n");
+  const Outcome r = Gapstrike("--headless --seed 3 --screen Game --script " + script);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Look(shot).width, 540);
+}
+
+TEST_F(FrontEndTest, FailuresEndWithTheirStatusAndOneLine) {
+  struct Case {
+    std::string args;
+    std::string env;
+    int status;
+    std::string line;
+  };
+  const std::string badLine = Write("bad.txt", "frames 1\nleap 3\n");
+  const std::string wrong = Write("wrong.txt", "frames 2\nexpect \"Nothing Here\" x\n");
+  const Case cases[] = {
+      {"", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 1,
+       "gapstrike: no display: run with --headless, or under a virtual display such as xvfb-run\n"},
+      {"--headless --script " + badLine, "", 2, "gapstrike: --script: " + badLine + ":2: unknown command 'leap'"},
+      {"--headless --script " + (dir_ / "none.txt").string(), "", 2, "cannot be read"},
+      {"--headless --script " + wrong, "", 1,
+       "gapstrike: " + wrong + ":2: expect \"Nothing Here\" \"x\": no active object of that name\n"},
+      {"--headless --frames 1 --screenshot " + (dir_ / "no" / "such.png").string(), "", 1, "cannot write screenshot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const Outcome r = Gapstrike(c.args, c.env);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.line), std::string::npos) << r.err;
+  }
+}
+
+}  // namespace
