@@ -55,7 +55,7 @@ void applySettings(const app::GameOptions& o) {
   }
 }
 
-int run(const app::GameOptions& options, const app::RunModeOptions& runModes) {
+int run(const app::GameOptions& options, const app::RunModeOptions& runModes, std::ostream& out) {
   engine::RegisterAllEngineTypes();
   RegisterBindingTypes();
   RegisterDataTypes();
@@ -95,11 +95,13 @@ int run(const app::GameOptions& options, const app::RunModeOptions& runModes) {
     }
     if (modes.AfterFrame()) break;
   }
-  if (autoplay) std::cout << autoplay->Summary() << std::endl;
+  if (autoplay) out << autoplay->Summary() << std::endl;
   return std::max(status, modes.Finish(world));
 }
 
 }  // namespace
+
+int RunGame(const app::GameOptions& options, std::ostream& out) { return run(options, {}, out); }
 
 int RunGame(int argc, char** argv) {
   app::GameOptions options;
@@ -108,7 +110,7 @@ int RunGame(int argc, char** argv) {
           app::ParseGameOptions(argc, argv, options, [&](CLI::App& cli) { app::RunModes::AddOptions(cli, runModes); }))
     return *status;
   try {
-    return run(options, runModes);
+    return run(options, runModes, std::cout);
   } catch (const std::exception& e) {
     std::cerr << "gapstrike: " << e.what() << std::endl;
     return 1;
