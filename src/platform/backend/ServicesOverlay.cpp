@@ -34,10 +34,11 @@ Object* Rect(World& w, Object* parent, const char* name, Vec2 anchorMin, Vec2 an
   return o;
 }
 
-Image* AddImage(Object* o, const char* sprite, Color c) {
+// An image of a sprite, or of a plain colour when there is no sprite (or no art at all).
+Image* AddImage(Object* o, const char* sprite, Color fallback) {
   Image* img = o->AddComponent<Image>();
-  img->sprite = Art(sprite);
-  img->color = c;
+  img->sprite = sprite ? Art(sprite) : nullptr;
+  img->color = img->sprite ? Color{1, 1, 1, 1} : fallback;
   return img;
 }
 
@@ -56,11 +57,10 @@ Text* AddText(World& w, Object* parent, const char* name, const std::string& tex
 Button* AddButton(World& w, Object* parent, const char* name, const char* sprite, const std::string& label,
                   Vec2 size, Vec2 position, Color fallback) {
   Object* o = Rect(w, parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position);
-  Image* img = AddImage(o, sprite, {1, 1, 1, 1});
-  if (!img->sprite) img->color = fallback;  // no art: a plain button of the colour
+  AddImage(o, sprite, fallback);
   Button* b = o->AddComponent<Button>();
   Text* t = AddText(w, o, "Label", label, 56, {1, 1, 1, 1}, true, size, {0, 6});
-  t->outlineColor = {0, 0, 0, 0.35f};
+  t->outlineColor = {0, 0, 0, 0.45f};
   t->outlineWidth = 3;
   return b;
 }
@@ -82,26 +82,26 @@ void ServicesOverlay::Awake() { Build(); }
 void ServicesOverlay::Build() {
   World& w = *GetWorld();
   Object* root = &GetObject();
-  const Color ink{0.18f, 0.12f, 0.30f, 1};
+  const Color title{1, 0.86f, 0.42f, 1}, ink{0.92f, 0.94f, 1, 1};
 
   // The advert: the whole screen dimmed, a card with a pretend video and a countdown.
   Object* ad = Rect(w, root, "Advert", {0, 0}, {1, 1}, {0, 0}, {0, 0});
   AddImage(ad, nullptr, {0.02f, 0.02f, 0.06f, 0.82f});
   Object* card = Rect(w, ad, "Advert Card", {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1240}, {0, 40});
-  AddImage(card, "ui_panel", {1, 1, 1, 1});
-  AddText(w, card, "Advert Title", "Rewarded Video", 64, ink, true, {800, 100}, {0, 520});
+  AddImage(card, "ui/panel", {1, 1, 1, 1});
+  AddText(w, card, "Advert Title", "Rewarded Video", 72, title, true, {800, 110}, {0, 520})->outlineWidth = 3;
   Object* screen = Rect(w, card, "Advert Screen", {0.5f, 0.5f}, {0.5f, 0.5f}, {760, 620}, {0, 110});
-  AddImage(screen, "ui_ad_screen", {0.20f, 0.45f, 0.85f, 1});
+  AddImage(screen, "overlay/ad_screen", {0.20f, 0.45f, 0.85f, 1});
   AddText(w, card, "Advert Message", "Watch to the end to continue!", 44, ink, false, {780, 80}, {-0, -250});
   Object* bar = Rect(w, card, "Advert Progress Back", {0.5f, 0.5f}, {0.5f, 0.5f}, {740, 44}, {0, -330});
-  AddImage(bar, "ui_bar_back", {0.85f, 0.82f, 0.90f, 1});
-  Object* fill = Rect(w, bar, "Advert Progress", {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  Image* fillImage = AddImage(fill, "ui_bar_fill", {0.98f, 0.76f, 0.18f, 1});
+  AddImage(bar, "ui/bar_back", {0.85f, 0.82f, 0.90f, 1});
+  Object* fill = Rect(w, bar, "Advert Progress", {0, 0}, {1, 1}, {-8, -8}, {0, 0});
+  Image* fillImage = AddImage(fill, "overlay/bar_gold", {0.98f, 0.76f, 0.18f, 1});
   fillImage->imageType = ImageType::Filled;
   fillImage->fillAmount(0);
   progress_.Reset(fillImage);
   countdown_.Reset(AddText(w, card, "Advert Countdown", "", 48, ink, true, {740, 70}, {0, -400}));
-  AddButton(w, card, "Button Skip", "ui_button_red", "Skip", {420, 150}, {0, -520}, {0.86f, 0.27f, 0.25f, 1})
+  AddButton(w, card, "Button Skip", "menu/button_red", "Skip", {420, 150}, {0, -520}, {0.86f, 0.27f, 0.25f, 1})
       ->AddListener([] {
         if (StandIn::AdvertPending()) StandIn::ResolveAdvert(AdvertOutcome::Skipped);
       });
@@ -112,17 +112,17 @@ void ServicesOverlay::Build() {
   Object* st = Rect(w, root, "Store", {0, 0}, {1, 1}, {0, 0}, {0, 0});
   AddImage(st, nullptr, {0.02f, 0.02f, 0.06f, 0.70f});
   Object* sheet = Rect(w, st, "Store Sheet", {0.5f, 0}, {0.5f, 0}, {1040, 820}, {0, 430});
-  AddImage(sheet, "ui_panel", {1, 1, 1, 1});
-  AddText(w, sheet, "Store Title", "Confirm Purchase", 60, ink, true, {900, 90}, {0, 320});
+  AddImage(sheet, "ui/panel", {1, 1, 1, 1});
+  AddText(w, sheet, "Store Title", "Confirm Purchase", 66, title, true, {900, 100}, {0, 320})->outlineWidth = 3;
   Object* icon = Rect(w, sheet, "Store Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {220, 220}, {0, 150});
-  AddImage(icon, "icon_gold_pile", {1, 0.8f, 0.2f, 1})->preserveAspect = true;
+  AddImage(icon, "menu/coins_4", {1, 0.8f, 0.2f, 1})->preserveAspect = true;
   product_.Reset(AddText(w, sheet, "Store Product", "", 52, ink, true, {900, 80}, {0, 0}));
-  price_.Reset(AddText(w, sheet, "Store Price", "", 48, {0.25f, 0.45f, 0.20f, 1}, true, {900, 70}, {0, -80}));
-  AddButton(w, sheet, "Button Cancel", "ui_button_red", "Cancel", {400, 150}, {-230, -270}, {0.86f, 0.27f, 0.25f, 1})
+  price_.Reset(AddText(w, sheet, "Store Price", "", 50, {0.55f, 0.95f, 0.45f, 1}, true, {900, 70}, {0, -80}));
+  AddButton(w, sheet, "Button Cancel", "menu/button_red", "Cancel", {400, 150}, {-230, -270}, {0.86f, 0.27f, 0.25f, 1})
       ->AddListener([] {
         if (StandIn::PurchasePending()) StandIn::ResolvePurchase(PurchaseOutcome::Failed);
       });
-  AddButton(w, sheet, "Button Buy", "ui_button_green", "Buy", {400, 150}, {230, -270}, {0.30f, 0.72f, 0.30f, 1})
+  AddButton(w, sheet, "Button Buy", "menu/button_green", "Buy", {400, 150}, {230, -270}, {0.30f, 0.72f, 0.30f, 1})
       ->AddListener([] {
         if (StandIn::PurchasePending()) StandIn::ResolvePurchase(PurchaseOutcome::Completed);
       });
