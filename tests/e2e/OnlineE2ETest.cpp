@@ -1,0 +1,108 @@
+// The online mode end to end: the gapstrike executable against the player service running in this
+// test on a loopback port. A first run registers "Alice" through a script, a second plays three
+// levels with the autoplay, and a third loads her profile from the service on the menu.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "core/ProcessState.h"
+#include "server/ApiServer.h"
+#include "server/SqliteStore.h"
+#include "store/DataFolder.h"
+#include "store/KeyValueStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class OnlineE2ETest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("gapstrike-online-e2e-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    store_ = std::make_unique<server::SqliteStore>((dir_ / "server.db").string());
+    api_ = std::make_unique<server::ApiServer>(*store_, [](std::string_view) {});
+    api_->Start("127.0.0.1", 0);
+  }
+  void TearDown() override {
+    api_->Stop();
+    engine::KeyValueStore::Close();
+    engine::ProcessState::ResetAll();
+    fs::remove_all(dir_);
+  }
+
+  struct Outcome {
+    int status = -1;
+    std::string out, err;
+  };
+  Outcome Run(const std::string& args) {
+    const std::string out = (dir_ / "stdout.txt").string(), err = (dir_ / "stderr.txt").string();
+    const std::string cmd = GAPSTRIKE_BIN_DIR "/gapstrike --headless --seed 3 --connection online --server " +
+                            api_->BaseUrl() + " --data-dir " + (dir_ / "data").string() + " " + args + " >" + out +
+                            " 2>" + err;
+    const int rc = std::system(cmd.c_str());
+    std::stringstream o, e;
+    o << std::ifstream(out).rdbuf();
+    e << std::ifstream(err).rdbuf();
+    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, o.str(), e.str()};
+  }
+  Outcome Script(const std::string& text) {
+    const std::string file = (dir_ / "script.txt").string();
+    std::ofstream(file) << text;
+    return Run("--script " + file);
+  }
+  // The record the service holds for the GUID the game keeps in its store.
+  nlohmann::json ServiceRecord() {
+    engine::KeyValueStore::Close();
+    engine::DataFolder::Set(dir_ / "data");
+    const std::string guid = engine::KeyValueStore::GetString("DataContainer.Player.Guid");
+    httplib::Client client("127.0.0.1", api_->Port());
+    auto reply = client.Get(("/api/player/byguid/" + guid).c_str());
+    if (!reply || reply->status != 200) return nullptr;
+    return nlohmann::json::parse(reply->body);
+  }
+
+  fs::path dir_;
+  std::unique_ptr<server::SqliteStore> store_;
+  std::unique_ptr<server::ApiServer> api_;
+};
+
+TEST_F(OnlineE2ETest, RegistersPlaysAndLoadsTheProfileThroughTheService) {
+  const Outcome registered = Script(
+      "wait 2.6\ntype \"Input Player Name\" Alice\npress \"Button Register\"\nframes 3\n"
+      "expect \"Player Name\" Alice\nexpect \"Gold Amount\" 51\nquit\n");
+  ASSERT_EQ(registered.status, 0) << registered.err;
+  nlohmann::json record = ServiceRecord();
+  ASSERT_TRUE(record.is_object()) << "the service holds no record for the registered player";
+  EXPECT_EQ(record["Name"], "Alice");
+  EXPECT_EQ(record["Level"], 0);
+  EXPECT_EQ(record["OwnedWeapons"], nlohmann::json::array({"A001"}));
+
+  const Outcome played = Run("--screen Game --autoplay --levels 3");
+  ASSERT_EQ(played.status, 0) << played.err;
+  EXPECT_NE(played.out.find("autoplay: level 0 -> 3,"), std::string::npos) << played.out;
+  record = ServiceRecord();
+  EXPECT_EQ(record["Level"], 3);
+  EXPECT_GE(record["Gold"].get<int>(), 51);
+
+  // The profile lives on the service: the local store keeps only the registration marker.
+  engine::KeyValueStore::Close();
+  engine::DataFolder::Set(dir_ / "data");
+  EXPECT_FALSE(engine::KeyValueStore::HasKey("DataContainer.Player.Level"));
+  EXPECT_FALSE(engine::KeyValueStore::HasKey("DataContainer.Player.Name"));
+  engine::KeyValueStore::Close();
+
+  const Outcome loaded = Script("wait 2.6\nexpect \"Player Name\" Alice\nexpect \"Level Label\" \"Lv. 3\"\n"
+                                "expect \"Gold Amount\" " + std::to_string(record["Gold"].get<int>()) + "\nquit\n");
+  EXPECT_EQ(loaded.status, 0) << loaded.err;
+}
+
+}  // namespace
