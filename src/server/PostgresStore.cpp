@@ -1,5 +1,6 @@
 // Players and parameters in PostgreSQL through libpq.
 #include "server/PostgresStore.h"
+#include "server/Schema.h"
 
 #include <fmt/format.h>
 #include <libpq-fe.h>
@@ -9,28 +10,6 @@
 
 namespace server {
 namespace {
-
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS player (
-  guid TEXT PRIMARY KEY NOT NULL,
-  gold INTEGER NOT NULL,
-  level INTEGER NOT NULL,
-  name TEXT NOT NULL,
-  next_reward_time TEXT NOT NULL,
-  owned_weapons TEXT NOT NULL,
-  selected_weapon TEXT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS parameter (
-  position INTEGER PRIMARY KEY NOT NULL,
-  group_code TEXT NOT NULL,
-  code TEXT NOT NULL,
-  value TEXT NOT NULL,
-  detail1 TEXT NOT NULL,
-  detail2 TEXT NOT NULL,
-  detail3 TEXT NOT NULL,
-  UNIQUE (group_code, code)
-);
-)sql";
 
 // Any number: it only has to be the same for every server on the database.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7411508)";
