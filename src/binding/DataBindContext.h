@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "binding/KeyedItem.h"
 #include "binding/DataContext.h"
 #include "binding/IBindable.h"
 #include "core/Component.h"
@@ -14,7 +15,7 @@
 
 class DataBindContext : public engine::Component {
  public:
-  class Item;
+  using Item = KeyedItem<DataBindContext>;
 
   DataBindContext() = default;
   // A copy (a template instantiated) starts without a context, as a new component does.
@@ -52,34 +53,6 @@ class DataBindContext : public engine::Component {
   DataContext& ensureContext();
 
   std::unique_ptr<DataContext> m_DataContext;
-};
-
-// One key of a DataBindContext, as operator[] hands it out.
-class DataBindContext::Item {
- public:
-  Item& operator=(engine::Value value) {
-    m_Owner.Set(m_Key, std::move(value));
-    return *this;
-  }
-  Item& operator=(const Item& other) { return *this = engine::Value(other.Get()); }
-
-  const engine::Value& Get() const { return m_Owner.Get(m_Key); }
-  operator const engine::Value&() const { return Get(); }
-  template <class T>
-  bool Is() const { return Get().Is<T>(); }
-  template <class T>
-  const T& As() const { return Get().As<T>(); }
-  template <class T>
-  std::shared_ptr<T> AsObject() const { return Get().AsObject<T>(); }
-  std::string ToText() const { return Get().ToText(); }
-  friend bool operator==(const Item& item, const engine::Value& value) { return item.Get() == value; }
-
- private:
-  friend class DataBindContext;
-  Item(DataBindContext& owner, std::string key) : m_Owner(owner), m_Key(std::move(key)) {}
-
-  DataBindContext& m_Owner;
-  std::string m_Key;
 };
 
 inline DataBindContext::Item DataBindContext::operator[](std::string key) { return Item(*this, std::move(key)); }

@@ -5,12 +5,13 @@
 #include <string>
 #include <unordered_map>
 
+#include "binding/KeyedItem.h"
 #include "core/Signal.h"
 #include "core/Value.h"
 
 class DataContext {
  public:
-  class Item;
+  using Item = KeyedItem<DataContext>;
 
   // Raised with the key after every assignment that stores a value, synchronously, in
   // subscription order. Starts with one subscriber that does nothing.
@@ -35,37 +36,6 @@ class DataContext {
 
  private:
   std::unordered_map<std::string, engine::Value> m_ActiveBinds;
-};
-
-// One key of a context, as operator[] hands it out: assignment stores, reading looks up.
-class DataContext::Item {
- public:
-  Item& operator=(engine::Value value) {
-    m_Context.Set(m_Key, std::move(value));
-    return *this;
-  }
-  // ctx["A"] = ctx["B"] copies the value, not the handle.
-  Item& operator=(const Item& other) { return *this = engine::Value(other.Get()); }
-
-  const engine::Value& Get() const { return m_Context.Get(m_Key); }
-  operator const engine::Value&() const { return Get(); }
-
-  bool IsAbsent() const { return Get().IsAbsent(); }
-  template <class T>
-  bool Is() const { return Get().Is<T>(); }
-  template <class T>
-  const T& As() const { return Get().As<T>(); }
-  template <class T>
-  std::shared_ptr<T> AsObject() const { return Get().AsObject<T>(); }
-  std::string ToText() const { return Get().ToText(); }
-  friend bool operator==(const Item& item, const engine::Value& value) { return item.Get() == value; }
-
- private:
-  friend class DataContext;
-  Item(DataContext& context, std::string key) : m_Context(context), m_Key(std::move(key)) {}
-
-  DataContext& m_Context;
-  std::string m_Key;
 };
 
 inline DataContext::Item DataContext::operator[](std::string key) { return Item(*this, std::move(key)); }
