@@ -24,7 +24,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& o)
       lifetimeSpread(o.lifetimeSpread), speedMin(o.speedMin), speedMax(o.speedMax), direction(o.direction),
       spread(o.spread), radius(o.radius), gravity(o.gravity), drag(o.drag), sizeStart(o.sizeStart),
       sizeEnd(o.sizeEnd), sizeSpread(o.sizeSpread), spin(o.spin), colorStart(o.colorStart),
-      colorEnd(o.colorEnd), sortingOrder(o.sortingOrder), rng_(NextSeed()) {}
+      colorEnd(o.colorEnd), sortingOrder(o.sortingOrder), additive(o.additive), rng_(NextSeed()) {}
 
 float ParticleSystem::Random01() {
   rng_ ^= rng_ << 13;
@@ -107,7 +107,8 @@ void ParticleSystem::Reflect(TypeBuilder<ParticleSystem>& t) {
       .Field("spin", &ParticleSystem::spin)
       .Field("colorStart", &ParticleSystem::colorStart)
       .Field("colorEnd", &ParticleSystem::colorEnd)
-      .Field("sortingOrder", &ParticleSystem::sortingOrder);
+      .Field("sortingOrder", &ParticleSystem::sortingOrder)
+      .Field("additive", &ParticleSystem::additive);
 }
 
 }  // namespace engine

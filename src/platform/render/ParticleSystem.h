@@ -39,6 +39,7 @@ class ParticleSystem : public Component {
   float spin = 0;                  // degrees per second, either way
   Color colorStart{1, 1, 1, 1}, colorEnd{1, 1, 1, 0};
   int sortingOrder = 50;
+  bool additive = false;           // light adds to what lies below (sparks and glows)
 
   ParticleSystem();
   ParticleSystem(const ParticleSystem& other);

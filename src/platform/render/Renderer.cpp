@@ -93,7 +93,7 @@ struct Renderer::Impl {
   // A sprite placed with its pivot at `at` (output pixels), w x h output pixels, turned by
   // `degrees` counter-clockwise about the pivot.
   void DrawSpriteAt(const Sprite* sprite, Vec2 at, float w, float h, float degrees, bool flipX, bool flipY,
-                    Color tint) {
+                    Color tint, bool additive = false) {
     if (!sprite || w < 0.5f || h < 0.5f || tint.a <= 0.002f) return;
     const float px = sprite->pivot.x * w, py = (1 - sprite->pivot.y) * h;
     // Cull what lies wholly outside the view (with room for any rotation).
@@ -106,7 +106,9 @@ struct Renderer::Impl {
     if (!e) return;
     SDL_SetTextureColorMod(e->texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(e->texture, Byte(tint.a));
-    SDL_SetTextureBlendMode(e->texture, e->opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(e->texture, additive                     ? SDL_BLENDMODE_ADD
+                                        : e->opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE
+                                                                   : SDL_BLENDMODE_BLEND);
     float angle = std::fmod(degrees, 360.0f);
     if (angle < 0) angle += 360;
     const bool turned = std::abs(angle) > 0.01f && std::abs(angle - 360) > 0.01f;
@@ -193,7 +195,7 @@ struct Renderer::Impl {
             const float size = ps->SizeOf(p) * unitPx;
             const float aspect = static_cast<float>(sprite->height) / static_cast<float>(std::max(1, sprite->width));
             DrawSpriteAt(sprite, WorldToOutput({p.position.x, p.position.y, 0}), size, size * aspect,
-                         ps->sprite ? p.rotation : 0, false, false, Mul(ps->ColorOf(p), tint));
+                         ps->sprite ? p.rotation : 0, false, false, Mul(ps->ColorOf(p), tint), ps->additive);
             ++stats->particles;
           }
           break;
