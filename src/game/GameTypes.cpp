@@ -14,7 +14,6 @@
 #include "game/LevelContinue.h"
 #include "game/MenuGameOver.h"
 #include "game/PanelCloser.h"
-#include "game/ScreenOpener.h"
 #include "game/Shield.h"
 #include "game/ShieldFragment.h"
 #include "game/Starter.h"
@@ -43,5 +42,4 @@ void RegisterGameTypes() {
   Types::RegisterComponent<PopupPanelAnimation>("PopupPanelAnimation");
   Types::RegisterComponent<PanelCloser>("PanelCloser");
   Types::RegisterComponent<AnnouncementPanel>("AnnouncementPanel");
-  Types::RegisterComponent<ScreenOpener>("ScreenOpener");
 }
