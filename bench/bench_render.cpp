@@ -1,7 +1,8 @@
 // Drawing: one frame of the play screen in the middle of a level at 540 x 960 with SDL's software
-// renderer (the world, the shield turning, the enemy's armature, the header and health bar), the
-// same frame with a fresh texture cache (what a first frame pays for painting the art), and the
-// executable's time from its start to its first frame drawn (headless, written as a PNG).
+// renderer (the world, the shield turning, the enemy's armature, the header and health bar) on the
+// first level and on the last boss (16 fragments), the same frame with a fresh texture cache (what
+// a first frame pays for painting the art), and the executable's time from its start to its first
+// frame drawn (headless, written as a PNG).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
@@ -15,6 +16,7 @@
 #include "binding/BindingTypes.h"
 #include "core/Testing.h"
 #include "data/DataTypes.h"
+#include "data/Player.h"
 #include "game/GameTypes.h"
 #include "menu/MenuTypes.h"
 #include "render/Renderer.h"
@@ -27,7 +29,7 @@ constexpr float kDt = 1.0f / 60;
 // The Game screen a few seconds into its first level, drawn headless but not through the world's
 // draw step, so that the benchmark times the drawing alone.
 struct PlayScreen {
-  PlayScreen() {
+  explicit PlayScreen(int level = 0) {
     engine::testing::ResetProcess();
     engine::RegisterAllEngineTypes();
     RegisterBindingTypes();
@@ -37,6 +39,7 @@ struct PlayScreen {
     folder = std::filesystem::temp_directory_path() / ("gapstrike-bench-render-" + std::to_string(::getpid()));
     engine::DataFolder::Set(folder);
     backend = std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true});
+    DataContainer::Player::Level(level);
     world.LoadScreenNow("Boot");
     world.Tick(kDt);
     world.LoadScreen("Game");
@@ -52,7 +55,7 @@ struct PlayScreen {
 };
 
 void BM_DrawPlayFrame(benchmark::State& state) {
-  PlayScreen s;
+  PlayScreen s(static_cast<int>(state.range(0)));
   s.backend->Draw(s.world);  // the art is painted once
   for (auto _ : state) {
     state.PauseTiming();
@@ -65,7 +68,7 @@ void BM_DrawPlayFrame(benchmark::State& state) {
   state.counters["images"] = st.images;
   state.counters["labels"] = st.labels;
 }
-BENCHMARK(BM_DrawPlayFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawPlayFrame)->Arg(0)->Arg(35)->ArgName("level")->Unit(benchmark::kMillisecond);
 
 void BM_DrawPlayFramePaintingTheArt(benchmark::State& state) {
   PlayScreen s;
