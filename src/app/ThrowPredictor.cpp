@@ -195,6 +195,7 @@ ThrowPredictor::Verdict ThrowPredictor::Judge(const GameManager& game, float dt)
   const engine::Object* enemyObject = chapter ? chapter->EnemyObject() : nullptr;
   if (!shield || !enemyObject) return no("no level");
   if (!shield->Started() || !shield->CurrentSegment().running) return no("the shield is not turning");
+  if (shield->RotationRoutines() != 1) return no("two turns overlap");
   const engine::CircleCollider2D* body = nullptr;
   for (auto* c : enemyObject->GetComponentsInChildren<engine::CircleCollider2D>())
     if (c->GetObject().tag == "Enemy Armature") body = c;

@@ -1,6 +1,7 @@
 #include "game/Shield.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "anim/Animator.h"
 #include "common/AnimatorExtensions.h"
@@ -67,10 +68,19 @@ bool Shield::isPlaying() {
 }
 
 engine::Routine Shield::Rotate() {
-  int32_t lastZeroTick = 0;
-  bool zeroThisTick = false;
+  // Counts this routine among the running ones for as long as its frame lives (a stopped routine's
+  // frame is destroyed later, possibly after the shield: the reference then reads as none).
+  struct Turning {
+    engine::Ref<Shield> shield;
+    explicit Turning(Shield* s) : shield(s) { ++s->_rotations; }
+    ~Turning() {
+      if (Shield* s = shield.Get()) --s->_rotations;
+    }
+  } turning(this);
+  std::optional<int32_t> zeroAt;  // tick count of the last segment of 0 s
   while (isPlaying()) {
-    // A new segment, drawn from the shared random source reseeded with the tick count.
+    // A new segment, drawn from the shared random source reseeded with the tick count. Its state
+    // belongs to this routine; a copy is kept in _segment for observers.
     const int32_t tick = engine::Time::TickCount();
     engine::Random::InitState(tick);
     Segment s;
@@ -84,19 +94,19 @@ engine::Routine Shield::Rotate() {
     s.elapsed = 0;
     s.running = true;
     _segment = s;
-    while (isPlaying() && _segment.elapsed < _segment.duration) {
-      _segment.elapsed += engine::Time::DeltaTime();
-      const float f = engine::Clamp01(Utils::Math::Interpolate(_segment.curve, _segment.elapsed / _segment.duration));
-      const engine::Vec3 from = _segment.start, to = _segment.end;
-      GetObject().SetEulerAngles({from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f, from.z + (to.z - from.z) * f});
+    while (isPlaying() && s.elapsed < s.duration) {
+      s.elapsed += engine::Time::DeltaTime();
+      const float f = engine::Clamp01(Utils::Math::Interpolate(s.curve, s.elapsed / s.duration));
+      GetObject().SetEulerAngles({s.start.x + (s.end.x - s.start.x) * f, s.start.y + (s.end.y - s.start.y) * f,
+                                  s.start.z + (s.end.z - s.start.z) * f});
+      _segment = s;
       co_await engine::NextFrame{};
     }
-    // A segment of 0 s is skipped at once; when the tick count has not moved since the last one,
-    // the same draw would come again, so the next try waits for the clock to move on.
-    if (_segment.duration <= 0) {
-      if (zeroThisTick && lastZeroTick == tick) co_await engine::NextFrame{};
-      zeroThisTick = true;
-      lastZeroTick = tick;
+    // A segment of 0 s is skipped at once. When the tick count has not moved since the last one,
+    // the same draw would only come again, so the next one waits for the clock to move on.
+    if (s.duration <= 0) {
+      if (zeroAt == tick) co_await engine::NextFrame{};
+      zeroAt = tick;
     }
   }
   _segment.running = false;

@@ -45,9 +45,11 @@ class Shield : public engine::Component {
   void Start() override;
 
   // What the shield is doing, for the autoplay and the tests: the indices of the fragments that
-  // are gaps now, the segment being turned, and the game time of the next gap change.
+  // are gaps now, the segment last turned, how many rotation routines run (two after a Play
+  // notification that came before the first frame), and the game time of the next gap change.
   const std::vector<int32_t>& Gaps() const { return _gaps; }
   const Segment& CurrentSegment() const { return _segment; }
+  int RotationRoutines() const { return _rotations; }
   double NextGapChangeTime() const { return _nextGapChange; }
 
   static void Reflect(engine::TypeBuilder<Shield>& t);
@@ -67,6 +69,7 @@ class Shield : public engine::Component {
   std::vector<int32_t> _gaps;
   Segment _segment;
   double _nextGapChange = 0;
+  int _rotations = 0;
   bool _subscribed = false;
   engine::Signal<GameState>::Token _subscription = 0;
 };

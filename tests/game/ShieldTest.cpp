@@ -141,6 +141,19 @@ TEST_F(ShieldTest, GameOverStopsTheTurnWithinAFrameAndPlayStartsANewSegmentFromT
   EXPECT_FLOAT_EQ(s->CurrentSegment().start.z, stopped);
 }
 
+TEST_F(ShieldTest, APlayNotificationBeforeTheFirstFrameRunsTwoTurnsSideBySide) {
+  tw->Spawn(describe({}), "shield.json");
+  s = tw->FindComponent<Shield>("Shield");
+  gm().State(GameState::GameOver);
+  gm().State(GameState::Play);  // as a restarted level's fresh shield hears it
+  EXPECT_EQ(s->RotationRoutines(), 1);
+  tw->Step(1, kFrame);
+  EXPECT_EQ(s->RotationRoutines(), 2);
+  gm().State(GameState::GameOver);
+  tw->Step(2, kFrame);
+  EXPECT_EQ(s->RotationRoutines(), 0);
+}
+
 TEST_F(ShieldTest, GapsAreNeverNeighboursOnTheRing) {
   Build({.gapCount = 2, .gapChangeTime = 1});
   std::set<std::vector<int32_t>> seen;
