@@ -170,6 +170,12 @@ bool ScriptPlayer::Fail(const ScriptCommand& c, const std::string& what) {
   return false;
 }
 
+bool ScriptPlayer::TakesPictures() const {
+  for (const ScriptCommand& c : script_.commands)
+    if (c.kind == ScriptCommand::Kind::Screenshot) return true;
+  return false;
+}
+
 void ScriptPlayer::AfterFrame() {
   if (framesLeft_ > 0) --framesLeft_;
   Settle();
@@ -278,7 +284,7 @@ RunModes::RunModes(const RunModeOptions& options, engine::Backend& backend, floa
 
 RunModes::~RunModes() = default;
 
-bool RunModes::Draws() const { return options_.screenshot.has_value() || options_.script.has_value(); }
+bool RunModes::Draws() const { return options_.screenshot.has_value() || (player_ && player_->TakesPictures()); }
 
 bool RunModes::BeforeFrame(engine::World& world) {
   if (options_.frames && frames_ >= *options_.frames) return false;

@@ -75,6 +75,8 @@ class ScriptPlayer {
   // After the frame: decides a waiting advert or purchase as the script asked.
   void AfterFrame();
 
+  // Whether the script writes pictures (so its frames must be drawn).
+  bool TakesPictures() const;
   bool Failed() const { return failed_; }
   const std::string& Message() const { return message_; }  // why it failed
 
