@@ -10,6 +10,7 @@
 #include <string>
 
 #include "audio/NullAudioDevice.h"
+#include "support/TestProcess.h"
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "binding/DataBindContext.h"
@@ -34,23 +35,13 @@ class GameTest : public ::testing::Test {
   static constexpr float kFrame = 1.0f / 60.0f;
 
   void SetUp() override {
-    engine::testing::ResetProcess();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "gapstrike-game-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    folder = tmpl;
-    engine::DataFolder::Set(folder);
-    engine::RegisterAllEngineTypes();
-    RegisterBindingTypes();
-    RegisterDataTypes();
-    RegisterGameTypes();
+    process.Start("gapstrike-game");
     engine::Time::SetSimulatedTickStart(123456);
     tw = std::make_unique<engine::testing::TestWorld>();
   }
   void TearDown() override {
     tw.reset();
-    engine::KeyValueStore::Close();
-    engine::testing::ResetProcess();
-    std::filesystem::remove_all(folder);
+    process.Stop();
   }
 
   engine::World& world() { return tw->world(); }
@@ -89,5 +80,5 @@ class GameTest : public ::testing::Test {
   engine::NullAudioDevice& audio() { return *engine::NullAudioDevice::Current(); }
 
   std::unique_ptr<engine::testing::TestWorld> tw;
-  std::string folder;
+  TestProcess process;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "audio/AudioSource.h"
+#include "support/TestProcess.h"
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "binding/DataBindContext.h"
@@ -39,24 +40,13 @@ class MenuTest : public ::testing::Test {
   };
 
   void SetUp() override {
-    engine::testing::ResetProcess();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "gapstrike-menu-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    folder = tmpl;
-    engine::DataFolder::Set(folder);
-    engine::RegisterAllEngineTypes();
-    RegisterBindingTypes();
-    RegisterDataTypes();
-    RegisterGameTypes();
-    RegisterMenuTypes();
+    process.Start("gapstrike-menu");
     DateTime::SetNowForTesting(now);
     Service::Parameter::Get();
   }
   void TearDown() override {
     world.reset();
-    engine::KeyValueStore::Close();
-    engine::testing::ResetProcess();
-    std::filesystem::remove_all(folder);
+    process.Stop();
   }
 
   // The weapons of the game, in the manager's order.
@@ -158,7 +148,7 @@ class MenuTest : public ::testing::Test {
   }
 
   const DateTime now = DateTime(2026, 3, 14, 9, 30, 0);
-  std::filesystem::path folder;
+  TestProcess process;
   std::vector<Weapon> weapons = DefaultWeapons();
   std::unique_ptr<engine::testing::TestWorld> world;
   MenuManager* manager = nullptr;

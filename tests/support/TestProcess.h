@@ -1,0 +1,43 @@
+// A test's own game process: the initial process-wide state, every engine and game type
+// registered, and an empty data folder of its own that Stop() removes again.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "backend/EngineTypes.h"
+#include "binding/BindingTypes.h"
+#include "core/Testing.h"
+#include "data/DataTypes.h"
+#include "game/GameTypes.h"
+#include "menu/MenuTypes.h"
+#include "store/DataFolder.h"
+#include "store/KeyValueStore.h"
+
+class TestProcess {
+ public:
+  // `prefix` names the temp folder, e.g. "gapstrike-game".
+  void Start(const std::string& prefix) {
+    engine::testing::ResetProcess();
+    std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    folder_ = tmpl;
+    engine::DataFolder::Set(folder_);
+    engine::RegisterAllEngineTypes();
+    RegisterBindingTypes();
+    RegisterDataTypes();
+    RegisterGameTypes();
+    RegisterMenuTypes();
+  }
+  void Stop() {
+    engine::KeyValueStore::Close();
+    engine::testing::ResetProcess();
+    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+  }
+  const std::filesystem::path& Folder() const { return folder_; }
+
+ private:
+  std::filesystem::path folder_;
+};
