@@ -113,6 +113,36 @@ TEST_F(FrameTest, CanvasImagesFillAndTextDrawOverTheWorld) {
   EXPECT_EQ(r.Stats().labels, 1);
 }
 
+TEST_F(FrameTest, AFocusedInputFieldShowsABlinkingCaretAfterItsText) {
+  auto& w = Open();
+  w.Spawn(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+    { "name": "Field", "rect": { "anchor": [0.5, 0.5], "size": [600, 120] },
+      "components": [ { "type": "Image", "color": "#ffffff" },
+                      { "type": "InputField", "textComponent": { "object": "Canvas/Field/Text" } } ],
+      "children": [ { "name": "Text", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [-40, 0] },
+                      "components": [ { "type": "Text", "alignment": "MiddleLeft", "fontSize": 60, "color": "#000000" } ] } ] } ] } ] })");
+  // Dark pixels in the field's middle row: the caret, while it blinks on (the text is empty).
+  auto darkInRow = [&] {
+    int n = 0;
+    auto& r = backend_->GetRenderer();
+    const engine::Vec2 a = r.CanvasToOutput({250, 960}), b = r.CanvasToOutput({830, 960});
+    for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) n += At(x, static_cast<int>(a.y)).r < 80;
+    return n;
+  };
+  Frame();
+  EXPECT_EQ(darkInRow(), 0);  // not focused: an empty white field
+  w.Press({540, 960});        // focuses it
+  Frame();
+  Frame(20);                  // into a half second with the caret shown
+  int on = 0, off = 0;
+  for (int i = 0; i < 60; ++i) {
+    Frame();
+    (darkInRow() > 0 ? on : off)++;
+  }
+  EXPECT_GT(on, 10);   // it blinks: shown for part of the second...
+  EXPECT_GT(off, 10);  // ...and hidden for the rest
+}
+
 TEST_F(FrameTest, AFramedSceneIsNotBlank) {
   Write("art/sky", R"({ "width": 90, "height": 160, "shapes": [
       { "type": "rect", "rect": [0, 0, 90, 160], "fill": { "linear": "vertical", "colors": ["#3a7bd5", "#f5c16c"] } },
