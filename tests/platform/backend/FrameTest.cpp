@@ -113,6 +113,30 @@ TEST_F(FrameTest, CanvasImagesFillAndTextDrawOverTheWorld) {
   EXPECT_EQ(r.Stats().labels, 1);
 }
 
+TEST_F(FrameTest, ButtonsShowAPressedLookAndADimmedLookWhenNotPressable) {
+  auto& w = Open();
+  w.Spawn(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+    { "name": "On", "rect": { "anchor": [0.5, 0.5], "size": [400, 200], "position": [0, 300] },
+      "components": [ { "type": "Image", "sprite": { "asset": "sprite/white" } }, { "type": "Button" } ] },
+    { "name": "Off", "rect": { "anchor": [0.5, 0.5], "size": [400, 200], "position": [0, -300] },
+      "components": [ { "type": "Image", "sprite": { "asset": "sprite/white" } }, { "type": "Button", "interactable": false } ] }
+  ] } ] })");
+  auto& r = backend_->GetRenderer();
+  auto shade = [&](float y) {
+    const engine::Vec2 o = r.CanvasToOutput({540, 960 + y});
+    return At(static_cast<int>(o.x), static_cast<int>(o.y)).r;
+  };
+  Frame();
+  const int normal = shade(300), dimmed = shade(-300);
+  EXPECT_GT(normal, 240);
+  EXPECT_LT(dimmed, normal - 40);
+  w.Press({540, 960 + 300});
+  Frame();
+  EXPECT_LT(shade(300), normal - 30);  // pressed, for a moment
+  Frame(30);
+  EXPECT_GT(shade(300), 240);          // and back
+}
+
 TEST_F(FrameTest, AFocusedInputFieldShowsABlinkingCaretAfterItsText) {
   auto& w = Open();
   w.Spawn(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
