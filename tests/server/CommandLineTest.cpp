@@ -2,11 +2,9 @@
 // database it creates until it is told to stop.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,24 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/FreePort.h"
+
 extern char** environ;
 
 namespace servertest {
 namespace {
 
 namespace fs = std::filesystem;
-
-int freePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return ntohs(a.sin_port);
-}
 
 // The executable started in a temp folder with its stdout and stderr in one file.
 class ServerProcess {
@@ -116,9 +104,9 @@ TEST(ServerCommandLine, RefusedCommandLinesEndWithOneLineAndStatus2) {
 
 TEST(ServerCommandLine, StoreOrAddressThatCannotBeUsedEndsWithStatus1) {
   const std::vector<std::vector<std::string>> cases = {
-      {"--listen", "127.0.0.1:" + std::to_string(freePort()), "--db", "/nonexistent/folder/x.db"},
-      {"--listen", "192.0.2.1:" + std::to_string(freePort()), "--db", "x.db"},
-      {"--listen", "127.0.0.1:" + std::to_string(freePort()), "--postgres", "host=127.0.0.1 port=1"},
+      {"--listen", "127.0.0.1:" + std::to_string(FreeLoopbackPort()), "--db", "/nonexistent/folder/x.db"},
+      {"--listen", "192.0.2.1:" + std::to_string(FreeLoopbackPort()), "--db", "x.db"},
+      {"--listen", "127.0.0.1:" + std::to_string(FreeLoopbackPort()), "--postgres", "host=127.0.0.1 port=1"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -130,7 +118,7 @@ TEST(ServerCommandLine, StoreOrAddressThatCannotBeUsedEndsWithStatus1) {
 }
 
 TEST(ServerCommandLine, ServesADatabaseItCreatesInWalModeUntilSigterm) {
-  int port = freePort();
+  int port = FreeLoopbackPort();
   ServerProcess server({"--listen", "127.0.0.1:" + std::to_string(port), "--db", "players.db"});
   httplib::Client client("127.0.0.1", port);
   int status = 0;

@@ -4,11 +4,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <libpq-fe.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include "support/FreePort.h"
 
 namespace servertest {
 namespace {
@@ -36,18 +36,6 @@ fs::path findBinaries() {
       best = bin;
   }
   return best;
-}
-
-int freePort() {
-  int s = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  close(s);
-  return ntohs(a.sin_port);
 }
 
 // Starts a program as `user` (when we are root) with its output in `log`. The child gets SIGQUIT
@@ -122,7 +110,7 @@ PostgresCluster::PostgresCluster() {
     return;
   }
 
-  _port = freePort();
+  _port = FreeLoopbackPort();
   _postmaster = spawn(user, {(bin / "postgres").string(), "-D", data, "-p", std::to_string(_port),
                              "-k", _folder, "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off",
                              "-c", "synchronous_commit=off", "-c", "full_page_writes=off"},

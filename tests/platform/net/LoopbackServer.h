@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/FreePort.h"
+
 namespace testing_http {
 
 struct Received {
@@ -99,17 +101,7 @@ class SilentListener {
   int port_ = 0;
 };
 
-// A loopback URL where nothing listens: the port of a socket that was bound and closed again.
-inline std::string RefusedUrl() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  close(fd);
-  return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port));
-}
+// A loopback URL where nothing listens.
+inline std::string RefusedUrl() { return "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()); }
 
 }  // namespace testing_http
