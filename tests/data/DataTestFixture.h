@@ -1,7 +1,6 @@
 // The fixture of the data tests: a fresh process state and a fresh, empty data folder per test.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -10,15 +9,14 @@
 #include "core/ProcessState.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
+#include "support/TempFolder.h"
 
 class DataTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::ProcessState::ResetAll();
     engine::Log::Clear();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "gapstrike-data-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
+    root_ = MakeTempFolder("gapstrike-data");
     folder_ = root_ / "data";  // not created: the code under test creates it when it must
     engine::DataFolder::Set(folder_);
   }

@@ -2,13 +2,14 @@
 // several frame rates without a game over, a seeded run repeats exactly, the profile it saved is
 // there afterwards, and a bad option or value ends the run with one line and exit status 2.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -21,9 +22,7 @@ struct Outcome {
 class AutoplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "gapstrike-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    folder = tmpl;
+    folder = MakeTempFolder("gapstrike-e2e");
   }
   void TearDown() override { std::filesystem::remove_all(folder); }
 

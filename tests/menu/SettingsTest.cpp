@@ -14,6 +14,7 @@
 #include "menu/ToggleButton.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
+#include "support/TempFolder.h"
 #include "ui/UiTypes.h"
 
 namespace {
@@ -22,9 +23,7 @@ class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::testing::ResetProcess();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "gapstrike-settings-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    folder = tmpl;
+    folder = MakeTempFolder("gapstrike-settings");
     engine::DataFolder::Set(folder);
     engine::RegisterUiTypes();
     engine::Types::RegisterComponent<ToggleButton>("ToggleButton");

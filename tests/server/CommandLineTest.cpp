@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/FreePort.h"
+#include "support/TempFolder.h"
 
 extern char** environ;
 
@@ -29,8 +30,7 @@ namespace fs = std::filesystem;
 class ServerProcess {
  public:
   explicit ServerProcess(std::vector<std::string> args) {
-    char folder[] = "/tmp/gapstrike-server-cli-XXXXXX";
-    folder_ = mkdtemp(folder);
+    folder_ = MakeTempFolder("gapstrike-server-cli");
     std::string program = GAPSTRIKE_BIN_DIR "/gapstrike-server";
     args.insert(args.begin(), program);
     std::vector<char*> argv;

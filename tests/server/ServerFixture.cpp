@@ -11,6 +11,7 @@
 #include "PostgresCluster.h"
 #include "server/PostgresStore.h"
 #include "server/SqliteStore.h"
+#include "support/TempFolder.h"
 
 namespace servertest {
 
@@ -56,9 +57,7 @@ void ServerFixture::SetUp() {
     ASSERT_EQ(cluster.Problem(), "") << "the throwaway PostgreSQL cluster did not start";
     _postgres = cluster.CreateDatabase();
   } else {
-    char folder[] = "/tmp/gapstrike-server-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    _folder = folder;
+    _folder = MakeTempFolder("gapstrike-server-test");
   }
   start();
 }

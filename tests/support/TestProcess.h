@@ -2,7 +2,6 @@
 // registered, and an empty data folder of its own that Stop() removes again.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -15,15 +14,14 @@
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
+#include "support/TempFolder.h"
 
 class TestProcess {
  public:
   // `prefix` names the temp folder, e.g. "gapstrike-game".
   void Start(const std::string& prefix) {
     engine::testing::ResetProcess();
-    std::string tmpl = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    folder_ = tmpl;
+    folder_ = MakeTempFolder(prefix);
     engine::DataFolder::Set(folder_);
     engine::RegisterAllEngineTypes();
     RegisterBindingTypes();

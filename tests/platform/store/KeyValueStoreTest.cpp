@@ -13,6 +13,7 @@
 
 #include "core/ProcessState.h"
 #include "store/DataFolder.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 using engine::DataFolder;
@@ -24,9 +25,7 @@ class KeyValueStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::ProcessState::ResetAll();
-    std::string tmpl = (fs::temp_directory_path() / "gapstrike-store-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
+    root_ = MakeTempFolder("gapstrike-store");
     DataFolder::Set(root_);
   }
   void TearDown() override {
@@ -228,9 +227,7 @@ TEST_F(DataFolderTest, SettingOverridesTheDefaultUntilReset) {
 }
 
 TEST_F(DataFolderTest, CreateFailsWhenAFileIsInTheWay) {
-  std::string tmpl = (fs::temp_directory_path() / "gapstrike-folder-XXXXXX").string();
-  ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-  fs::path root = tmpl;
+  const fs::path root = MakeTempFolder("gapstrike-folder");
   std::ofstream(root / "file") << "x";
   DataFolder::Set(root / "file");
   EXPECT_THROW(DataFolder::Create(), std::runtime_error);
