@@ -1,3 +1,5 @@
+// The input field: focus, typing and backspace by UTF-8 characters, the character limit, the
+// caret's blink.
 #include "ui/InputField.h"
 
 #include <cmath>
@@ -45,10 +47,7 @@ InputField::InputField(const InputField& o)
 
 void InputField::Awake() {
   // A text given by the description obeys the same rules as a typed one.
-  std::string value = WithoutLineBreaks(text_);
-  if (characterLimit > 0 && CountCharacters(value) > static_cast<size_t>(characterLimit))
-    value = FirstCharacters(value, static_cast<size_t>(characterLimit));
-  text_ = value;
+  text_ = Allowed(text_);
   Refresh();
 }
 
@@ -63,10 +62,15 @@ void InputField::Backspace() {
   Change(text_.substr(0, i));
 }
 
-void InputField::Change(std::string value) {
-  value = WithoutLineBreaks(value);
-  if (characterLimit > 0 && CountCharacters(value) > static_cast<size_t>(characterLimit))
-    value = FirstCharacters(value, static_cast<size_t>(characterLimit));
+std::string InputField::Allowed(const std::string& value) const {
+  std::string allowed = WithoutLineBreaks(value);
+  if (characterLimit > 0 && CountCharacters(allowed) > static_cast<size_t>(characterLimit))
+    allowed = FirstCharacters(allowed, static_cast<size_t>(characterLimit));
+  return allowed;
+}
+
+void InputField::Change(const std::string& typed) {
+  std::string value = Allowed(typed);
   if (value == text_) return;
   text_ = std::move(value);
   Refresh();

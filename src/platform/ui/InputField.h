@@ -40,7 +40,9 @@ class InputField : public Selectable {
   void OnPressed() override {}  // being selected is being focused
 
  private:
-  void Change(std::string value);
+  // The value without line breaks, cut to the character limit.
+  std::string Allowed(const std::string& value) const;
+  void Change(const std::string& typed);
   void Refresh();
   std::string text_;
 };
