@@ -1,9 +1,10 @@
-// The parameter service and the built-in parameter table.
+// The parameter service: the remote list in the Online mode, the built-in table otherwise.
 #include "data/ParameterService.h"
 
 #include <fmt/format.h>
 
 #include "common/Constants.h"
+#include "data/BuiltInParameters.h"
 #include "data/Json.h"
 #include "data/Parameters.h"
 #include "data/Variable.h"
@@ -12,12 +13,10 @@
 namespace Service {
 
 std::vector<DataContainer::Parameter> Parameter::BuiltIn() {
-  const std::string& shop = Constants::Parameter::Menu::Shop::Sell;
-  const std::string& reward = Constants::Parameter::Menu::Reward::Amount;
-  return {
-      {shop, "Small", "51", "0.99"},   {shop, "Medium", "101", "1.49"},   {shop, "Large", "251", "3.49"},
-      {shop, "XLarge", "1001", "9.99"}, {reward, "Amount", "51"},          {reward, "Frequency", "4"},
-  };
+  std::vector<DataContainer::Parameter> table;
+  for (auto& row : DataContainer::BuiltInParameters())
+    table.emplace_back(std::move(row.GroupCode), std::move(row.Code), std::move(row.Value), std::move(row.Detail1));
+  return table;
 }
 
 void Parameter::Get() {

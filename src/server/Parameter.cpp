@@ -1,19 +1,20 @@
-// The seed rows of the parameter table and the reply form of the parameter list.
+// The seed rows of the parameter table (the game's built-in table) and the reply form of the
+// parameter list.
 #include "server/Parameter.h"
 
 #include <nlohmann/json.hpp>
 
+#include "data/BuiltInParameters.h"
+
 namespace server {
 
 const std::vector<Parameter>& Parameter::Seed() {
-  static const std::vector<Parameter> rows = {
-      {"Menu.Shop.Sell", "Small", "51", "0.99", "", ""},
-      {"Menu.Shop.Sell", "Medium", "101", "1.49", "", ""},
-      {"Menu.Shop.Sell", "Large", "251", "3.49", "", ""},
-      {"Menu.Shop.Sell", "XLarge", "1001", "9.99", "", ""},
-      {"Menu.Reward", "Amount", "51", "", "", ""},
-      {"Menu.Reward", "Frequency", "4", "", "", ""},
-  };
+  static const std::vector<Parameter> rows = [] {
+    std::vector<Parameter> seed;
+    for (auto& row : DataContainer::BuiltInParameters())
+      seed.push_back({std::move(row.GroupCode), std::move(row.Code), std::move(row.Value), std::move(row.Detail1), "", ""});
+    return seed;
+  }();
   return rows;
 }
 

@@ -16,7 +16,8 @@ struct Parameter {
 
   friend bool operator==(const Parameter&, const Parameter&) = default;
 
-  // The rows a new database starts with: the game's shop packages and reward chest, in this order.
+  // The rows a new database starts with: the game's built-in table (DataContainer::BuiltInParameters),
+  // in its order.
   static const std::vector<Parameter>& Seed();
   // {"Items":[{"GroupCode":...,"Code":...,"Value":...,"Detail1":...,"Detail2":...,"Detail3":...}]}
   static std::string ListToJson(const std::vector<Parameter>& items);
