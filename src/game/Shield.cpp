@@ -1,3 +1,4 @@
+// The shield's turning, its gap changes, its coins and its breaking (see Shield.h).
 #include "game/Shield.h"
 
 #include <algorithm>
@@ -134,22 +135,17 @@ void Shield::unableRandomPieces(int32_t count) {
     if (std::find(_gaps.begin(), _gaps.end(), i) != _gaps.end()) StartRoutine(PlayOutAnimation(i));
 }
 
-engine::Routine Shield::PlayOutAnimation(int32_t piece) {
-  engine::Object* fragment = Pieces[static_cast<size_t>(piece)].Get();
-  if (auto* animator = fragment->GetComponent<engine::Animator>()) {
-    animator->SetTrigger("Out");
-    co_await AnimatorExtensions::WaitForEndOf(*animator, "Circle.0.0.Out");
-  }
-  if (auto* collider = fragment->GetComponent<engine::PolygonCollider2D>()) collider->SetEnabled(false);
-}
+engine::Routine Shield::PlayOutAnimation(int32_t piece) { return switchFragment(piece, "Out", false); }
 
-engine::Routine Shield::PlayInAnimation(int32_t piece) {
+engine::Routine Shield::PlayInAnimation(int32_t piece) { return switchFragment(piece, "In", true); }
+
+engine::Routine Shield::switchFragment(int32_t piece, std::string trigger, bool solid) {
   engine::Object* fragment = Pieces[static_cast<size_t>(piece)].Get();
   if (auto* animator = fragment->GetComponent<engine::Animator>()) {
-    animator->SetTrigger("In");
-    co_await AnimatorExtensions::WaitForEndOf(*animator, "Circle.0.0.In");
+    animator->SetTrigger(trigger);
+    co_await AnimatorExtensions::WaitForEndOf(*animator, "Circle.0.0." + trigger);
   }
-  if (auto* collider = fragment->GetComponent<engine::PolygonCollider2D>()) collider->SetEnabled(true);
+  if (auto* collider = fragment->GetComponent<engine::PolygonCollider2D>()) collider->SetEnabled(solid);
 }
 
 engine::Routine Shield::PlaceCoins() {

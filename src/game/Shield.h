@@ -5,6 +5,7 @@
 // CoinCount of its coin slots. When the enemy dies it breaks: the coins go and the fragments fly
 // off under gravity.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "common/LerpType.h"
@@ -62,6 +63,8 @@ class Shield : public engine::Component {
   engine::Routine Broke();
   engine::Routine PlayOutAnimation(int32_t piece);
   engine::Routine PlayInAnimation(int32_t piece);
+  // Plays the fragment's "Out" or "In" animation to its end, then makes its collider match.
+  engine::Routine switchFragment(int32_t piece, std::string trigger, bool solid);
   void enableInactivePieces();
   void unableRandomPieces(int32_t count);
   static bool isPlaying();
