@@ -9,7 +9,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/CommandLine.h"
-#include "app/Script.h"
+#include "app/RunModes.h"
 #include "backend/Backend.h"
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"

@@ -1,9 +1,6 @@
-// The run modes of gapstrike that end a run on their own or record it:
-//   --frames N         stop after N frames
-//   --screenshot FILE  at the end of the run, write the last frame drawn as a PNG (also headless)
-//   --script FILE      play a script of one command a line (below), then stop
-// A script's NAME or TEXT holding blanks is written in double quotes; blank lines and lines
-// starting with '#' are skipped.
+// Scripted runs of gapstrike (--script FILE): a script of one command a line, read and then
+// played inside the executable's frame loop. A NAME or TEXT holding blanks is written in double
+// quotes; blank lines and lines starting with '#' are skipped.
 //   wait SECONDS          run frames for that much game time
 //   frames N              run N frames
 //   tap                   the pointer goes down at the centre of the screen for one frame
@@ -27,9 +24,6 @@
 #include "core/Types.h"
 #include "core/World.h"
 
-namespace CLI {
-class App;
-}
 namespace engine {
 class Backend;
 }
@@ -92,44 +86,6 @@ class ScriptPlayer {
   bool failed_ = false;
   std::string message_;
   std::optional<bool> advert_, purchase_;  // how the next one ends: complete (true) or not
-};
-
-struct RunModeOptions {
-  std::optional<int> frames;
-  std::optional<std::string> screenshot;
-  std::optional<std::string> script;
-};
-
-// The three run modes together, for the executable's main loop:
-//   RunModes modes(options, backend, dt);
-//   if (modes.Draws()) backend.Attach(world);
-//   while (...) { poll input; if (!modes.BeforeFrame(world)) break; tick; present;
-//                 if (modes.AfterFrame()) break; }
-//   status = modes.Finish(world);
-class RunModes {
- public:
-  // Declares --frames, --screenshot and --script (a script that cannot be read or parsed is a
-  // bad value: one line naming its file and line).
-  static void AddOptions(CLI::App& cli, RunModeOptions& options);
-
-  RunModes(const RunModeOptions& options, engine::Backend& backend, float frameSeconds);
-  ~RunModes();
-
-  // Whether frames must be drawn even headless (something will be written as a picture).
-  bool Draws() const;
-  // False when the run ends before this frame.
-  bool BeforeFrame(engine::World& world);
-  // True when the run ends after this frame.
-  bool AfterFrame();
-  // At the end of the run: writes the --screenshot, prints why a script failed (to stderr).
-  // Returns 1 when the script failed or the picture could not be written, else 0.
-  int Finish(engine::World& world);
-
- private:
-  RunModeOptions options_;
-  engine::Backend& backend_;
-  std::optional<ScriptPlayer> player_;
-  int frames_ = 0;
 };
 
 }  // namespace app
