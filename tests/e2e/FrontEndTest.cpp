@@ -13,6 +13,8 @@
 #include <set>
 #include <sstream>
 
+#include "support/TempFolder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,10 +27,7 @@ struct Outcome {
 class FrontEndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("gapstrike-frontend-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = MakeTempFolder("gapstrike-frontend");
   }
   void TearDown() override { fs::remove_all(dir_); }
 

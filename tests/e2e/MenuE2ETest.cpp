@@ -19,6 +19,7 @@
 #include "data/PlayerService.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,10 +31,7 @@ const std::string kRegister = "wait 2.6\ntype \"Input Player Name\" Alice\npress
 class MenuE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("gapstrike-menu-e2e-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = MakeTempFolder("gapstrike-menu-e2e");
   }
   void TearDown() override {
     engine::KeyValueStore::Close();

@@ -17,6 +17,7 @@
 #include "server/SqliteStore.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -25,9 +26,7 @@ namespace {
 class OnlineE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("gapstrike-online-e2e-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = MakeTempFolder("gapstrike-online-e2e");
     store_ = std::make_unique<server::SqliteStore>((dir_ / "server.db").string());
     api_ = std::make_unique<server::ApiServer>(*store_, [](std::string_view) {});
     api_->Start("127.0.0.1", 0);

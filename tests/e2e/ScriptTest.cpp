@@ -13,6 +13,7 @@
 #include "services/Advertisements.h"
 #include "services/InAppPurchasing.h"
 #include "services/StandIn.h"
+#include "support/TempFolder.h"
 #include "ui/Button.h"
 #include "ui/InputField.h"
 #include "ui/Label.h"
@@ -190,8 +191,7 @@ TEST_F(ScriptRunTest, TheNextAdvertAndPurchaseEndAsTheScriptSays) {
 }
 
 TEST_F(ScriptRunTest, AScreenshotWritesTheLastFrame) {
-  const auto dir = std::filesystem::temp_directory_path() / ("gapstrike-script-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const auto dir = MakeTempFolder("gapstrike-script");
   const std::string shot = (dir / "a.png").string();
   auto r = Run("screenshot \"" + shot + "\"\n");
   EXPECT_EQ(r.status, 0) << r.message;

@@ -10,6 +10,7 @@
 #include "audio/ClipRecipe.h"
 #include "core/Loader.h"
 #include "core/Testing.h"
+#include "support/TempFolder.h"
 
 using namespace engine;
 
@@ -92,7 +93,7 @@ class BadRecipeTest : public ::testing::TestWithParam<Bad> {
   void SetUp() override {
     engine::testing::ResetProcess();
     RegisterAudioTypes();
-    dir = std::filesystem::temp_directory_path() / ("gapstrike-clips-" + std::to_string(::getpid()));
+    dir = MakeTempFolder("gapstrike-clips");
     std::filesystem::create_directories(dir / "sound");
     previous = Loader::AssetDir();
     Loader::SetAssetDir(dir.string());

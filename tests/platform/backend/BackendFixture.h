@@ -15,6 +15,7 @@
 #include "core/Loader.h"
 #include "core/Testing.h"
 #include "render/Camera.h"
+#include "support/TempFolder.h"
 
 namespace backendtest {
 
@@ -33,8 +34,7 @@ class BackendTest : public ::testing::Test {
   void SetUp() override {
     engine::testing::ResetProcess();
     engine::RegisterAllEngineTypes();
-    dir_ = std::filesystem::temp_directory_path() /
-           ("gapstrike-backend-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = MakeTempFolder("gapstrike-backend");
     for (const char* sub : {"art", "anim", "armatures", "screens"}) std::filesystem::create_directories(dir_ / sub);
     std::filesystem::copy(GAPSTRIKE_SOURCE_DIR "/assets/fonts", dir_ / "fonts");
     engine::Loader::SetAssetDir(dir_.string());

@@ -7,6 +7,7 @@
 #include "core/Loader.h"
 #include "core/Reflection.h"
 #include "core/Testing.h"
+#include "support/TempFolder.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -45,7 +46,7 @@ class LoaderTest : public ::testing::Test {
   void SetUp() override {
     engine::testing::ResetProcess();
     Types::RegisterComponent<Linker>("Linker");
-    dir = fs::temp_directory_path() / ("gapstrike-loader-" + std::to_string(::getpid()));
+    dir = MakeTempFolder("gapstrike-loader");
     fs::create_directories(dir / "screens");
     fs::create_directories(dir / "templates");
     Loader::SetAssetDir(dir.string());

@@ -9,6 +9,7 @@
 
 #include "core/ProcessState.h"
 #include "LoopbackServer.h"
+#include "support/TempFolder.h"
 
 using engine::Http;
 using engine::HttpError;
@@ -115,8 +116,7 @@ TEST_F(HttpTest, InvalidUrlFailsBeforeAnythingIsSent) {
 
 // https checks the certificate: a server with a self-signed one is refused.
 TEST_F(HttpTest, UntrustedCertificateFails) {
-  fs::path dir = fs::temp_directory_path() / ("gapstrike-tls-" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const fs::path dir = MakeTempFolder("gapstrike-tls");
   std::string cmd = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
                     "-subj /CN=127.0.0.1 -keyout " + (dir / "key.pem").string() + " -out " +
                     (dir / "cert.pem").string() + " >/dev/null 2>&1";

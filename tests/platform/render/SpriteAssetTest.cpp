@@ -12,6 +12,7 @@
 #include "render/RenderTypes.h"
 #include "render/SpriteLoader.h"
 #include "render/SpriteRenderer.h"
+#include "support/TempFolder.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -24,7 +25,7 @@ class SpriteAssetTest : public ::testing::Test {
     engine::testing::ResetProcess();
     Assets::Clear();
     RegisterRenderTypes();
-    dir_ = fs::temp_directory_path() / ("gapstrike-art-" + std::to_string(::getpid()));
+    dir_ = MakeTempFolder("gapstrike-art");
     fs::create_directories(dir_ / "art");
     Loader::SetAssetDir(dir_.string());
   }
