@@ -73,6 +73,13 @@ void World::Register(Component* c) {
   ++liveComponents_;
 }
 
+void World::Unregister(Component* c) {
+  if (c->registryIndex_ >= components_.size() || components_[c->registryIndex_] != c) return;
+  components_[c->registryIndex_] = nullptr;
+  --liveComponents_;
+  needsCompact_ = true;
+}
+
 void World::Activate(Object* o, bool) {
   if (!o->activeInHierarchy_) return;
   for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -223,12 +230,7 @@ void World::DestroyNow(Object* o) {
   for (Object* x : all) {
     for (auto& c : x->components_) {
       StopRoutines(c.get());
-      if (c->registryIndex_ != SIZE_MAX && c->registryIndex_ < components_.size() &&
-          components_[c->registryIndex_] == c.get()) {
-        components_[c->registryIndex_] = nullptr;
-        --liveComponents_;
-        needsCompact_ = true;
-      }
+      Unregister(c.get());
       c->token_->alive = false;
     }
     x->token_->alive = false;
@@ -250,11 +252,7 @@ void World::DestroyComponentNow(Component* c) {
   }
   if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
   StopRoutines(c);
-  if (c->registryIndex_ < components_.size() && components_[c->registryIndex_] == c) {
-    components_[c->registryIndex_] = nullptr;
-    --liveComponents_;
-    needsCompact_ = true;
-  }
+  Unregister(c);
   c->token_->alive = false;
   auto& list = c->object_->components_;
   for (auto it = list.begin(); it != list.end(); ++it)

@@ -129,6 +129,7 @@ class World {
   friend class Component;
   friend class Instantiator;
   void Register(Component* c);
+  void Unregister(Component* c);  // takes it out of the per-frame registry (once)
   void Activate(Object* o, bool fromCreation);
   void RunAwakeAndEnable(Object* subtreeRoot);
   void RunDisable(const std::vector<Object*>& objects);
