@@ -117,20 +117,17 @@ const TextureCache::Entry* TextureCache::Get(const Sprite* sprite, int width, in
 void TextureCache::EndFrame() {
   ++frame_;
   paintedThisFrame_ = 0;
+  // One pass: a texture goes when unused for kKeepFrames frames, and a stepped texture (negative
+  // sizes) also when its sprite has settled and it has not been used for two frames.
+  auto expired = [this](const Key& key, const Entry& e) {
+    const uint64_t unused = frame_ - e.lastUsed;
+    if (unused > kKeepFrames) return true;
+    if (std::get<1>(key) >= 0 || unused <= 2) return false;
+    auto st = states_.find(std::get<0>(key));
+    return st != states_.end() && (st->second.lastResize == 0 || frame_ - st->second.lastResize > kSettleFrames + 2);
+  };
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
-      SDL_DestroyTexture(it->second.texture);
-      it = entries_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  // Stepped textures of a sprite that has settled are not needed any more.
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    const auto& [sprite, w, h, cropped] = it->first;
-    auto st = states_.find(sprite);
-    if (w < 0 && st != states_.end() && (st->second.lastResize == 0 || frame_ - st->second.lastResize > kSettleFrames + 2) &&
-        frame_ - it->second.lastUsed > 2) {
+    if (expired(it->first, it->second)) {
       SDL_DestroyTexture(it->second.texture);
       it = entries_.erase(it);
     } else {
