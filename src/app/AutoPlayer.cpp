@@ -1,3 +1,5 @@
+// The autoplay: throws the predictor approves, the level-up and game-over panels, the run summary
+// (see AutoPlayer.h).
 #include "app/AutoPlayer.h"
 
 #include "app/ThrowPredictor.h"

@@ -1,3 +1,4 @@
+// The options of gapstrike's command line and the checks of their values (see CommandLine.h).
 #include "app/CommandLine.h"
 
 #include <CLI/CLI.hpp>

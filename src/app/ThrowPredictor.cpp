@@ -1,3 +1,4 @@
+// Predicting a throw: the weapon's path against the shield's coming turn and gaps (see ThrowPredictor.h).
 #include "app/ThrowPredictor.h"
 
 #include <algorithm>

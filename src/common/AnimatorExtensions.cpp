@@ -1,3 +1,4 @@
+// Waiting for the end of an animator clip (see AnimatorExtensions.h).
 #include "common/AnimatorExtensions.h"
 
 #include "anim/Animator.h"

@@ -1,3 +1,4 @@
+// The small shared gameplay and menu operations of Utils::Game (see GameUtils.h).
 #include "common/GameUtils.h"
 
 #include "audio/AudioSource.h"

@@ -1,3 +1,4 @@
+// Starting a panel's pop-up animation on its first frame (see PopupPanelAnimation.h).
 #include "common/PopupPanelAnimation.h"
 
 #include "anim/Animator.h"

@@ -1,3 +1,4 @@
+// The process-wide audio settings and their reset (see SettingsManager.h).
 #include "common/SettingsManager.h"
 
 #include "core/ProcessState.h"

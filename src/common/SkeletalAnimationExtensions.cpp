@@ -1,3 +1,4 @@
+// Waiting for one play of an armature animation (see SkeletalAnimationExtensions.h).
 #include "common/SkeletalAnimationExtensions.h"
 
 #include "anim/Armature.h"

@@ -1,3 +1,4 @@
+// The announcement panel that closes itself after it is shown (see AnnouncementPanel.h).
 #include "game/AnnouncementPanel.h"
 
 void AnnouncementPanel::OnEnable() { StartRoutine(CloseLater()); }

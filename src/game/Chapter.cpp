@@ -1,3 +1,4 @@
+// Setting up a chapter's level on screen: soldier or boss, background and music (see Chapter.h).
 #include "game/Chapter.h"
 
 #include <stdexcept>

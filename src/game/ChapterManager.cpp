@@ -1,3 +1,4 @@
+// Turning the player's level into a chapter and a level on screen (see ChapterManager.h).
 #include "game/ChapterManager.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// A coin slot on the shield, kept upright while the shield turns (see Coin.h).
 #include "game/Coin.h"
 
 #include "common/GameUtils.h"

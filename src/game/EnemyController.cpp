@@ -1,3 +1,4 @@
+// An enemy's health, hits and death (see EnemyController.h).
 #include "game/EnemyController.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// The play screen's controller: game state, hits, gold, level-up and game over (see GameManager.h).
 #include "game/GameManager.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Registration of the gameplay components and records (see GameTypes.h).
 #include "game/GameTypes.h"
 
 #include "common/PopupPanelAnimation.h"

@@ -1,3 +1,4 @@
+// An enemy's health bar and its smoothly following fill (see HealthBar.h).
 #include "game/HealthBar.h"
 
 #include "binding/DataBindContext.h"

@@ -1,3 +1,4 @@
+// The level-up panel's continue action (see LevelContinue.h).
 #include "game/LevelContinue.h"
 
 #include "game/GameManager.h"

@@ -1,3 +1,4 @@
+// The game-over panel's controls (see MenuGameOver.h).
 #include "game/MenuGameOver.h"
 
 #include "core/Log.h"

@@ -1,3 +1,4 @@
+// A button operation that hides its panel (see PanelCloser.h).
 #include "game/PanelCloser.h"
 
 void PanelCloser::Close() {

@@ -1,3 +1,4 @@
+// A shield fragment and its sound on contact (see ShieldFragment.h).
 #include "game/ShieldFragment.h"
 
 #include "common/GameUtils.h"

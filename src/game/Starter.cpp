@@ -1,3 +1,4 @@
+// Opening the play screen from a button (see Starter.h).
 #include "game/Starter.h"
 
 #include "core/World.h"

@@ -1,3 +1,4 @@
+// The weapon: the throw, its flight and what it hits (see WeaponController.h).
 #include "game/WeaponController.h"
 
 #include "anim/Animator.h"

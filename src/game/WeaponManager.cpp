@@ -1,3 +1,4 @@
+// The weapon templates kept for the whole run (see WeaponManager.h).
 #include "game/WeaponManager.h"
 
 #include "core/ProcessState.h"

@@ -1,3 +1,4 @@
+// Registration of the animation module (see AnimTypes.h).
 #include "anim/AnimTypes.h"
 
 #include "anim/Animator.h"

@@ -1,3 +1,4 @@
+// Running an animation state machine on an object (see Animator.h).
 #include "anim/Animator.h"
 
 #include <algorithm>

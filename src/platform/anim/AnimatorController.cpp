@@ -1,3 +1,4 @@
+// Reading and checking animation state machine assets (see AnimatorController.h).
 #include "anim/AnimatorController.h"
 
 namespace engine {

@@ -1,3 +1,4 @@
+// Playing skeletal armature animations on an object (see Armature.h).
 #include "anim/Armature.h"
 
 #include <algorithm>

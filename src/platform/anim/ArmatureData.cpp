@@ -1,3 +1,4 @@
+// Reading and checking skeletal armature assets (see ArmatureData.h).
 #include "anim/ArmatureData.h"
 
 namespace engine {

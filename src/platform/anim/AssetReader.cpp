@@ -1,3 +1,4 @@
+// The checked JSON reads of the animation assets and their error messages (see AssetReader.h).
 #include "anim/AssetReader.h"
 
 #include <fstream>

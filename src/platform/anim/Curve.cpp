@@ -1,3 +1,4 @@
+// The easing of keyframed curves and the reading of an ease's name (see Curve.h).
 #include "anim/Curve.h"
 
 namespace engine {

@@ -1,3 +1,4 @@
+// The current audio device and the numbering of voices (see AudioDevice.h).
 #include "audio/AudioDevice.h"
 
 #include "audio/NullAudioDevice.h"

@@ -1,3 +1,4 @@
+// Playing a clip on an object (see AudioSource.h).
 #include "audio/AudioSource.h"
 
 #include <algorithm>

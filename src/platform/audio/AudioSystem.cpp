@@ -1,3 +1,4 @@
+// A world's playing sources (see AudioSystem.h).
 #include "audio/AudioSystem.h"
 
 #include <algorithm>

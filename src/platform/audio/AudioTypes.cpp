@@ -1,3 +1,4 @@
+// Registration of the audio module (see AudioTypes.h).
 #include "audio/AudioTypes.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Reading sound recipes and synthesising their clips (see ClipRecipe.h).
 #include "audio/ClipRecipe.h"
 
 #include <algorithm>

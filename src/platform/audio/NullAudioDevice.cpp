@@ -1,3 +1,4 @@
+// The silent audio device that records what was played (see NullAudioDevice.h).
 #include "audio/NullAudioDevice.h"
 
 #include "core/Assets.h"

@@ -1,3 +1,4 @@
+// The SDL_mixer audio device (see SdlAudioDevice.h).
 #include "audio/SdlAudioDevice.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// Registration of every engine module's types (see EngineTypes.h).
 #include "backend/EngineTypes.h"
 
 #include "anim/AnimTypes.h"

@@ -1,3 +1,4 @@
+// The asset registry: lookup by kind and name, and the loaders (see Assets.h).
 #include "core/Assets.h"
 
 namespace engine {

@@ -1,3 +1,4 @@
+// Components: enabling and disabling, and the routines they start (see Component.h).
 #include "core/Component.h"
 
 #include "core/Log.h"

@@ -1,3 +1,4 @@
+// Loading screen descriptions and templates from JSON (see Loader.h).
 #include "core/Loader.h"
 
 #include <fstream>

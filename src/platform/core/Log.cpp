@@ -1,3 +1,4 @@
+// The engine's debug log (see Log.h).
 #include "core/Log.h"
 
 #include <algorithm>

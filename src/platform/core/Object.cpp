@@ -1,3 +1,4 @@
+// Objects: hierarchy, activation, transforms and layers (see Object.h).
 #include "core/Object.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Putting the process-wide state back to its initial values (see ProcessState.h).
 #include "core/ProcessState.h"
 
 #include <vector>

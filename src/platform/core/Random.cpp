@@ -1,3 +1,4 @@
+// The shared random source (see Random.h).
 #include "core/Random.h"
 
 #include "core/ProcessState.h"

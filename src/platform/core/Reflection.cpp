@@ -1,3 +1,4 @@
+// The type registry and the reading of fields from descriptions (see Reflection.h).
 #include "core/Reflection.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The headless test world (see Testing.h).
 #include "core/Testing.h"
 
 #include "core/Log.h"

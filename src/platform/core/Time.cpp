@@ -1,3 +1,4 @@
+// The clocks and the system tick count (see Time.h).
 #include "core/Time.h"
 
 #include <chrono>

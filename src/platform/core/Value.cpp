@@ -1,3 +1,4 @@
+// The text form of dynamically typed values (see Value.h).
 #include "core/Value.h"
 
 #include <fmt/format.h>

@@ -1,3 +1,4 @@
+// The world: creation, copying, destruction and the frame loop (see World.h).
 #include "core/World.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// This frame's input, as the game reads it (see Input.h).
 #include "input/Input.h"
 
 #include "core/World.h"

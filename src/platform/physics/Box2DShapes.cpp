@@ -1,3 +1,4 @@
+// Building Box2D shapes from a collider's convex pieces (see Box2DShapes.h).
 #include "physics/Box2DShapes.h"
 
 #include <cmath>

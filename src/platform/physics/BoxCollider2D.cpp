@@ -1,3 +1,4 @@
+// The box collider (see BoxCollider2D.h).
 #include "physics/BoxCollider2D.h"
 
 namespace engine {

@@ -1,3 +1,4 @@
+// The circle collider (see CircleCollider2D.h).
 #include "physics/CircleCollider2D.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The base of the 2D colliders (see Collider2D.h).
 #include "physics/Collider2D.h"
 
 #include "core/World.h"

@@ -1,3 +1,4 @@
+// Splitting a simple polygon into convex pieces (see ConvexDecomposition.h).
 #include "physics/ConvexDecomposition.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The current world's physics from anywhere (see Physics2D.h).
 #include "physics/Physics2D.h"
 
 #include "core/World.h"

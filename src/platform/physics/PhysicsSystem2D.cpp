@@ -1,3 +1,4 @@
+// A world's 2D physics: bodies, swept triggers and contacts (see PhysicsSystem2D.h).
 #include "physics/PhysicsSystem2D.h"
 
 #include <box2d/b2_time_of_impact.h>

@@ -1,3 +1,4 @@
+// Registration of the physics components (see PhysicsTypes.h).
 #include "physics/PhysicsTypes.h"
 
 #include "core/Reflection.h"

@@ -1,3 +1,4 @@
+// The polygon collider (see PolygonCollider2D.h).
 #include "physics/PolygonCollider2D.h"
 
 #include "physics/ConvexDecomposition.h"

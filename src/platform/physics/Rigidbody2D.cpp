@@ -1,3 +1,4 @@
+// Rigid bodies: gravity, forces and torques (see Rigidbody2D.h).
 #include "physics/Rigidbody2D.h"
 
 #include <box2d/box2d.h>

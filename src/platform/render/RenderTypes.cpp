@@ -1,3 +1,4 @@
+// Registration of the render module (see RenderTypes.h).
 #include "render/RenderTypes.h"
 
 #include <typeindex>

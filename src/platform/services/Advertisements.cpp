@@ -1,3 +1,4 @@
+// Rewarded adverts and advertising consent (see Advertisements.h).
 #include "services/Advertisements.h"
 
 #include "core/Log.h"

@@ -1,3 +1,4 @@
+// In-app purchases (see InAppPurchasing.h).
 #include "services/InAppPurchasing.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Registration of the mobile services module (see ServicesTypes.h).
 #include "services/ServicesTypes.h"
 
 namespace engine {

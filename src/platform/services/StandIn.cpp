@@ -1,3 +1,4 @@
+// The desktop stand-in for the mobile services (see StandIn.h).
 #include "services/StandIn.h"
 
 #include <algorithm>

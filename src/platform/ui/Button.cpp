@@ -1,3 +1,4 @@
+// Buttons: their onClick entries, their look and their calls (see Button.h).
 #include "ui/Button.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// The canvas, root of a user interface (see Canvas.h).
 #include "ui/Canvas.h"
 
 #include <algorithm>

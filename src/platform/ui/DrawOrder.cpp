@@ -1,3 +1,4 @@
+// The draw order of user-interface objects (see DrawOrder.h).
 #include "ui/DrawOrder.h"
 
 #include "ui/Canvas.h"

@@ -1,3 +1,4 @@
+// The pointer and keyboard side of the user interface (see EventSystem.h).
 #include "ui/EventSystem.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The base of what the renderer draws on a canvas (see Graphic.h).
 #include "ui/Graphic.h"
 
 #include "ui/Button.h"

@@ -1,3 +1,4 @@
+// The grid layout (see GridLayoutGroup.h).
 #include "ui/GridLayoutGroup.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The horizontal paging scroll view (see HorizontalScrollSnap.h).
 #include "ui/HorizontalScrollSnap.h"
 
 #include <algorithm>

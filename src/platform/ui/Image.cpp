@@ -1,3 +1,4 @@
+// Where an image's sprite lands in its rectangle: aspect kept, filled part (see Image.h).
 #include "ui/Image.h"
 
 namespace engine {

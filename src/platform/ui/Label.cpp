@@ -1,3 +1,4 @@
+// Text labels (see Label.h).
 #include "ui/Label.h"
 
 namespace engine {

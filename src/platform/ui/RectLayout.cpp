@@ -1,3 +1,4 @@
+// Where a UI object's rectangle lies (see RectLayout.h).
 #include "ui/RectLayout.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Parsing a rich text label's style tags into runs (see RichText.h).
 #include "ui/RichText.h"
 
 #include <cctype>

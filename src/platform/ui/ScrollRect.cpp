@@ -1,3 +1,4 @@
+// The free scroll view (see ScrollRect.h).
 #include "ui/ScrollRect.h"
 
 #include <cmath>

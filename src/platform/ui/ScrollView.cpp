@@ -1,3 +1,4 @@
+// The base of the dragged scroll views (see ScrollView.h).
 #include "ui/ScrollView.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Pressable UI elements (see Selectable.h).
 #include "ui/Selectable.h"
 
 #include "core/World.h"

@@ -1,3 +1,4 @@
+// Scripted use of the user interface (see UiTesting.h).
 #include "ui/UiTesting.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Registration of the user-interface toolkit (see UiTypes.h).
 #include "ui/UiTypes.h"
 
 #include "ui/Button.h"
