@@ -17,27 +17,23 @@ ImageQuad Image::Quad(const UiRect& local) const {
     }
   }
   if (imageType == ImageType::Filled) {
+    // Keeps the fraction f of the rectangle along one axis, from its start (origin 0) or from its
+    // end (origin 1), and the same fraction of the texture.
     const float f = fillAmount();
-    UiRect& r = q.rect;
-    if (fillMethod == FillMethod::Horizontal) {
-      const float w = r.width * f;
+    auto fill = [&](float& start, float& size, float& t0, float& t1) {
+      const float kept = size * f;
       if (fillOrigin == 1) {
-        r.x += r.width - w;
-        q.u0 = 1 - f;
+        start += size - kept;
+        t0 = 1 - f;
       } else {
-        q.u1 = f;
+        t1 = f;
       }
-      r.width = w;
-    } else {
-      const float h = r.height * f;
-      if (fillOrigin == 1) {
-        r.y += r.height - h;
-        q.v0 = 1 - f;
-      } else {
-        q.v1 = f;
-      }
-      r.height = h;
-    }
+      size = kept;
+    };
+    if (fillMethod == FillMethod::Horizontal)
+      fill(q.rect.x, q.rect.width, q.u0, q.u1);
+    else
+      fill(q.rect.y, q.rect.height, q.v0, q.v1);
   }
   return q;
 }
