@@ -36,7 +36,7 @@ struct FieldCodec<ComponentReference> {
     ComponentReference* field = &out;
     LoadContext copy = c;
     c.fixups->push_back([field, copy, j, type]() mutable {
-      Object* o = ReadObjectReference(j, copy, true, nullptr);
+      Object* o = ReadObjectReference(j, copy);
       for (auto& comp : o->Components()) {
         const TypeInfo* info = Types::Of(*comp);
         if (type.empty() || (info && info->name == type)) {

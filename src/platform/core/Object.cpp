@@ -50,7 +50,7 @@ void Object::SetActive(bool active) {
   UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, changed);
   if (!world_ || changed.empty()) return;
   if (active)
-    for (Object* o : changed) world_->Activate(o, false);
+    for (Object* o : changed) world_->Activate(o);
   else
     world_->RunDisable(changed);
 }
@@ -93,9 +93,6 @@ std::string Object::Path() const {
 }
 
 void Object::SetParent(Object* newParent, bool keepWorldPlacement) {
-  if (newParent == parent_ && newParent) {
-    // Already there: move to the end of the children, as a re-parent would.
-  }
   if (newParent && newParent->IsDescendantOf(this)) throw std::logic_error("cannot parent an object under itself");
   if (newParent && newParent->world_ != world_) throw std::logic_error("cannot parent across worlds");
   const Vec3 worldPos = Position();
@@ -128,7 +125,7 @@ void Object::SetParent(Object* newParent, bool keepWorldPlacement) {
   UpdateActiveInHierarchy(parentActive, changed);
   if (world_ && !changed.empty()) {
     if (activeInHierarchy_)
-      for (Object* o : changed) world_->Activate(o, false);
+      for (Object* o : changed) world_->Activate(o);
     else
       world_->RunDisable(changed);
   }
@@ -193,7 +190,7 @@ Component* Object::Attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   if (world_) {
     world_->Register(raw);
-    if (activeInHierarchy_) world_->Activate(this, false);
+    if (activeInHierarchy_) world_->Activate(this);
   }
   return raw;
 }

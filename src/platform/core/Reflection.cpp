@@ -54,7 +54,7 @@ Color ReadColor(const Json& j, LoadContext& c) {
   return {v[0], v[1], v[2], v[3]};
 }
 
-Object* ReadObjectReference(const Json& j, LoadContext& c, bool, Object**) {
+Object* ReadObjectReference(const Json& j, LoadContext& c) {
   if (j.contains("template")) {
     if (!j["template"].is_string()) c.Fail("a template reference names the template by a text");
     const std::string name = j["template"].get<std::string>();

@@ -116,7 +116,7 @@ struct FieldCodec<Color> : FieldCodecBase<Color> {
 };
 
 // { "object": "Root/Child" } or { "template": "weapons/A001" } (the template's root object).
-Object* ReadObjectReference(const Json& j, LoadContext& c, bool deferred, Object** target);
+Object* ReadObjectReference(const Json& j, LoadContext& c);
 template <>
 struct FieldCodec<Ref<Object>> {
   static void Read(const Json& j, Ref<Object>& out, LoadContext& c) {
@@ -124,15 +124,15 @@ struct FieldCodec<Ref<Object>> {
       out.Reset(nullptr);
       return;
     }
-    Ref<Object>* field = &out;
-    LoadContext copy = c;
-    if (j.contains("template")) {
-      out.Reset(ReadObjectReference(j, c, false, nullptr));
+    if (j.is_object() && j.contains("template")) {
+      out.Reset(ReadObjectReference(j, c));
       return;
     }
     if (!j.is_object() || !j.contains("object") || !j["object"].is_string())
       c.Fail("expected { \"object\": path } or { \"template\": name }");
-    c.fixups->push_back([field, copy, j]() mutable { field->Reset(ReadObjectReference(j, copy, true, nullptr)); });
+    Ref<Object>* field = &out;
+    LoadContext copy = c;
+    c.fixups->push_back([field, copy, j]() mutable { field->Reset(ReadObjectReference(j, copy)); });
   }
   static void Remap(Ref<Object>& r, const RemapTable& t) {
     auto it = t.objects.find(r.Raw());
@@ -152,7 +152,7 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     Ref<T>* field = &out;
     LoadContext copy = c;
     auto resolve = [field, copy, j]() mutable {
-      Object* o = ReadObjectReference(j, copy, true, nullptr);
+      Object* o = ReadObjectReference(j, copy);
       T* t = o->GetComponent<T>();
       if (!t) copy.Fail("object '" + o->name + "' has no component of the field's type");
       field->Reset(t);

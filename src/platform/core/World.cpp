@@ -81,7 +81,7 @@ void World::Unregister(Component* c) {
   needsCompact_ = true;
 }
 
-void World::Activate(Object* o, bool) {
+void World::Activate(Object* o) {
   if (!o->activeInHierarchy_) return;
   for (size_t i = 0; i < o->components_.size(); ++i) {
     Component* c = o->components_[i].get();
@@ -100,7 +100,7 @@ void World::Activate(Object* o, bool) {
 }
 
 void World::RunAwakeAndEnable(Object* subtreeRoot) {
-  for (Object* o : subtreeRoot->Descendants(false)) Activate(o, true);
+  for (Object* o : subtreeRoot->Descendants(false)) Activate(o);
 }
 
 void World::RunDisable(const std::vector<Object*>& objects) {

@@ -130,7 +130,7 @@ class World {
   friend class Instantiator;
   void Register(Component* c);
   void Unregister(Component* c);  // takes it out of the per-frame registry (once)
-  void Activate(Object* o, bool fromCreation);
+  void Activate(Object* o);
   void RunAwakeAndEnable(Object* subtreeRoot);
   void RunDisable(const std::vector<Object*>& objects);
   void ResumeEntry(RoutineEntry* e);
