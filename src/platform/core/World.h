@@ -19,6 +19,7 @@
 #include "core/Component.h"
 #include "core/Object.h"
 #include "core/Routine.h"
+#include "core/RoutineScheduler.h"
 #include "core/Types.h"
 
 namespace engine {
@@ -40,19 +41,6 @@ class System {
   virtual void EndOfFrame() {}
 };
 
-struct RoutineEntry {
-  Routine::Handle handle;
-  World* world = nullptr;
-  Component* owner = nullptr;
-  WaitKind wait = WaitKind::None;
-  uint64_t readyFrame = 0;
-  double wakeTime = 0;
-  std::function<bool()> predicate;
-  RoutineEntry* parent = nullptr;  // a routine waiting for this one to end
-  bool running = false;
-  bool done = false;
-  bool stopped = false;
-};
 
 class World {
  public:
@@ -111,31 +99,25 @@ class World {
     return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
   }
 
-  // Routines.
-  void StartRoutine(Component* owner, Routine routine);
-  void StopRoutines(Component* owner);
-  size_t RunningRoutines() const;
-  RoutineEntry* StartChildRoutine(RoutineEntry* parent, Routine::Handle child);
+  // The routines started by this world's components.
+  RoutineScheduler& Routines() { return routines_; }
+  const RoutineScheduler& Routines() const { return routines_; }
 
   // Calls a callback, logging (not passing on) an exception escaping it.
   template <class F>
   void Guard(Component* c, const char* what, F&& f);
 
   size_t ComponentCount() const { return liveComponents_; }
-  bool InEndOfFrame() const { return inEndOfFrame_; }
 
  private:
   friend class Object;
   friend class Component;
-  friend class Instantiator;
+  friend class RoutineScheduler;
   void Register(Component* c);
   void Unregister(Component* c);  // takes it out of the per-frame registry (once)
   void Activate(Object* o);
   void RunAwakeAndEnable(Object* subtreeRoot);
   void RunDisable(const std::vector<Object*>& objects);
-  void ResumeEntry(RoutineEntry* e);
-  void ResumeWaiting(WaitKind kind);
-  void SweepRoutines();
   void ProcessDestruction();
   void DestroyNow(Object* o);
   void DestroyComponentNow(Component* c);
@@ -154,8 +136,7 @@ class World {
     double due;
   };
   std::vector<PendingDestroy> pendingDestroy_;
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
-  bool inEndOfFrame_ = false;
+  RoutineScheduler routines_{*this};
   double fixedAccumulator_ = 0;
   InputFrame input_, nextInput_;
   std::string currentScreen_, pendingScreen_;
