@@ -261,11 +261,13 @@ void World::LoadScreenNow(const std::string& name) {
 
 void World::Tick(float dt) {
   MakeCurrent();
+  // 1. input, then the systems' input step (the UI event pass)
   input_ = nextInput_;
   nextInput_.pointerDown = false;
   nextInput_.text.clear();
   nextInput_.backspace = false;
   Time::Advance(dt);
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->TakeInput();
 
   // 2. Start
   auto starts = std::move(pendingStart_);

@@ -1,5 +1,6 @@
 // engine::World: the running screen's objects and the frame loop. One frame, Tick(dt):
-//   1. input for the frame;
+//   1. input for the frame, then the systems' input step (the UI event pass, so that a press a
+//      button or field takes is known to every Update as not the game's);
 //   2. Start of every active, enabled component that has not started;
 //   3. fixed steps of 0.02 s from an accumulator: FixedUpdate, then the systems' fixed step
 //      (physics, whose contacts call OnTriggerEnter2D);
@@ -33,10 +34,11 @@ struct InputFrame {
   bool backspace = false;
 };
 
-// A service stepped by the world (physics, audio mixing...).
+// A service stepped by the world (the UI event pass, physics, audio mixing...).
 class System {
  public:
   virtual ~System() = default;
+  virtual void TakeInput() {}  // step 1, right after the frame's input is taken
   virtual void FixedStep(float dt) {}
   virtual void EndOfFrame() {}
 };
