@@ -1,6 +1,8 @@
 // Reading and checking animation state machine assets (see AnimatorController.h).
 #include "anim/AnimatorController.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 namespace {
 

@@ -1,6 +1,8 @@
 // Reading and checking skeletal armature assets (see ArmatureData.h).
 #include "anim/ArmatureData.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <nlohmann/json.hpp>
 
 #include "core/Loader.h"
 

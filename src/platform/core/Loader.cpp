@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {

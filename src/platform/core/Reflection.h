@@ -13,7 +13,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -23,13 +22,12 @@
 
 #include "core/Assets.h"
 #include "core/Component.h"
+#include "core/JsonFwd.h"
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "core/Value.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
 
 class LoadError : public std::runtime_error {
  public:
@@ -61,42 +59,44 @@ struct FieldCodecBase {
   static void Remap(T&, const RemapTable&) {}
 };
 
+// The readers below keep JSON out of this header: every template forwards to one of these.
+bool ReadBool(const Json& j, LoadContext& c);
+int64_t ReadInteger(const Json& j, LoadContext& c, const char* expected = "an integer");
+double ReadNumber(const Json& j, LoadContext& c);
+std::string ReadText(const Json& j, LoadContext& c);
+void ReadFloats(const Json& j, float* out, size_t n, size_t minimum, LoadContext& c);
+// An enumeration by its name or its number; anything else fails naming the choices.
+size_t ReadEnumName(const Json& j, const char* const* names, size_t count, LoadContext& c);
+// A JSON array: `resize` gets its length, then `element` each element with its own context.
+void ReadArray(const Json& j, LoadContext& c, const std::function<void(size_t)>& resize,
+               const std::function<void(size_t, const Json&, LoadContext&)>& element);
+// { "object": "Root/Child" } or { "template": "weapons/A001" }: `found` gets the object it names,
+// at once for a template and once every object exists for a path; null gives null at once.
+// `what` is the form named when the value is neither.
+void ReadReference(const Json& j, LoadContext& c, const char* what, std::function<void(Object*, LoadContext&)> found);
+
 template <>
 struct FieldCodec<bool> : FieldCodecBase<bool> {
-  static void Read(const Json& j, bool& out, LoadContext& c) {
-    if (!j.is_boolean()) c.Fail("expected true or false");
-    out = j.get<bool>();
-  }
+  static void Read(const Json& j, bool& out, LoadContext& c) { out = ReadBool(j, c); }
 };
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : FieldCodecBase<T> {
-  static void Read(const Json& j, T& out, LoadContext& c) {
-    if (!j.is_number_integer()) c.Fail("expected an integer");
-    out = j.get<T>();
-  }
+  static void Read(const Json& j, T& out, LoadContext& c) { out = static_cast<T>(ReadInteger(j, c)); }
 };
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : FieldCodecBase<T> {
   static void Read(const Json& j, T& out, LoadContext& c) {
-    if (!j.is_number_integer()) c.Fail("expected an integer (enumeration value)");
-    out = static_cast<T>(j.get<int>());
+    out = static_cast<T>(static_cast<int>(ReadInteger(j, c, "an integer (enumeration value)")));
   }
 };
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> : FieldCodecBase<T> {
-  static void Read(const Json& j, T& out, LoadContext& c) {
-    if (!j.is_number()) c.Fail("expected a number");
-    out = j.get<T>();
-  }
+  static void Read(const Json& j, T& out, LoadContext& c) { out = static_cast<T>(ReadNumber(j, c)); }
 };
 template <>
 struct FieldCodec<std::string> : FieldCodecBase<std::string> {
-  static void Read(const Json& j, std::string& out, LoadContext& c) {
-    if (!j.is_string()) c.Fail("expected a text");
-    out = j.get<std::string>();
-  }
+  static void Read(const Json& j, std::string& out, LoadContext& c) { out = ReadText(j, c); }
 };
-void ReadFloats(const Json& j, float* out, size_t n, size_t minimum, LoadContext& c);
 template <>
 struct FieldCodec<Vec2> : FieldCodecBase<Vec2> {
   static void Read(const Json& j, Vec2& out, LoadContext& c) { ReadFloats(j, &out.x, 2, 2, c); }
@@ -120,19 +120,9 @@ Object* ReadObjectReference(const Json& j, LoadContext& c);
 template <>
 struct FieldCodec<Ref<Object>> {
   static void Read(const Json& j, Ref<Object>& out, LoadContext& c) {
-    if (j.is_null()) {
-      out.Reset(nullptr);
-      return;
-    }
-    if (j.is_object() && j.contains("template")) {
-      out.Reset(ReadObjectReference(j, c));
-      return;
-    }
-    if (!j.is_object() || !j.contains("object") || !j["object"].is_string())
-      c.Fail("expected { \"object\": path } or { \"template\": name }");
     Ref<Object>* field = &out;
-    LoadContext copy = c;
-    c.fixups->push_back([field, copy, j]() mutable { field->Reset(ReadObjectReference(j, copy)); });
+    ReadReference(j, c, "{ \"object\": path } or { \"template\": name }",
+                  [field](Object* o, LoadContext&) { field->Reset(o); });
   }
   static void Remap(Ref<Object>& r, const RemapTable& t) {
     auto it = t.objects.find(r.Raw());
@@ -143,24 +133,12 @@ struct FieldCodec<Ref<Object>> {
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static void Read(const Json& j, Ref<T>& out, LoadContext& c) {
-    if (j.is_null()) {
-      out.Reset(nullptr);
-      return;
-    }
-    if (!j.is_object() || !(j.contains("object") || j.contains("template")))
-      c.Fail("expected { \"object\": path }");
     Ref<T>* field = &out;
-    LoadContext copy = c;
-    auto resolve = [field, copy, j]() mutable {
-      Object* o = ReadObjectReference(j, copy);
-      T* t = o->GetComponent<T>();
-      if (!t) copy.Fail("object '" + o->name + "' has no component of the field's type");
+    ReadReference(j, c, "{ \"object\": path }", [field](Object* o, LoadContext& at) {
+      T* t = o ? o->GetComponent<T>() : nullptr;
+      if (o && !t) at.Fail("object '" + o->name + "' has no component of the field's type");
       field->Reset(t);
-    };
-    if (j.contains("template"))
-      resolve();
-    else
-      c.fixups->push_back(resolve);
+    });
   }
   static void Remap(Ref<T>& r, const RemapTable& t) {
     auto it = t.components.find(r.Raw());
@@ -178,14 +156,10 @@ struct FieldCodec<const T*> : FieldCodecBase<const T*> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static void Read(const Json& j, std::vector<T>& out, LoadContext& c) {
-    if (!j.is_array()) c.Fail("expected an array");
-    out.clear();
-    out.resize(j.size());  // sized first: deferred references point into the elements
-    for (size_t i = 0; i < j.size(); ++i) {
-      LoadContext elem = c;
-      elem.field = c.field + "[" + std::to_string(i) + "]";
-      FieldCodec<T>::Read(j[i], out[i], elem);
-    }
+    // Sized first: deferred references point into the elements.
+    ReadArray(
+        j, c, [&out](size_t n) { out.clear(); out.resize(n); },
+        [&out](size_t i, const Json& e, LoadContext& at) { FieldCodec<T>::Read(e, out[i], at); });
   }
   static void Remap(std::vector<T>& v, const RemapTable& t) {
     for (auto& e : v) FieldCodec<T>::Remap(e, t);

@@ -2,6 +2,7 @@
 #include "ui/Button.h"
 
 #include <stdexcept>
+#include <nlohmann/json.hpp>
 
 #include "core/Time.h"
 #include "core/World.h"

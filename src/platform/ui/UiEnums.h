@@ -41,22 +41,7 @@ template <class E>
 struct NamedEnumCodec : FieldCodecBase<E> {
   static void Read(const Json& j, E& out, LoadContext& c) {
     const auto& names = EnumNames<E>::names;
-    if (j.is_number_integer()) {
-      const int v = j.get<int>();
-      if (v >= 0 && v < static_cast<int>(names.size())) {
-        out = static_cast<E>(v);
-        return;
-      }
-    } else if (j.is_string()) {
-      for (size_t i = 0; i < names.size(); ++i)
-        if (j.get<std::string>() == names[i]) {
-          out = static_cast<E>(i);
-          return;
-        }
-    }
-    std::string choices;
-    for (size_t i = 0; i < names.size(); ++i) choices += (i ? ", " : "") + std::string(names[i]);
-    c.Fail("expected one of " + choices + " (or its number), not " + j.dump());
+    out = static_cast<E>(ReadEnumName(j, names.data(), names.size(), c));
   }
 };
 template <> struct FieldCodec<ImageType> : NamedEnumCodec<ImageType> {};
