@@ -15,10 +15,6 @@
 template <class LabelT>
 class BindLabel : public engine::Component, public IBindable {
  public:
-  BindLabel() = default;
-  // A copy finds its own label and template at its first bind.
-  BindLabel(const BindLabel& other) : engine::Component(other) {}
-
   // Label views follow every key.
   const std::string* key() const override { return nullptr; }
 

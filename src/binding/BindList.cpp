@@ -9,9 +9,6 @@
 #include "binding/ViewErrors.h"
 #include "core/World.h"
 
-BindList::BindList(const BindList& other)
-    : engine::Component(other), m_ItemKey(other.m_ItemKey), m_ItemPrefab(other.m_ItemPrefab), m_Key(other.m_Key) {}
-
 void BindList::ClearChildren() {
   engine::World* world = GetWorld();
   std::vector<engine::Object*> present;

@@ -18,10 +18,6 @@ class BindList : public engine::Component, public IBindable {
   engine::Ref<engine::Object> m_ItemPrefab;
   std::string m_Key;
 
-  BindList() = default;
-  // A copy starts without an item context, as a new one does.
-  BindList(const BindList& other);
-
   const std::string* key() const override { return &m_Key; }
   // Rebuilds the children from the list under m_Key; when the key is absent the children stay.
   void Bind(DataContext& context) override;

@@ -18,16 +18,6 @@ std::string describe(const engine::Component* c) {
 }
 }  // namespace
 
-BindProperty::BindProperty(const BindProperty& other)
-    : engine::Component(other),
-      m_Destination(other.m_Destination),
-      m_DestinationProperty(other.m_DestinationProperty),
-      m_Direction(other.m_Direction),
-      m_Source(other.m_Source),
-      m_SourceProperty(other.m_SourceProperty),
-      m_Update(other.m_Update),
-      m_UpdateInEditMode(other.m_UpdateInEditMode) {}
-
 void BindProperty::Cache() {
   m_CachedSourceProperty = lookUp(m_Source.Get(), m_SourceProperty);
   m_CachedDestinationProperty = lookUp(m_Destination.Get(), m_DestinationProperty);

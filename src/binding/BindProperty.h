@@ -13,10 +13,6 @@ class BindProperty : public engine::Component {
   enum class Direction : int32_t { SourceUpdatesDestination = 0, DestinationUpdatesSource = 1 };
   enum class UpdateMethod : int32_t { OnFrame = 0, OnLateFrame = 1, OnFixedStep = 2 };
 
-  BindProperty() = default;
-  // A copy looks its property descriptions up again.
-  BindProperty(const BindProperty& other);
-
   // Copies once now. Throws std::invalid_argument naming what is missing when a component is not
   // set or a name names no property of its actual type.
   void UpdateBind();

@@ -17,10 +17,6 @@ class DataBindContext : public engine::Component {
  public:
   using Item = KeyedItem<DataBindContext>;
 
-  DataBindContext() = default;
-  // A copy (a template instantiated) starts without a context, as a new component does.
-  DataBindContext(const DataBindContext& other) : engine::Component(other) {}
-
   // Stores value under key, creating the context on first use; the views that follow key are
   // refreshed before this returns. An absent value is ignored.
   void Set(const std::string& key, engine::Value value);

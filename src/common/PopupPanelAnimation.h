@@ -9,9 +9,6 @@ class PopupPanelAnimation : public engine::Component {
  public:
   engine::Ref<engine::Object> Panel;
 
-  PopupPanelAnimation() = default;
-  PopupPanelAnimation(const PopupPanelAnimation& other) : engine::Component(other), Panel(other.Panel) {}
-
   void Start() override;
   // Does nothing.
   void ActivateAndClosePanel();

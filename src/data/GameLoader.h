@@ -14,10 +14,6 @@ class GameLoader : public engine::Component {
  public:
   engine::Ref<engine::Label> Percentage;  // shows the progress as "%00" .. "%100"
 
-  GameLoader() = default;
-  // A copy starts its timer from the beginning.
-  GameLoader(const GameLoader& other) : engine::Component(other), Percentage(other.Percentage) {}
-
   void Start() override;
   void Update() override;
 

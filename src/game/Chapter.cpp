@@ -9,18 +9,6 @@
 #include "common/SettingsManager.h"
 #include "game/EnemyController.h"
 
-Chapter::Chapter(const Chapter& other)
-    : engine::Component(other),
-      LevelCount(other.LevelCount),
-      Boss(other.Boss),
-      BossShield(other.BossShield),
-      BossBackground(other.BossBackground),
-      Soldiers(other.Soldiers),
-      Shields(other.Shields),
-      Backgrounds(other.Backgrounds),
-      CommonMusic(other.CommonMusic),
-      BossMusic(other.BossMusic) {}
-
 void Chapter::Awake() {
   auto hide = [](const engine::Ref<engine::Object>& o) {
     if (o) o->SetActive(false);

@@ -22,10 +22,6 @@ class Chapter : public engine::Component {
   engine::Ref<engine::Object> CommonMusic;  // carries the audio source of the soldier levels
   engine::Ref<engine::Object> BossMusic;    // carries the audio source of the boss level
 
-  Chapter() = default;
-  // A copy carries the configuration; nothing is shown on it yet.
-  Chapter(const Chapter& other);
-
   // Hides every enemy, shield and background, so a fresh copy shows nothing until SetUpChapter.
   void Awake() override;
 

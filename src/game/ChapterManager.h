@@ -19,10 +19,6 @@ class ChapterManager : public engine::Component {
   // The chapter templates in playing order; each carries a Chapter.
   std::vector<engine::Ref<engine::Object>> Chapters;
 
-  ChapterManager() = default;
-  // A copy carries the chapter list; it has no level on screen.
-  ChapterManager(const ChapterManager& other) : engine::Component(other), Chapters(other.Chapters) {}
-
   void Awake() override;
   void Start() override;
 

@@ -9,14 +9,6 @@
 #include "game/GameManager.h"
 #include "game/HealthBar.h"
 
-EnemyController::EnemyController(const EnemyController& other)
-    : engine::Component(other),
-      Health(other.Health),
-      Armature(other.Armature),
-      HealthBar(other.HealthBar),
-      SFxHit(other.SFxHit),
-      SFxDead(other.SFxDead) {}
-
 void EnemyController::Start() {
   _armatureComponent = Armature ? Armature->GetComponent<engine::Armature>() : nullptr;
   fadeIn("Idle");

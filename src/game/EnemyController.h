@@ -20,9 +20,6 @@ class EnemyController : public engine::Component {
   const engine::AudioClip* SFxHit = nullptr;   // a hit that leaves the enemy alive
   const engine::AudioClip* SFxDead = nullptr;  // the lethal hit
 
-  EnemyController() = default;
-  EnemyController(const EnemyController& other);
-
   void Start() override;
 
   // One weapon hit. A hit that leaves 0 or less is lethal: the state becomes EnemyDead at once.

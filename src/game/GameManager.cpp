@@ -39,14 +39,6 @@ const bool registered = engine::ProcessState::Register([] {
 });
 }  // namespace
 
-GameManager::GameManager(const GameManager& other)
-    : engine::Component(other),
-      PanelHeader(other.PanelHeader),
-      PanelWin(other.PanelWin),
-      PanelGameOver(other.PanelGameOver),
-      PanelLevelUp(other.PanelLevelUp),
-      PanelBoss(other.PanelBoss) {}
-
 void GameManager::Awake() {
   (void)registered;
   if (Instance && Instance.Get() != this) {

@@ -29,10 +29,6 @@ class GameManager : public engine::Component {
   engine::Ref<engine::Object> PanelLevelUp;
   engine::Ref<engine::Object> PanelBoss;
 
-  GameManager() = default;
-  // A copy carries the panels; its state starts in Play and it has no weapon yet.
-  GameManager(const GameManager& other);
-
   void Awake() override;
   void Start() override;
 

@@ -14,9 +14,6 @@ class HealthBar : public engine::Component {
  public:
   engine::Ref<engine::Image> Fill;  // the visible bar, an image with a fill amount
 
-  HealthBar() = default;
-  HealthBar(const HealthBar& other) : engine::Component(other), Fill(other.Fill) {}
-
   void Awake() override;
   void Update() override;
 

@@ -11,9 +11,6 @@ class MenuGameOver : public engine::Component {
  public:
   engine::Ref<engine::Object> GameOverPanel;  // hidden once the player has chosen
 
-  MenuGameOver() = default;
-  MenuGameOver(const MenuGameOver& other) : engine::Component(other), GameOverPanel(other.GameOverPanel) {}
-
   void OnEnable() override;
   void OnDisable() override;
 

@@ -8,9 +8,6 @@ class PanelCloser : public engine::Component {
  public:
   engine::Ref<engine::Object> Panel;  // none: the component's own object
 
-  PanelCloser() = default;
-  PanelCloser(const PanelCloser& other) : engine::Component(other), Panel(other.Panel) {}
-
   void Close();
 
   static void Reflect(engine::TypeBuilder<PanelCloser>& t);

@@ -14,19 +14,6 @@
 #include "physics/PolygonCollider2D.h"
 #include "physics/Rigidbody2D.h"
 
-Shield::Shield(const Shield& other)
-    : engine::Component(other),
-      Speed(other.Speed),
-      GapCount(other.GapCount),
-      GapChangeTime(other.GapChangeTime),
-      CoinCount(other.CoinCount),
-      IsReversible(other.IsReversible),
-      MinRotatingAngle(other.MinRotatingAngle),
-      MaxRotatingAngle(other.MaxRotatingAngle),
-      LerpTypes(other.LerpTypes),
-      Pieces(other.Pieces),
-      Coins(other.Coins) {}
-
 void Shield::OnEnable() {
   if (_subscribed) return;
   _subscription = GameManager::GameStateChanged.Subscribe(

@@ -37,10 +37,6 @@ class Shield : public engine::Component {
     bool running = false;  // false once the routine has ended
   };
 
-  Shield() = default;
-  // A copy carries the configuration; it has no gaps, segment or subscription of its own.
-  Shield(const Shield& other);
-
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;

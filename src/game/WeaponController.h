@@ -17,10 +17,6 @@ class WeaponController : public engine::Component {
   // The weapon's record, given in the template.
   const WeaponInformation* Information = nullptr;
 
-  WeaponController() = default;
-  // A copy carries the record only; flags and start position are those of a new weapon.
-  WeaponController(const WeaponController& other) : engine::Component(other), Information(other.Information) {}
-
   void Start() override;
   void Update() override;
   void OnTriggerEnter2D(const engine::Collider2D& other) override;

@@ -11,9 +11,6 @@ class Mapper : public engine::Component {
  public:
   std::vector<engine::Ref<engine::Object>> Maps;  // map templates, in the order shown
 
-  Mapper() = default;
-  Mapper(const Mapper& o) : engine::Component(o), Maps(o.Maps) {}
-
   void Start() override;
 
   static void Reflect(engine::TypeBuilder<Mapper>& t) { t.Field("Maps", &Mapper::Maps); }

@@ -50,21 +50,6 @@ bool isBlank(const std::string& s) {
 }
 }  // namespace
 
-MenuManager::MenuManager(const MenuManager& o)
-    : engine::Component(o),
-      _container(o._container),
-      _infoMenu(o._infoMenu),
-      _weaponMenu(o._weaponMenu),
-      _registrationMenu(o._registrationMenu),
-      _settingsMenu(o._settingsMenu),
-      _shopMenu(o._shopMenu),
-      _rewardMenu(o._rewardMenu),
-      _mapMenu(o._mapMenu),
-      _boss(o._boss),
-      _music(o._music),
-      _click(o._click),
-      _reward(o._reward) {}
-
 void MenuManager::Awake() {
   if (!engine::InAppPurchasing::IsInitialized()) engine::InAppPurchasing::SetCatalogue(GoldProducts());
   const std::string& sell = Constants::Parameter::Menu::Shop::Sell;

@@ -36,9 +36,6 @@ class MenuManager : public engine::Component {
   const engine::AudioClip* _click = nullptr;
   const engine::AudioClip* _reward = nullptr;
 
-  MenuManager() = default;
-  MenuManager(const MenuManager& o);
-
   // The panels (each is openMenu of its kind; before registration they do nothing).
   void OpenInfo() { openMenu(MenuType::Info); }
   void OpenSettings() { openMenu(MenuType::Settings); }

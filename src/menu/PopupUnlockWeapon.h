@@ -11,10 +11,9 @@ class PopupUnlockWeapon : public engine::Component {
   const WeaponInformation* Weapon = nullptr;  // set by the pressed card
   engine::Ref<engine::RichText> _message;
 
-  PopupUnlockWeapon() = default;
-  PopupUnlockWeapon(const PopupUnlockWeapon& o) : engine::Component(o), Weapon(o.Weapon), _message(o._message) {}
-
   void Start() override;
 
-  static void Reflect(engine::TypeBuilder<PopupUnlockWeapon>& t) { t.Field("_message", &PopupUnlockWeapon::_message); }
+  static void Reflect(engine::TypeBuilder<PopupUnlockWeapon>& t) {
+    t.Field("Weapon", &PopupUnlockWeapon::Weapon).Field("_message", &PopupUnlockWeapon::_message);
+  }
 };

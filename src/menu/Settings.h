@@ -10,9 +10,6 @@ class Settings : public engine::Component {
   engine::Ref<engine::Object> ToggleMusic;
   engine::Ref<engine::Object> ToggleSound;
 
-  Settings() = default;
-  Settings(const Settings& o) : engine::Component(o), ToggleMusic(o.ToggleMusic), ToggleSound(o.ToggleSound) {}
-
   void MusicOn();
   void MusicOff();
   void SoundOn();

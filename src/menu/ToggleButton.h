@@ -13,10 +13,6 @@ class ToggleButton : public engine::Component {
   engine::Ref<engine::Button> On;
   engine::Ref<engine::Button> Off;
 
-  ToggleButton() = default;
-  // A copy takes its own geometry when it is created.
-  ToggleButton(const ToggleButton& o) : engine::Component(o), isOn(o.isOn), On(o.On), Off(o.Off) {}
-
   // Flips the switch.
   void Switch();
   // Shows the given state.

@@ -48,22 +48,6 @@ void WeaponCard::ResetDialog() {
   _parentCanvas.Reset(nullptr);
 }
 
-WeaponCard::WeaponCard(const WeaponCard& o)
-    : engine::Component(o),
-      Weapon(o.Weapon),
-      Title(o.Title),
-      Damage(o.Damage),
-      ArcaneDamage(o.ArcaneDamage),
-      CostText(o.CostText),
-      Cost(o.Cost),
-      Lock(o.Lock),
-      Artwork(o.Artwork),
-      UnlockPopup(o.UnlockPopup),
-      NotEnoughGoldPopup(o.NotEnoughGoldPopup),
-      IsLocked(o.IsLocked),
-      IsSelected(o.IsSelected),
-      IsOwned(o.IsOwned) {}
-
 void WeaponCard::Start() {
   _parentCanvas = engine::Canvas::NearestCanvas(GetObject());
   _animator = Lock ? Lock->GetObject().GetComponent<engine::Animator>() : nullptr;

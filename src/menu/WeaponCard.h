@@ -31,9 +31,6 @@ class WeaponCard : public engine::Component {
   bool IsSelected = false;
   bool IsOwned = false;
 
-  WeaponCard() = default;
-  WeaponCard(const WeaponCard& o);
-
   // Recolours the card from its flags.
   void UpdateCard();
   // The card's button: select, remind or offer to buy.

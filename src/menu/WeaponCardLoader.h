@@ -20,17 +20,6 @@ class WeaponCardLoader : public engine::Component {
   engine::Vec2 Padding{0, 0};  // added to every card's width and height
   engine::Ref<engine::HorizontalScrollSnap> SanpScroll;
 
-  WeaponCardLoader() = default;
-  WeaponCardLoader(const WeaponCardLoader& o)
-      : engine::Component(o),
-        WeaponCard(o.WeaponCard),
-        WeaponContainer(o.WeaponContainer),
-        ColumnCount(o.ColumnCount),
-        RowCount(o.RowCount),
-        Spacing(o.Spacing),
-        Padding(o.Padding),
-        SanpScroll(o.SanpScroll) {}
-
   void Start() override { load(); }
 
   // The weapons of the game in card order.

@@ -23,8 +23,6 @@ class Animator : public Component {
  public:
   const AnimatorController* Controller = nullptr;
 
-  Animator() = default;
-  Animator(const Animator& other) : Component(other), Controller(other.Controller) {}
   static void Reflect(TypeBuilder<Animator>& t);
 
   // Sets a trigger of the machine; fails when no transition of the controller uses it.

@@ -62,9 +62,6 @@ class Armature : public Component {
   std::string Animation;  // faded in on the first frame when not empty
   float TimeScale = 1;
 
-  Armature() = default;
-  Armature(const Armature& other)
-      : Component(other), Data(other.Data), Animation(other.Animation), TimeScale(other.TimeScale) {}
   static void Reflect(TypeBuilder<Armature>& t);
 
   // Fades in a named animation. fadeInTime < 0 and playTimes < 0 take the animation's own values;

@@ -12,9 +12,6 @@
 
 namespace engine {
 
-AudioSource::AudioSource(const AudioSource& o)
-    : Component(o), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake), volume_(o.volume_), mute_(o.mute_) {}
-
 AudioSource::~AudioSource() {
   if (voice_) AudioDevice::Current().Stop(voice_);
 }

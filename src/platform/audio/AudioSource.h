@@ -15,8 +15,6 @@ class AudioSource final : public Component {
   bool loop = false;
   bool playOnAwake = true;
 
-  AudioSource() = default;
-  AudioSource(const AudioSource& other);
   ~AudioSource() override;
 
   float Volume() const { return volume_; }

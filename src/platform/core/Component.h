@@ -16,8 +16,8 @@ class Collider2D;
 class Component {
  public:
   Component() = default;
-  // Copies carry the values of the fields, not the identity or the lifecycle of the original.
-  Component(const Component& other) : enabled_(other.enabled_), callbacks_(other.callbacks_) {}
+  // Copies are made through reflection (Types::Copy): a new component given the reflected fields.
+  Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component();
 

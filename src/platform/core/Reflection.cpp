@@ -171,6 +171,18 @@ bool ValueToDouble(const Value& v, double& out) {
   return false;
 }
 
+std::unique_ptr<Component> Types::Copy(const Component& c) {
+  const TypeInfo* info = Of(c);
+  if (!info || !info->create) return nullptr;
+  std::unique_ptr<Component> copy = info->create();
+  copy->SetEnabled(c.Enabled());
+  void* to = info->toObject(copy.get());
+  const void* from = info->toObject(const_cast<Component*>(&c));
+  for (const FieldInfo& f : info->fields)
+    if (f.copy) f.copy(to, from);
+  return copy;
+}
+
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {
   for (auto& f : fields)
     if (f.name == n) return &f;

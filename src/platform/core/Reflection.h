@@ -220,6 +220,7 @@ struct FieldInfo {
   bool isText = false;
   std::function<void(void* obj, const Json&, LoadContext&)> read;
   std::function<void(void* obj, const RemapTable&)> remap;
+  std::function<void(void* to, const void* from)> copy;  // the value of one object's field to another's
   std::function<Value(const void* obj)> get;             // null when not readable as a Value
   std::function<bool(void* obj, const Value&)> set;      // null when not writable from a Value
 };
@@ -235,7 +236,6 @@ struct TypeInfo {
   bool isComponent = false;
   std::string assetKind;  // records: the kind under which their assets are named
   std::function<std::unique_ptr<Component>()> create;
-  std::function<std::unique_ptr<Component>(const Component&)> clone;
   std::function<std::shared_ptr<void>()> createRecord;
   std::function<void*(Component*)> toObject;              // Component* -> T* (as void*)
   std::vector<FieldInfo> fields;
@@ -259,6 +259,7 @@ class TypeBuilder {
       FieldCodec<F>::Read(j, static_cast<T*>(obj)->*member, c);
     };
     f.remap = [member](void* obj, const RemapTable& t) { FieldCodec<F>::Remap(static_cast<T*>(obj)->*member, t); };
+    f.copy = [member](void* to, const void* from) { static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member; };
     if constexpr (ValueConv<F>::supported) {
       f.get = [member](const void* obj) { return ValueConv<F>::To(static_cast<const T*>(obj)->*member); };
       f.set = [member](void* obj, const Value& v) { return ValueConv<F>::From(v, static_cast<T*>(obj)->*member); };
@@ -304,8 +305,6 @@ class Types {
       c->SetCallbacks(Component::CallbacksOf<T>());
       return c;
     };
-    if constexpr (std::is_copy_constructible_v<T>)
-      info.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
     info.toObject = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
     TypeBuilder<T> b(info);
     T::Reflect(b);
@@ -328,6 +327,9 @@ class Types {
   static const TypeInfo* Of(const Component& c) { return Find(std::type_index(typeid(c))); }
   static std::vector<const TypeInfo*> All();
 
+  // A new component of the type of `c` carrying the values of its reflected fields and its enabled
+  // flag: not its identity, its lifecycle or any other state. Null for an unregistered type.
+  static std::unique_ptr<Component> Copy(const Component& c);
   // Fills a record or component from a JSON object of field values (unknown members fail).
   static void ReadFields(const TypeInfo& info, void* obj, const Json& j, LoadContext& c,
                          const std::vector<std::string>& ignore = {});

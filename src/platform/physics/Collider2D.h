@@ -37,8 +37,6 @@ class Collider2D : public Component {
   bool isTrigger = false;
   Vec2 offset{0, 0};  // in the object's local units, before its scale
 
-  Collider2D() = default;
-  Collider2D(const Collider2D& other) : Component(other), isTrigger(other.isTrigger), offset(other.offset) {}
   ~Collider2D() override;
 
   void Awake() override;

@@ -23,15 +23,6 @@ b2BodyType ToBox2D(RigidbodyType2D t) {
 }
 }  // namespace
 
-Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
-    : Component(o),
-      bodyType(o.bodyType),
-      gravityScale(o.gravityScale),
-      mass(o.mass),
-      drag(o.drag),
-      angularDrag(o.angularDrag),
-      freezeRotation(o.freezeRotation) {}
-
 Rigidbody2D::~Rigidbody2D() { DestroyBody(); }
 
 void Rigidbody2D::Awake() { Body(); }

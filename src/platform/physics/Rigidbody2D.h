@@ -30,8 +30,6 @@ class Rigidbody2D final : public Component {
   float angularDrag = 0.05f;  // angular damping
   bool freezeRotation = false;
 
-  Rigidbody2D() = default;
-  Rigidbody2D(const Rigidbody2D& other);
   ~Rigidbody2D() override;
 
   // Force: applied over the next physics step (mass x acceleration); Impulse: at once (mass x

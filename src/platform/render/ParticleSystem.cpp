@@ -19,13 +19,6 @@ uint32_t NextSeed() {
 
 ParticleSystem::ParticleSystem() : rng_(NextSeed()) {}
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Component(o), sprite(o.sprite), burst(o.burst), rate(o.rate), duration(o.duration), lifetime(o.lifetime),
-      lifetimeSpread(o.lifetimeSpread), speedMin(o.speedMin), speedMax(o.speedMax), direction(o.direction),
-      spread(o.spread), radius(o.radius), gravity(o.gravity), drag(o.drag), sizeStart(o.sizeStart),
-      sizeEnd(o.sizeEnd), sizeSpread(o.sizeSpread), spin(o.spin), colorStart(o.colorStart),
-      colorEnd(o.colorEnd), sortingOrder(o.sortingOrder), additive(o.additive), rng_(NextSeed()) {}
-
 float ParticleSystem::Random01() {
   rng_ ^= rng_ << 13;
   rng_ ^= rng_ >> 17;

@@ -42,7 +42,6 @@ class ParticleSystem : public Component {
   bool additive = false;           // light adds to what lies below (sparks and glows)
 
   ParticleSystem();
-  ParticleSystem(const ParticleSystem& other);
 
   void Start() override;
   void Update() override;

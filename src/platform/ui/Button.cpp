@@ -42,13 +42,6 @@ void FieldCodec<ButtonCall>::Read(const Json& j, ButtonCall& out, LoadContext& c
     c.fixups->push_back(check);  // after the target itself is resolved
 }
 
-Button::Button(const Button& o)
-    : Selectable(o),
-      onClick(o.onClick),
-      targetGraphic(o.targetGraphic),
-      pressedTint(o.pressedTint),
-      disabledTint(o.disabledTint) {}
-
 bool Button::PressedLook() const { return Time::RealTime() - pressedAt_ < kPressedLookSeconds; }
 
 ButtonLook Button::Look() const {

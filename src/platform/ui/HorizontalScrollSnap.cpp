@@ -15,9 +15,6 @@ namespace {
 constexpr float kOverscrollResistance = 0.35f;  // how far the content follows past the first or last page
 }
 
-HorizontalScrollSnap::HorizontalScrollSnap(const HorizontalScrollSnap& o)
-    : ScrollView(o), startingPage(o.startingPage), snapSpeed(o.snapSpeed), swipeVelocity(o.swipeVelocity) {}
-
 void HorizontalScrollSnap::Start() {
   Distribute();
   if (PageCount() > 0) Settle(std::clamp(startingPage, 0, PageCount() - 1), true);

@@ -17,9 +17,6 @@ class HorizontalScrollSnap : public ScrollView {
 
   Signal<int> onPageChanged;    // the page the view settles on, when it changes
 
-  HorizontalScrollSnap() = default;
-  HorizontalScrollSnap(const HorizontalScrollSnap& o);  // no subscribers, no drag in progress
-
   // Appends a page (an object of the world) as the last page, keeping its local scale and
   // rotation; it is sized and placed like the other pages.
   void AddPage(Object* page);

@@ -38,13 +38,6 @@ std::string WithoutLineBreaks(const std::string& s) {
 }
 }  // namespace
 
-InputField::InputField(const InputField& o)
-    : Selectable(o),
-      textComponent(o.textComponent),
-      placeholder(o.placeholder),
-      characterLimit(o.characterLimit),
-      text_(o.text_) {}
-
 void InputField::Awake() {
   // A text given by the description obeys the same rules as a typed one.
   text_ = Allowed(text_);

@@ -19,9 +19,6 @@ class InputField : public Selectable {
 
   Signal<const std::string&> onValueChanged;
 
-  InputField() = default;
-  InputField(const InputField& o);  // subscribers are not copied
-
   const std::string& text() const { return text_; }
   // Sets the text, cut to the character limit; line breaks are dropped.
   void text(const std::string& value);

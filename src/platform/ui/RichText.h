@@ -19,9 +19,6 @@ std::vector<TextRun> ParseRichText(const std::string& text, const TextRun& base)
 
 class RichText : public Label {
  public:
-  RichText() = default;
-  RichText(const RichText& o) : Label(o) {}  // the parse cache is not copied
-
   std::vector<TextRun> Runs() const override;
   static void Reflect(TypeBuilder<RichText>& t) { t.Inherit<Label>(); }
 

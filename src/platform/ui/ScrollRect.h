@@ -14,9 +14,6 @@ class ScrollRect : public ScrollView {
   float decelerationRate = 0.135f;  // fraction of the coasting speed left after one second
   float springSpeed = 12;           // how fast content past an end returns (per second)
 
-  ScrollRect() = default;
-  ScrollRect(const ScrollRect& o) = default;
-
   // Where the content is within its scroll range: 0 at the bottom (left), 1 at the top (right).
   float verticalNormalizedPosition() const;
   void verticalNormalizedPosition(float value);

@@ -13,9 +13,6 @@ class ScrollView : public Component {
   Ref<Object> content;  // what moves; a child "Content" is made when none is given
   bool clip = true;
 
-  ScrollView() = default;
-  ScrollView(const ScrollView& o) : Component(o), content(o.content), clip(o.clip) {}
-
   bool IsDragging() const { return dragging_; }
 
   // Pointer handling, driven by the event system.

@@ -25,8 +25,12 @@ class Linker : public Component {
   std::vector<Ref<Object>> Items;
   Ref<Object> Prefab;
   bool woke = false;
+  int pings = 0;  // state of the running object, not a field
   void Awake() override { woke = true; }
-  void Ping() { ++Count; }
+  void Ping() {
+    ++Count;
+    ++pings;
+  }
   static void Reflect(TypeBuilder<Linker>& t) {
     t.Field("Count", &Linker::Count)
         .Field("Speed", &Linker::Speed)
@@ -93,6 +97,18 @@ TEST_F(LoaderTest, FieldsAndReferencesAreFilledAndCopiesPointAtTheirOwnParts) {
   EXPECT_EQ(child->layer, Layers::NameToLayer("VFx"));
   EXPECT_FALSE(child->ActiveSelf());
   EXPECT_TRUE(l->woke);
+}
+
+TEST_F(LoaderTest, ACopyOfALiveObjectCarriesItsFieldsAsTheyAreNowAndNoOtherState) {
+  auto roots = w.Spawn(R"({"objects":[{"name":"Root","components":[{"type":"Linker","Label":"hi"}]}]})");
+  auto* original = roots[0]->GetComponent<Linker>();
+  original->Ping();
+  original->SetEnabled(false);
+  auto* copy = w.world().Instantiate(*roots[0], Vec3{0, 0, 0})->GetComponent<Linker>();
+  EXPECT_EQ(copy->Count, 1);
+  EXPECT_EQ(copy->Label, "hi");
+  EXPECT_FALSE(copy->Enabled());
+  EXPECT_EQ(copy->pings, 0);
 }
 
 TEST_F(LoaderTest, TemplatesAreInstantiatedUnderAParentOrAtAWorldPosition) {
