@@ -25,6 +25,7 @@
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "menu/MenuTypes.h"
+#include "net/HttpClient.h"
 #include "store/DataFolder.h"
 
 namespace {
@@ -83,6 +84,7 @@ int run(const app::GameOptions& options, const app::RunModeOptions& runModes, st
     if (!backend.PollInput(world)) break;
     if (!modes.BeforeFrame(world)) break;
     if (autoplay) autoplay->BeforeFrame(world);
+    engine::HttpClient::Poll();  // the outcomes of requests that finished since the last frame
     world.Tick(dt);
     if (!options.headless) backend.Present(options.fps);
     if (autoplay) {
