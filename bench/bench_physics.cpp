@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Log.h"
+#include "core/Angles.h"
 #include "core/Testing.h"
 #include "physics/Physics2D.h"
 #include "physics/PhysicsSystem2D.h"
@@ -16,7 +17,7 @@ namespace {
 
 // A ring fragment between radii 1.7 and 2.1 covering 22.5 degrees, outer arc then inner arc.
 std::string FragmentPoints(int index) {
-  const float k = 3.14159265f / 180.0f, from = index * 22.5f, to = from + 22.5f;
+  const float k = engine::kDegToRad, from = index * 22.5f, to = from + 22.5f;
   std::string pts;
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < 6; ++i) {
@@ -30,7 +31,7 @@ std::string FragmentPoints(int index) {
 std::string Level() {
   std::string fragments;
   for (int i = 0; i < 16; ++i) {
-    const float a = (i * 22.5f + 11.25f) * 3.14159265f / 180.0f;
+    const float a = (i * 22.5f + 11.25f) * engine::kDegToRad;
     std::string coin;
     if (i % 2 == 0)
       coin = R"(,"children":[{"name":"Coin","tag":"Coin","position":[)" + std::to_string(2.4f * std::cos(a)) + "," +

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "anim/Animator.h"
@@ -24,14 +25,13 @@ namespace {
 constexpr float kMargin = 0.06f;        // world units added around the weapon's collider
 constexpr float kAngleStep = 0.5f;      // degrees between the shield angles tested in one move
 constexpr float kWidthFactor = 1.25f;   // the hit animation widens the weapon this much at most
-constexpr double kPi = 3.14159265358979323846;
 
 struct P {
   float x, y;
 };
 
 P rotate(P p, float degrees) {
-  const double a = degrees * kPi / 180.0;
+  const double a = degrees * std::numbers::pi / 180.0;
   const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
   return {c * p.x - s * p.y, s * p.x + c * p.y};
 }

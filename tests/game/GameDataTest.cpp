@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "core/Angles.h"
 #include "GameFixture.h"
 #include "anim/Animator.h"
 #include "audio/AudioSource.h"
@@ -162,7 +163,7 @@ TEST_F(GameDataTest, PlayIsFair) {
       const float t = std::clamp(-(u.x * e.x + u.y * e.y) / (e.x * e.x + e.y * e.y), 0.0f, 1.0f);
       inner = std::min(inner, std::hypot(u.x + e.x * t, u.y + e.y * t));
     }
-    const float step = 3.14159265f / static_cast<float>(pieces.size());
+    const float step = engine::kPi / static_cast<float>(pieces.size());
     const float farSide = centre + inner;
     const float enemyBottom = body->GetObject().Position().y - body->radius;
     for (auto& w : WeaponManager::Instance->Weapons) {

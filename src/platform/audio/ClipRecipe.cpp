@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -10,7 +11,6 @@
 
 namespace engine {
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxSeconds = 600;
 
 enum class Wave { Sine, Square, Triangle, Saw, Noise };
@@ -156,7 +156,7 @@ void Mix(const Tone& t, std::vector<float>& out, bool wrap) {
     const double dt = f / sr;
     double v = 0;
     switch (t.wave) {
-      case Wave::Sine: v = std::sin(2 * kPi * phase); break;
+      case Wave::Sine: v = std::sin(2 * std::numbers::pi * phase); break;
       case Wave::Triangle: v = 1.0 - 4.0 * std::fabs(phase - 0.5); break;
       case Wave::Saw: v = 2.0 * phase - 1.0 - PolyBlep(phase, dt); break;
       case Wave::Square: {
@@ -168,7 +168,7 @@ void Mix(const Tone& t, std::vector<float>& out, bool wrap) {
       case Wave::Noise: {
         const double white = (NextNoise(noise) / 4294967295.0) * 2.0 - 1.0;
         if (f > 0) {
-          low += (1.0 - std::exp(-2 * kPi * f / sr)) * (white - low);
+          low += (1.0 - std::exp(-2 * std::numbers::pi * f / sr)) * (white - low);
           v = low * 1.5;  // the filter takes level away; give some back
         } else {
           v = white;

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "core/Angles.h"
 #include "core/Component.h"
 #include "core/World.h"
 
 namespace engine {
 namespace {
 const char* kLayerNames[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "VFx"};
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 float Normalize360(float a) {
   float r = std::fmod(a, 360.0f);

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <limits>
 #include <set>
 
+#include "core/Angles.h"
 #include "core/Log.h"
 #include "core/Ref.h"
 #include "physics/Box2DShapes.h"
@@ -17,7 +19,6 @@
 
 namespace engine {
 namespace {
-constexpr float kDegToRad = b2_pi / 180.0f;
 // The largest turn one time-of-impact search covers: larger turns are searched in parts, since
 // the search can miss a brief touch in the middle of a large turn.
 constexpr float kMaxTurnPerSearch = 5.0f * kDegToRad;
@@ -59,7 +60,7 @@ struct Motion {
 
 Motion MakeMotion(const Pose& from, const Pose& to) {
   Motion m;
-  double delta = std::remainder(static_cast<double>(to.angle) - from.angle, 2.0 * M_PI);
+  double delta = std::remainder(static_cast<double>(to.angle) - from.angle, 2.0 * std::numbers::pi);
   m.a0 = from.angle;
   m.a1 = static_cast<float>(from.angle + delta);
   m.c0 = from.p;

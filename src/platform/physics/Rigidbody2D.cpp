@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "core/Angles.h"
 #include "core/World.h"
 #include "physics/Box2DShapes.h"
 #include "physics/Collider2D.h"
@@ -12,7 +13,6 @@
 
 namespace engine {
 namespace {
-constexpr float kDegToRad = b2_pi / 180.0f;
 
 b2BodyType ToBox2D(RigidbodyType2D t) {
   switch (t) {

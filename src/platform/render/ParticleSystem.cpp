@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/Angles.h"
 #include "core/Object.h"
 #include "core/Time.h"
 
@@ -32,12 +33,11 @@ void ParticleSystem::Emit(int n) {
   const Vec3 origin = GetObject().Position();
   const Vec3 scale = GetObject().LossyScale();
   const float k = std::max(std::abs(scale.x), 1e-3f);
-  constexpr float toRad = std::numbers::pi_v<float> / 180.0f;
   for (int i = 0; i < n; ++i) {
     Particle p;
-    const float angle = (direction + (Random01() - 0.5f) * spread) * toRad;
+    const float angle = (direction + (Random01() - 0.5f) * spread) * kDegToRad;
     const float speed = (speedMin + (speedMax - speedMin) * Random01()) * k;
-    const float startAngle = Random01() * 2 * std::numbers::pi_v<float>;
+    const float startAngle = Random01() * 2 * kPi;
     const float startRadius = radius * k * std::sqrt(Random01());
     p.position = {origin.x + std::cos(startAngle) * startRadius, origin.y + std::sin(startAngle) * startRadius};
     p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};

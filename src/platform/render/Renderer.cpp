@@ -10,6 +10,7 @@
 
 #include "anim/Animator.h"
 #include "anim/Armature.h"
+#include "core/Angles.h"
 #include "core/Loader.h"
 #include "core/World.h"
 #include "render/Camera.h"
@@ -244,7 +245,7 @@ struct Renderer::Impl {
   void Frame(const UiPlacement& p, float& sx, float& sy, float& degrees) const {
     sx = std::hypot(p.axisX.x, p.axisX.y) * canvasPx;
     sy = std::hypot(p.axisY.x, p.axisY.y) * canvasPx;
-    degrees = std::atan2(p.axisX.y, p.axisX.x) * 180.0f / 3.14159265f;
+    degrees = std::atan2(p.axisX.y, p.axisX.x) * kRadToDeg;
   }
 
   void DrawImage(const Image& img, const UiPlacement& p, const SDL_Rect& clip) {

@@ -1,6 +1,8 @@
 // Reading sprite recipes from JSON and turning their shapes into contours.
 #include "render/SpriteRecipe.h"
 
+#include "core/Angles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -11,7 +13,6 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // Where the reader is, for error messages.
 struct Where {

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Angles.h"
 #include "ui/Canvas.h"
 
 namespace engine {
 namespace {
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 }
 
 UiRect UiRect::Intersect(const UiRect& o) const {
