@@ -28,8 +28,6 @@ class BindLabel : public engine::Component, public IBindable {
       m_Text->text(*filled);
   }
 
-  // The template, once the first bind has fixed it.
-  const std::optional<std::string>& OriginalText() const { return m_OriginalText; }
 
  protected:
   std::optional<std::string> m_OriginalText;

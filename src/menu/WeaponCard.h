@@ -42,11 +42,8 @@ class WeaponCard : public engine::Component {
 
   void Start() override;
 
-  // The shared purchase dialog.
-  static engine::Object* OpenUnlockPopup() { return _unlockPopUp.Get(); }
-  static engine::Object* OpenNotEnoughGoldPopup() { return _notEnoughGoldPopUp.Get(); }
+  // The card whose purchase dialog is open.
   static WeaponCard* PressedCard() { return _weaponCard.Get(); }
-  static const WeaponInformation* PressedWeapon() { return _weaponInformation; }
   // Forgets the shared dialog (a process-state reset calls it).
   static void ResetDialog();
 

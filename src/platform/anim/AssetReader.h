@@ -36,8 +36,6 @@ class AssetReader {
   void Read(const Json& j, Vec2& out) const;
   void Read(const Json& j, Color& out) const;  // [r, g, b(, a)] in 0..1 or "#RRGGBB(AA)"
 
-  const std::string& File() const { return file_; }
-
   // JSON text to a document; fails naming the file.
   static Json ParseText(const std::string& text, const std::string& file);
   // The text of <asset folder>/<folder>/<name>.json; false when there is no such file (or the

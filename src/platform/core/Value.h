@@ -52,7 +52,6 @@ struct Value {
     if (auto p = std::get_if<std::shared_ptr<Dynamic>>(&v)) return std::dynamic_pointer_cast<T>(*p);
     return nullptr;
   }
-  bool IsNumber() const { return Is<int32_t>() || Is<float>() || Is<double>(); }
   // Plain text form: integers in decimal, text as is, booleans "True"/"False".
   std::string ToText() const;
   friend bool operator==(const Value& a, const Value& b) { return a.v == b.v; }

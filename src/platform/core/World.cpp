@@ -70,13 +70,11 @@ Object* World::Adopt(std::unique_ptr<Object> o, Object* parent) {
 void World::Register(Component* c) {
   c->registryIndex_ = components_.size();
   components_.push_back(c);
-  ++liveComponents_;
 }
 
 void World::Unregister(Component* c) {
   if (c->registryIndex_ >= components_.size() || components_[c->registryIndex_] != c) return;
   components_[c->registryIndex_] = nullptr;
-  --liveComponents_;
   needsCompact_ = true;
 }
 

@@ -95,11 +95,6 @@ class World {
     systems_.emplace(std::type_index(typeid(S)), std::move(s));
     return ref;
   }
-  template <class S>
-  S* FindSystem() {
-    auto it = systems_.find(std::type_index(typeid(S)));
-    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
-  }
 
   // The routines started by this world's components.
   RoutineScheduler& Routines() { return routines_; }
@@ -108,8 +103,6 @@ class World {
   // Calls a callback, logging (not passing on) an exception escaping it.
   template <class F>
   void Guard(Component* c, const char* what, F&& f);
-
-  size_t ComponentCount() const { return liveComponents_; }
 
  private:
   friend class Object;
@@ -129,7 +122,6 @@ class World {
 
   std::vector<std::unique_ptr<Object>> roots_;
   std::vector<Component*> components_;  // registry for the per-frame calls, null when removed
-  size_t liveComponents_ = 0;
   bool needsCompact_ = false;
   std::vector<Ref<Component>> pendingStart_;
   struct PendingDestroy {

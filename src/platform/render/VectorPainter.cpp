@@ -128,7 +128,6 @@ class PaintSampler {
       inv_ = radius_ > 0 ? 1.0f / radius_ : 0.0f;
     }
   }
-  bool Constant() const { return p_.kind == Paint::Kind::Solid; }
   Color At(Vec2 q) const {
     switch (p_.kind) {
       case Paint::Kind::Solid:

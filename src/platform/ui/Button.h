@@ -43,7 +43,6 @@ class Button : public Selectable {
 
   // A handler called after the described operations, for code that builds buttons itself.
   void AddListener(std::function<void()> handler) { listeners_.push_back(std::move(handler)); }
-  void RemoveAllListeners() { listeners_.clear(); }
 
   bool PressedLook() const;
   ButtonLook Look() const;

@@ -37,8 +37,6 @@ class EventSystem : public System {
   Object* Raycast(Vec2 canvasPoint) const;
   // The selectable element a press at that point reaches (pressable or not), or null.
   Selectable* SelectableAt(Vec2 canvasPoint) const;
-  // Whether the pointer of this frame is over something that catches it.
-  bool IsPointerOverUi() const { return Raycast(world_.Input().pointerPosition) != nullptr; }
   // The scroll view the pointer is dragging, or null.
   ScrollView* Dragging() const;
 
