@@ -1,7 +1,7 @@
 // A coin slot on the shield, kept upright while the shield turns (see Coin.h).
 #include "game/Coin.h"
 
-#include "common/GameUtils.h"
+#include "game/GameUtils.h"
 #include "core/World.h"
 #include "game/GameManager.h"
 

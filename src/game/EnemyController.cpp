@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "anim/Armature.h"
-#include "common/GameUtils.h"
+#include "game/GameUtils.h"
 #include "common/SkeletalAnimationExtensions.h"
 #include "game/GameManager.h"
 #include "game/HealthBar.h"

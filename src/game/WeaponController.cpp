@@ -5,7 +5,7 @@
 #include "audio/AudioSource.h"
 #include "common/AnimatorExtensions.h"
 #include "common/GameConstants.h"
-#include "common/GameUtils.h"
+#include "game/GameUtils.h"
 #include "common/SettingsManager.h"
 #include "core/Time.h"
 #include "core/World.h"

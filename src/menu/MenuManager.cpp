@@ -12,7 +12,7 @@
 #include "common/DateTime.h"
 #include "common/Guid.h"
 #include "common/SettingsManager.h"
-#include "common/GameUtils.h"
+#include "game/GameUtils.h"
 #include "core/ProcessState.h"
 #include "core/World.h"
 #include "data/Parameters.h"

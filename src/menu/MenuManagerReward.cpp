@@ -7,7 +7,7 @@
 #include "core/Log.h"
 #include "data/Player.h"
 #include "menu/MenuManager.h"
-#include "common/GameUtils.h"
+#include "game/GameUtils.h"
 #include "services/Advertisements.h"
 
 namespace {

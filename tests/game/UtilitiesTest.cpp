@@ -7,7 +7,7 @@
 #include "anim/AnimatorController.h"
 #include "anim/Armature.h"
 #include "common/AnimatorExtensions.h"
-#include "common/GameUtils.h"
+#include "game/GameUtils.h"
 #include "common/LogManager.h"
 #include "common/PopupPanelAnimation.h"
 #include "common/SettingsManager.h"

@@ -5,7 +5,7 @@
 
 #include "GameFixture.h"
 #include "audio/AudioSource.h"
-#include "common/GameUtils.h"
+#include "game/GameUtils.h"
 #include "common/SettingsManager.h"
 #include "core/Loader.h"
 #include "game/Coin.h"

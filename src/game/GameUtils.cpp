@@ -1,5 +1,5 @@
 // The small shared gameplay and menu operations of Utils::Game (see GameUtils.h).
-#include "common/GameUtils.h"
+#include "game/GameUtils.h"
 
 #include "audio/AudioSource.h"
 #include "common/SettingsManager.h"
