@@ -57,6 +57,17 @@ void AddGameOptions(CLI::App& cli, GameOptions& o) {
         return "";
       });
   cli.add_option_function<std::string>(
+         "--assets", [](const std::string& dir) { engine::Loader::SetAssetDir(dir); },
+         "The game's assets folder (default: GAPSTRIKE_ASSETS, else share/gapstrike beside the executable's folder)")
+      ->type_name("DIR")
+      ->trigger_on_parse()
+      ->check([](const std::string& dir) -> std::string {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(std::filesystem::path(dir) / "screens", ec))
+          return "'" + dir + "' is not an assets folder (it has no screens folder)";
+        return "";
+      });
+  cli.add_option_function<std::string>(
          "--screen", [&o](const std::string& name) { o.screen = name; },
          "Start on that screen once the boot screen's managers exist")
       ->type_name("NAME")
@@ -92,6 +103,12 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options,
     for (char& c : message)
       if (c == '\n') c = ' ';
     std::cerr << "gapstrike: " << message << "\n";
+    return 2;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::path(engine::Loader::AssetDir()) / "screens", ec)) {
+    std::cerr << "gapstrike: no assets in '" << engine::Loader::AssetDir()
+              << "' (name the folder with --assets DIR or GAPSTRIKE_ASSETS)\n";
     return 2;
   }
   return std::nullopt;

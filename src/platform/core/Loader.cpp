@@ -7,10 +7,12 @@
 #include <sstream>
 #include <nlohmann/json.hpp>
 
+#include "core/AssetFolder.h"
+
 namespace engine {
 namespace {
 std::string& assetDir() {
-  static std::string d = GAPSTRIKE_ASSET_DIR;
+  static std::string d = DefaultAssetDir();
   return d;
 }
 std::map<std::string, std::shared_ptr<Template>>& screenCache() {
