@@ -21,12 +21,14 @@
 #include "core/World.h"
 #include "data/DataTypes.h"
 #include "data/Player.h"
+#include "data/PlayerSync.h"
 #include "data/Variable.h"
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "menu/MenuTypes.h"
 #include "net/HttpClient.h"
 #include "store/DataFolder.h"
+#include "store/KeyValueStore.h"
 
 namespace {
 
@@ -46,9 +48,14 @@ class ScreenJump : public engine::Component {
   std::string screen_;
 };
 
+// The longest quit waits for the pending online saves.
+constexpr std::chrono::milliseconds kQuitSaveLimit{3000};
+
 void applySettings(const app::GameOptions& o) {
   if (o.dataDir) engine::DataFolder::Set(*o.dataDir);
   Common::Variable::ConnectionType = o.connection;
+  // The canned debug record is saved to a store of its own, never over the player's profile.
+  if (o.connection == ConnectionType::Debug) engine::KeyValueStore::SetFileName("prefs-debug.db");
   if (o.server) Constants::Common::SetApiServiceAddress(*o.server);
   if (o.seed) {
     engine::Time::SetSimulatedTickStart(*o.seed);
@@ -85,6 +92,7 @@ int run(const app::GameOptions& options, const app::RunModeOptions& runModes, st
     if (!modes.BeforeFrame(world)) break;
     if (autoplay) autoplay->BeforeFrame(world);
     engine::HttpClient::Poll();  // the outcomes of requests that finished since the last frame
+    Service::PlayerSync::Tick();  // a pending online save whose back-off has run out goes again
     world.Tick(dt);
     if (!options.headless) backend.Present(options.fps);
     if (autoplay) {
@@ -98,6 +106,8 @@ int run(const app::GameOptions& options, const app::RunModeOptions& runModes, st
     if (modes.AfterFrame()) break;
   }
   if (autoplay) out << autoplay->Summary() << std::endl;
+  if (Service::PlayerSync::HasPending() && !Service::PlayerSync::Flush(kQuitSaveLimit))
+    engine::Log::Write("The last online save could not be sent; it is kept and sent at the next start");
   return std::max(status, modes.Finish(world));
 }
 

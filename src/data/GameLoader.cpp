@@ -2,12 +2,12 @@
 #include "data/GameLoader.h"
 
 #include "binding/NumberFormat.h"
-#include "common/Guid.h"
 #include "common/SettingsManager.h"
+#include "core/Log.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "data/ParameterService.h"
-#include "data/PlayerService.h"
+#include "data/PlayerLoader.h"
 #include "store/KeyValueStore.h"
 
 void GameLoader::Start() {
@@ -16,31 +16,40 @@ void GameLoader::Start() {
 }
 
 engine::Routine GameLoader::Inialize() {
-  initializePlayer();
-  initializeParameters();
-  initializeSetting("MusicOn");
-  initializeSetting("SoundOn");
+  // Each step on its own: a failing one is logged and the others still prepare their data.
+  for (auto step : {&GameLoader::initializePlayer, &GameLoader::initializeParameters}) {
+    try {
+      (this->*step)();
+    } catch (const std::exception& e) {
+      engine::Log::Write(std::string("Boot: ") + e.what());
+    }
+  }
+  for (const char* key : {"MusicOn", "SoundOn"}) {
+    try {
+      initializeSetting(key);
+    } catch (const std::exception& e) {
+      engine::Log::Write(std::string("Boot: ") + e.what());
+    }
+  }
   co_await engine::EndOfFrame{};
 }
 
 engine::Routine GameLoader::Load() {
-  co_await engine::Until{[this] { return _initialized; }};
+  co_await engine::Until{[this] { return _initialized && Prepared(); }};
   GetWorld()->LoadScreen("Menu");
 }
 
-void GameLoader::initializePlayer() {
-  const std::string key = "DataContainer.Player.Guid";
-  if (!engine::KeyValueStore::HasKey(key)) return;  // no profile yet: the menu offers registration
-  Service::Player::Get(Guid::Parse(engine::KeyValueStore::GetString(key)));
-}
+bool GameLoader::Prepared() { return !Service::PlayerLoader::Busy() && !Service::Parameter::Fetching(); }
 
-void GameLoader::initializeParameters() { Service::Parameter::Get(); }
+void GameLoader::initializePlayer() { Service::PlayerLoader::Start(); }
+
+void GameLoader::initializeParameters() { Service::Parameter::Fetch(); }
 
 void GameLoader::initializeSetting(const std::string& key) {
   bool& flag = key == "MusicOn" ? SettingsManager::IsMusicOn : SettingsManager::IsSoundOn;
   if (engine::KeyValueStore::HasKey(key))
     flag = engine::KeyValueStore::GetInt(key) == 1;
-  else
+  else if (!engine::KeyValueStore::IsReadOnly())
     engine::KeyValueStore::SetInt(key, 1);
 }
 
