@@ -8,7 +8,14 @@
 #include "core/World.h"
 #include "data/ParameterService.h"
 #include "data/PlayerLoader.h"
+#include "data/PlayerSync.h"
+#include "net/HttpClient.h"
 #include "store/KeyValueStore.h"
+
+namespace {
+// The boot's requests: a pending save and the profile one after the other, the parameters beside them.
+constexpr std::chrono::milliseconds kLongestWait = 2 * Service::PlayerSync::BootTimeout + std::chrono::seconds(1);
+}  // namespace
 
 void GameLoader::Start() {
   StartRoutine(Inialize());
@@ -35,7 +42,13 @@ engine::Routine GameLoader::Inialize() {
 }
 
 engine::Routine GameLoader::Load() {
-  co_await engine::Until{[this] { return _initialized && Prepared(); }};
+  // Data still on the wire when the label has run out: that frame waits for it, bounded by the
+  // requests' own time-outs, so the menu opens on the same frame in every run. (Where a frame
+  // cannot wait, the web, the frames go on until the data is in.)
+  co_await engine::Until{[this] {
+    if (_initialized && !Prepared()) engine::HttpClient::Drain(kLongestWait);
+    return _initialized && Prepared();
+  }};
   GetWorld()->LoadScreen("Menu");
 }
 
