@@ -12,6 +12,7 @@
 #include "common/SettingsManager.h"
 #include "common/GameUtils.h"
 #include "common/NameText.h"
+#include "core/Log.h"
 #include "core/ProcessState.h"
 #include "core/World.h"
 #include "data/Parameters.h"
@@ -151,7 +152,13 @@ void MenuManager::RefreshPlayerContext() {
   context->Set("Gold", DataContainer::Player::Gold());
   context->Set("Level", DataContainer::Player::Level());
   context->Set("Selected Weapon Name", Utils::Game::GetWeaponNameFromWeaponCode(DataContainer::Player::SelectedWeapon()));
-  Service::Player::Update();
+  // A save that fails (a store busy past its wait) leaves the stored record as it was and the
+  // menu working; the next refresh saves again.
+  try {
+    Service::Player::Update();
+  } catch (const std::exception& e) {
+    engine::Log::Write(std::string("Saving the profile failed: ") + e.what());
+  }
 }
 
 void MenuManager::OpenGame() {
