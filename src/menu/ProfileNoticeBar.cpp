@@ -29,6 +29,7 @@ void ProfileNoticeBar::show() {
   }
   const bool offerRetry = !_retrying && !Service::PlayerStatus::Loaded();
   if (engine::Object* retry = RetryButton.Get()) retry->SetActive(offerRetry);
+  if (engine::Button* play = PlayButton.Get()) play->interactable = Service::PlayerStatus::Loaded();
   // The message spans the bar, leaving room for the button when it is shown.
   if (engine::Object* message = Message ? &Message->GetObject() : nullptr; message && message->Rect()) {
     message->Rect()->sizeDelta.x = offerRetry ? -320 : -60;
