@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <thread>
 
+#include "RunGapstrike.h"
 #include "core/ProcessState.h"
 #include "data/Player.h"
 #include "data/PlayerStore.h"
@@ -27,12 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readFile(const fs::path& file) {
-  std::stringstream text;
-  text << std::ifstream(file, std::ios::binary).rdbuf();
-  return text.str();
-}
-
 class ProgressE2ETest : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = MakeTempFolder("gapstrike-progress-e2e"); }
@@ -41,17 +35,10 @@ class ProgressE2ETest : public ::testing::Test {
     engine::ProcessState::ResetAll();
     fs::remove_all(dir_);
   }
-  struct Outcome {
-    int status = -1;
-    std::string out, err;
-  };
+  using Outcome = GapstrikeRun;
   // Runs the executable headless on the test's data folder.
   Outcome Run(const std::string& args) {
-    const std::string out = (dir_ / "stdout.txt").string(), err = (dir_ / "stderr.txt").string();
-    const std::string cmd = GAPSTRIKE_BIN_DIR "/gapstrike --headless --seed 3 --data-dir " + data().string() + " " +
-                            args + " >" + out + " 2>" + err;
-    const int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, readFile(out), readFile(err)};
+    return RunGapstrike("--headless --seed 3 --data-dir " + data().string() + " " + args, dir_);
   }
   fs::path data() const { return dir_ / "data"; }
   // An offline profile at level 7 with 1500 gold, written by this process.
@@ -70,12 +57,12 @@ class ProgressE2ETest : public ::testing::Test {
 
 TEST_F(ProgressE2ETest, ADebugRunLeavesTheOfflineStoreByteForByte) {
   keepOfflineProfile();
-  const std::string before = readFile(data() / "prefs.db");
+  const std::string before = ReadWholeFile(data() / "prefs.db");
   const Outcome debug = Run("--connection debug --screen Game --autoplay --levels 1");
   ASSERT_EQ(debug.status, 0) << debug.err;
   // The debug store starts empty (no identifier, so nothing is loaded): play begins at level 0.
   EXPECT_NE(debug.out.find("autoplay: level 0 -> 1,"), std::string::npos) << debug.out;
-  EXPECT_EQ(readFile(data() / "prefs.db"), before);
+  EXPECT_EQ(ReadWholeFile(data() / "prefs.db"), before);
   EXPECT_FALSE(fs::exists(data() / "prefs.db-wal") && fs::file_size(data() / "prefs.db-wal") > 0);
   EXPECT_TRUE(fs::exists(data() / "prefs-debug.db"));
 }
@@ -136,7 +123,7 @@ TEST_F(ProgressE2ETest, ProgressMadeWhileTheServiceRefusesSavesReachesItAtTheNex
 TEST_F(ProgressE2ETest, AReadOnlyDataFolderIsReadAndPlayedWithOneLine) {
   if (std::system("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a read-only folder";
   keepOfflineProfile();
-  const std::string before = readFile(data() / "prefs.db");
+  const std::string before = ReadWholeFile(data() / "prefs.db");
   std::ofstream(dir_ / "menu.txt") << "wait 2.6\nexpect \"Level Label\" \"Lv. 7\"\nexpect \"Gold Amount\" 1500\n"
                                       "press \"Nav Shop\"\nframes 3\nquit\n";
   const std::string cmd = GAPSTRIKE_BIN_DIR "/gapstrike --headless --seed 3 --data-dir " + data().string() +
@@ -144,12 +131,12 @@ TEST_F(ProgressE2ETest, AReadOnlyDataFolderIsReadAndPlayedWithOneLine) {
   const std::string full = "unshare -m sh -c 'mount --bind -o ro " + data().string() + " " + data().string() + " && " +
                            cmd + "' >" + (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
   const int rc = std::system(full.c_str());
-  const std::string err = readFile(dir_ / "err.txt");
+  const std::string err = ReadWholeFile(dir_ / "err.txt");
   EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << err;
   size_t lines = 0;
   for (size_t at = err.find("read-only"); at != std::string::npos; at = err.find("read-only", at + 1)) ++lines;
   EXPECT_EQ(lines, 1u) << err;
-  EXPECT_EQ(readFile(data() / "prefs.db"), before);
+  EXPECT_EQ(ReadWholeFile(data() / "prefs.db"), before);
 }
 
 }  // namespace
