@@ -193,6 +193,23 @@ TEST_F(ProfileBootTest, OfflineUnreadableValuesAreCopiedAndTheRestPlayed) {
   }
 }
 
+// Online the identifier is the only key to the account: one that cannot be read is copied and
+// kept, and no new one is made or registered over it.
+TEST_F(ProfileBootTest, OnlineUnreadableIdentifierIsCopiedAndKept) {
+  testing_http::LoopbackServer server;
+  online(server.Url() + "/api");
+  keep();
+  engine::KeyValueStore::SetString(PlayerStore::GuidKey, "not-a-guid");
+  online(server.Url() + "/api");
+  bootAndOpenMenu();
+  expectWorkingMenu(ProfileNotice::StoreUnreadable);
+  EXPECT_EQ(copies().size(), 1u);
+  tryToRegister();
+  EXPECT_TRUE(engine::HttpClient::Drain(5s));
+  EXPECT_EQ(engine::KeyValueStore::GetString(PlayerStore::GuidKey), "not-a-guid");
+  EXPECT_TRUE(server.Requests().empty());
+}
+
 // A store another process holds locked past the store's 2 s wait: nothing could be read, so
 // nothing is saved and registration is not offered; the stored record is untouched once free.
 TEST_F(ProfileBootTest, OfflineLockedStoreSavesNothing) {
