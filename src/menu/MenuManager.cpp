@@ -45,7 +45,6 @@ int32_t parameterInt(const std::string& group, const std::string& code) {
                                 "\", not a decimal integer");
   return value;
 }
-
 }  // namespace
 
 MenuManager::MenuManager(const MenuManager& o)
