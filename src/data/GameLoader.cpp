@@ -24,20 +24,17 @@ void GameLoader::Start() {
 
 engine::Routine GameLoader::Inialize() {
   // Each step on its own: a failing one is logged and the others still prepare their data.
-  for (auto step : {&GameLoader::initializePlayer, &GameLoader::initializeParameters}) {
+  const auto step = [](auto&& prepare) {
     try {
-      (this->*step)();
+      prepare();
     } catch (const std::exception& e) {
       engine::Log::Write(std::string("Boot: ") + e.what());
     }
-  }
-  for (const char* key : {"MusicOn", "SoundOn"}) {
-    try {
-      initializeSetting(key);
-    } catch (const std::exception& e) {
-      engine::Log::Write(std::string("Boot: ") + e.what());
-    }
-  }
+  };
+  step([this] { initializePlayer(); });
+  step([this] { initializeParameters(); });
+  step([this] { initializeSetting("MusicOn"); });
+  step([this] { initializeSetting("SoundOn"); });
   co_await engine::EndOfFrame{};
 }
 
