@@ -1,6 +1,7 @@
 // Saving never holds a frame: three levels of autoplay in the online mode against a service that
 // answers each request only after 15 s (its replies come too late for the game's 10 s time-out,
-// so every save fails and stays pending). Reports the longest frame, wall-clock, of the run.
+// so every save fails and stays pending), at the pace of a 60 Hz display. Reports the longest
+// frame, wall-clock, of the run (the frame's own work, without the wait for the next one).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <stdlib.h>
@@ -101,6 +102,9 @@ void BM_LongestFrameSavingToASlowService(benchmark::State& state) {
       player.AfterFrame(world->world());
       longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       ++frames;
+      // Frames at the pace of a 60 Hz display, so the service's 15 s, the game's 10 s time-out and
+      // the back-off all happen during the run.
+      std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
     }
 
     state.PauseTiming();
