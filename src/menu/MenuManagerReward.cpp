@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "data/Player.h"
 #include "menu/MenuManager.h"
+#include "common/Math.h"
 #include "game/GameUtils.h"
 #include "services/Advertisements.h"
 
@@ -44,7 +45,7 @@ engine::Routine MenuManager::TickRewardTime() {
 
 void MenuManager::CollectReward() {
   Utils::Game::PlaySound(_reward);
-  DataContainer::Player::Gold(DataContainer::Player::Gold() + _rewardValue);
+  DataContainer::Player::Gold(Utils::Math::AddSaturated(DataContainer::Player::Gold(), _rewardValue));
   DataContainer::Player::NextRewardTime(DateTime::Now().AddHours(_rewardFrequency));
   RefreshPlayerContext();
   if (_imageOpenedChest) _imageOpenedChest->GetObject().SetActive(false);
