@@ -76,7 +76,7 @@ struct ApiServer::Exchange {
   }
   // The body as a player record, or nullopt once the reply refuses it. Whatever the content type
   // says (curl sends form encoding unless told otherwise), the body must be the record's JSON.
-  std::optional<PlayerRecord> Record() {
+  std::optional<PlayerBody> Record() {
     if (multipart) {
       Refuse(http::status::bad_request, "the body is multipart form data, not a player record");
       return std::nullopt;
@@ -86,7 +86,7 @@ struct ApiServer::Exchange {
       return std::nullopt;
     }
     try {
-      return PlayerRecord::Parse(body.kept);
+      return PlayerBody::Parse(body.kept);
     } catch (const RecordError& e) {
       Refuse(http::status::bad_request, e.what());
       return std::nullopt;
@@ -96,7 +96,7 @@ struct ApiServer::Exchange {
 
 ApiServer::LogSink ApiServer::DefaultLog() { return RequestLog::Stderr(); }
 
-ApiServer::ApiServer(PlayerStore& store, LogSink log, ApiOptions options)
+ApiServer::ApiServer(PlayerDatabase& store, LogSink log, ApiOptions options)
     : _store(store), _log(std::move(log)), _options(std::move(options)) {
   _options.Http.MaxBodyBytes = kMaxBodyBytes;
 }
@@ -158,19 +158,19 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply) {
   }
   if (get && path == "/api/parameter")
     return onDatabase(exchange, [this](Exchange& e) {
-      e.Json(http::status::ok, Parameter::ListToJson(_store.Parameters()));
+      e.Json(http::status::ok, ParameterRow::ListToJson(_store.Parameters()));
     });
   bool post = exchange->method == http::verb::post && path == "/api/player";
   bool put = exchange->method == http::verb::put && path == "/api/player/byguid";
   if (post || put) {
-    std::optional<PlayerRecord> record = exchange->Record();
+    std::optional<PlayerBody> record = exchange->Record();
     if (!record) return finish(*exchange);
     if (post && record->Guid == kNoPlayerGuid) {
       exchange->Refuse(http::status::bad_request,
                        "the member \"Guid\" is the all-zero GUID, which means no player");
       return finish(*exchange);
     }
-    auto shared = std::make_shared<PlayerRecord>(std::move(*record));
+    auto shared = std::make_shared<PlayerBody>(std::move(*record));
     return onDatabase(exchange, [this, post, shared](Exchange& e) {
       if (post) {
         if (!_store.Insert(*shared))

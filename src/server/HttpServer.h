@@ -70,7 +70,6 @@ class HttpServer {
   void Join();
 
   int Port() const { return _port; }
-  size_t OpenConnections() const { return _open.load(); }
 
  private:
   class Session;

@@ -185,7 +185,7 @@ void PostgresStore::createSchema(Slot& slot) {
     Result count = run(slot, "SELECT count(*) FROM parameter");
     if (std::atoll(PQgetvalue(count.get(), 0, 0)) == 0) {
       int position = 0;
-      for (const Parameter& p : Parameter::Seed())
+      for (const ParameterRow& p : ParameterRow::Seed())
         run(slot,
             "INSERT INTO parameter (position, group_code, code, value, detail1, detail2, detail3) "
             "VALUES ($1, $2, $3, $4, $5, $6, $7)",
@@ -206,13 +206,13 @@ PostgresStore::Result PostgresStore::findRow(const std::string& guid) {
              {guid});
 }
 
-std::optional<PlayerRecord> PostgresStore::Find(const std::string& guid) {
+std::optional<PlayerBody> PostgresStore::Find(const std::string& guid) {
   Result rows = findRow(guid);
   if (PQntuples(rows.get()) == 0) return std::nullopt;
   auto cell = [&](int column) {
     return std::string(PQgetvalue(rows.get(), 0, column), PQgetlength(rows.get(), 0, column));
   };
-  PlayerRecord r;
+  PlayerBody r;
   r.Guid = guid;
   r.Gold = static_cast<int32_t>(std::atol(cell(0).c_str()));
   r.Level = static_cast<int32_t>(std::atol(cell(1).c_str()));
@@ -239,7 +239,7 @@ std::optional<std::string> PostgresStore::FindJson(const std::string& guid) {
   }
 }
 
-bool PostgresStore::write(const char* sql, const PlayerRecord& r) {
+bool PostgresStore::write(const char* sql, const PlayerBody& r) {
   Lease c(*this);
   Result done = run(*c, sql,
                     {r.Guid, std::to_string(r.Gold), std::to_string(r.Level), r.Name, r.NextRewardTime,
@@ -247,26 +247,26 @@ bool PostgresStore::write(const char* sql, const PlayerRecord& r) {
   return std::string_view(PQcmdTuples(done.get())) == "1";
 }
 
-bool PostgresStore::Insert(const PlayerRecord& record) {
+bool PostgresStore::Insert(const PlayerBody& record) {
   return write(
       "INSERT INTO player (guid, gold, level, name, next_reward_time, owned_weapons, "
       "selected_weapon) VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (guid) DO NOTHING",
       record);
 }
 
-bool PostgresStore::Update(const PlayerRecord& record) {
+bool PostgresStore::Update(const PlayerBody& record) {
   return write(
       "UPDATE player SET gold = $2, level = $3, name = $4, next_reward_time = $5, "
       "owned_weapons = $6, selected_weapon = $7 WHERE guid = $1",
       record);
 }
 
-std::vector<Parameter> PostgresStore::Parameters() {
+std::vector<ParameterRow> PostgresStore::Parameters() {
   Lease c(*this);
   Result rows = run(*c,
                     "SELECT group_code, code, value, detail1, detail2, detail3 FROM parameter "
                     "ORDER BY position");
-  std::vector<Parameter> out;
+  std::vector<ParameterRow> out;
   for (int i = 0; i < PQntuples(rows.get()); ++i) {
     auto cell = [&](int column) {
       return std::string(PQgetvalue(rows.get(), i, column), PQgetlength(rows.get(), i, column));

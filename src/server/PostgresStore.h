@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "server/PlayerStore.h"
+#include "server/PlayerDatabase.h"
 
 struct pg_conn;
 struct pg_result;
@@ -29,7 +29,7 @@ struct PostgresLimits {
   std::chrono::milliseconds StatementTimeout{3000};
 };
 
-class PostgresStore : public PlayerStore {
+class PostgresStore : public PlayerDatabase {
  public:
   // Connects with a libpq connection string ("host=... port=... dbname=... user=..."), creates the
   // tables and seed rows when missing; throws StoreError when it cannot.
@@ -38,11 +38,11 @@ class PostgresStore : public PlayerStore {
   PostgresStore(const PostgresStore&) = delete;
   PostgresStore& operator=(const PostgresStore&) = delete;
 
-  std::optional<PlayerRecord> Find(const std::string& guid) override;
+  std::optional<PlayerBody> Find(const std::string& guid) override;
   std::optional<std::string> FindJson(const std::string& guid) override;
-  bool Insert(const PlayerRecord& record) override;
-  bool Update(const PlayerRecord& record) override;
-  std::vector<Parameter> Parameters() override;
+  bool Insert(const PlayerBody& record) override;
+  bool Update(const PlayerBody& record) override;
+  std::vector<ParameterRow> Parameters() override;
   int Concurrency() const override { return _limits.Connections; }
 
  private:
@@ -62,7 +62,7 @@ class PostgresStore : public PlayerStore {
   Result run(Slot& slot, const char* sql, std::initializer_list<std::string> parameters = {});
   void createSchema(Slot& slot);
   Result findRow(const std::string& guid);
-  bool write(const char* sql, const PlayerRecord& record);
+  bool write(const char* sql, const PlayerBody& record);
 
   std::string _conninfo;
   PostgresLimits _limits;

@@ -120,7 +120,7 @@ void SqliteStore::createSchema() {
           "INSERT INTO parameter (position, group_code, code, value, detail1, detail2, detail3) "
           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
       int position = 0;
-      for (const Parameter& p : Parameter::Seed()) {
+      for (const ParameterRow& p : ParameterRow::Seed()) {
         Reset guard(add.get());
         sqlite3_bind_int(add.get(), 1, ++position);
         int i = 2;
@@ -136,7 +136,7 @@ void SqliteStore::createSchema() {
   }
 }
 
-void SqliteStore::bindRecord(sqlite3_stmt* s, const PlayerRecord& r) {
+void SqliteStore::bindRecord(sqlite3_stmt* s, const PlayerBody& r) {
   bindText(s, 1, r.Guid);
   sqlite3_bind_int(s, 2, r.Gold);
   sqlite3_bind_int(s, 3, r.Level);
@@ -146,7 +146,7 @@ void SqliteStore::bindRecord(sqlite3_stmt* s, const PlayerRecord& r) {
   bindText(s, 7, r.SelectedWeapon);
 }
 
-std::optional<PlayerRecord> SqliteStore::Find(const std::string& guid) {
+std::optional<PlayerBody> SqliteStore::Find(const std::string& guid) {
   std::lock_guard lock(_mutex);
   sqlite3_stmt* s = _find.get();
   Reset guard(s);
@@ -154,7 +154,7 @@ std::optional<PlayerRecord> SqliteStore::Find(const std::string& guid) {
   int rc = sqlite3_step(s);
   if (rc == SQLITE_DONE) return std::nullopt;
   if (rc != SQLITE_ROW) fail("find");
-  PlayerRecord r;
+  PlayerBody r;
   r.Guid = guid;
   r.Gold = sqlite3_column_int(s, 0);
   r.Level = sqlite3_column_int(s, 1);
@@ -185,7 +185,7 @@ std::optional<std::string> SqliteStore::FindJson(const std::string& guid) {
   }
 }
 
-bool SqliteStore::write(sqlite3_stmt* statement, const PlayerRecord& record, const char* what) {
+bool SqliteStore::write(sqlite3_stmt* statement, const PlayerBody& record, const char* what) {
   std::lock_guard lock(_mutex);
   checkFile();
   Reset guard(statement);
@@ -194,15 +194,15 @@ bool SqliteStore::write(sqlite3_stmt* statement, const PlayerRecord& record, con
   return sqlite3_changes(_db.get()) == 1;
 }
 
-bool SqliteStore::Insert(const PlayerRecord& record) { return write(_insert.get(), record, "insert"); }
+bool SqliteStore::Insert(const PlayerBody& record) { return write(_insert.get(), record, "insert"); }
 
-bool SqliteStore::Update(const PlayerRecord& record) { return write(_update.get(), record, "update"); }
+bool SqliteStore::Update(const PlayerBody& record) { return write(_update.get(), record, "update"); }
 
-std::vector<Parameter> SqliteStore::Parameters() {
+std::vector<ParameterRow> SqliteStore::Parameters() {
   std::lock_guard lock(_mutex);
   sqlite3_stmt* s = _parameters.get();
   Reset guard(s);
-  std::vector<Parameter> out;
+  std::vector<ParameterRow> out;
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW)
     out.push_back({columnText(s, 0), columnText(s, 1), columnText(s, 2), columnText(s, 3),

@@ -11,14 +11,14 @@
 #include <mutex>
 #include <string>
 
-#include "server/PlayerStore.h"
+#include "server/PlayerDatabase.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace server {
 
-class SqliteStore : public PlayerStore {
+class SqliteStore : public PlayerDatabase {
  public:
   // Opens (or creates) the file; throws StoreError when it cannot.
   explicit SqliteStore(const std::string& path);
@@ -26,11 +26,11 @@ class SqliteStore : public PlayerStore {
   SqliteStore(const SqliteStore&) = delete;
   SqliteStore& operator=(const SqliteStore&) = delete;
 
-  std::optional<PlayerRecord> Find(const std::string& guid) override;
-  bool Insert(const PlayerRecord& record) override;
-  bool Update(const PlayerRecord& record) override;
+  std::optional<PlayerBody> Find(const std::string& guid) override;
+  bool Insert(const PlayerBody& record) override;
+  bool Update(const PlayerBody& record) override;
   std::optional<std::string> FindJson(const std::string& guid) override;
-  std::vector<Parameter> Parameters() override;
+  std::vector<ParameterRow> Parameters() override;
   int Concurrency() const override { return 1; }
 
  private:
@@ -46,8 +46,8 @@ class SqliteStore : public PlayerStore {
   Statement prepare(const char* sql);
   [[noreturn]] void fail(const char* what);
   void createSchema();
-  void bindRecord(sqlite3_stmt* statement, const PlayerRecord& record);
-  bool write(sqlite3_stmt* statement, const PlayerRecord& record, const char* what);
+  void bindRecord(sqlite3_stmt* statement, const PlayerBody& record);
+  bool write(sqlite3_stmt* statement, const PlayerBody& record, const char* what);
   // Throws StoreUnavailable unless the path still names the file that was opened.
   void checkFile() const;
 

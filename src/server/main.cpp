@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   raiseDescriptorLimit();
   server::RequestLog::Sink log = server::RequestLog::Stderr();
   try {
-    std::unique_ptr<server::PlayerStore> store;
+    std::unique_ptr<server::PlayerDatabase> store;
     if (!postgres.empty())
       store = std::make_unique<server::PostgresStore>(postgres, postgresLimits);
     else

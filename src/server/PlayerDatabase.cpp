@@ -1,5 +1,5 @@
 // The column form shared by the stores.
-#include "server/PlayerStore.h"
+#include "server/PlayerDatabase.h"
 
 #include <nlohmann/json.hpp>
 
@@ -7,19 +7,19 @@
 
 namespace server {
 
-std::string PlayerStore::EncodeWeapons(const std::vector<std::string>& weapons) {
+std::string PlayerDatabase::EncodeWeapons(const std::vector<std::string>& weapons) {
   std::string out;
   AppendJsonArray(out, weapons);
   return out;
 }
 
-std::optional<std::string> PlayerStore::FindJson(const std::string& guid) {
-  std::optional<PlayerRecord> record = Find(guid);
+std::optional<std::string> PlayerDatabase::FindJson(const std::string& guid) {
+  std::optional<PlayerBody> record = Find(guid);
   if (!record) return std::nullopt;
   return record->ToJson();
 }
 
-std::vector<std::string> PlayerStore::DecodeWeapons(const std::string& column) {
+std::vector<std::string> PlayerDatabase::DecodeWeapons(const std::string& column) {
   try {
     return nlohmann::json::parse(column).get<std::vector<std::string>>();
   } catch (const nlohmann::json::exception&) {

@@ -16,7 +16,7 @@ class RecordError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-struct PlayerRecord {
+struct PlayerBody {
   std::string Guid;
   int32_t Gold = 0;
   int32_t Level = 0;
@@ -25,14 +25,14 @@ struct PlayerRecord {
   std::vector<std::string> OwnedWeapons;
   std::string SelectedWeapon;
 
-  friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
+  friend bool operator==(const PlayerBody&, const PlayerBody&) = default;
 
   // Reads a request body, taking only what the game can read back. Throws RecordError for bad
   // JSON (anything after the value, a NUL byte, a number beyond the double range included), a body
   // that is not an object, a missing or wrongly typed member, a number outside 32 bits, a text
   // holding U+0000, a NextRewardTime the game cannot parse, or a Guid not in the 36-character
   // form. Unknown members are ignored.
-  static PlayerRecord Parse(std::string_view body);
+  static PlayerBody Parse(std::string_view body);
   // The record as a JSON object with the seven members.
   std::string ToJson() const;
 };
@@ -48,7 +48,7 @@ struct PlayerRow {
   std::string_view OwnedWeaponsJson;
   std::string_view SelectedWeapon;
 
-  // The record's JSON, the same text as PlayerRecord::ToJson of the record. Throws
+  // The record's JSON, the same text as PlayerBody::ToJson of the record. Throws
   // std::invalid_argument when the weapons column is not a JSON array.
   std::string ToJson() const;
 };

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "server/Parameter.h"
-#include "server/PlayerRecord.h"
+#include "server/ParameterRow.h"
+#include "server/PlayerBody.h"
 
 namespace server {
 
@@ -25,20 +25,20 @@ class StoreUnavailable : public StoreError {
   using StoreError::StoreError;
 };
 
-class PlayerStore {
+class PlayerDatabase {
  public:
-  virtual ~PlayerStore() = default;
+  virtual ~PlayerDatabase() = default;
 
-  virtual std::optional<PlayerRecord> Find(const std::string& guid) = 0;
-  // The record's reply JSON (PlayerRecord::ToJson), by default made from Find; a store may write it
+  virtual std::optional<PlayerBody> Find(const std::string& guid) = 0;
+  // The record's reply JSON (PlayerBody::ToJson), by default made from Find; a store may write it
   // straight from its row.
   virtual std::optional<std::string> FindJson(const std::string& guid);
   // Adds a new player; false, with nothing changed, when the GUID already exists.
-  virtual bool Insert(const PlayerRecord& record) = 0;
+  virtual bool Insert(const PlayerBody& record) = 0;
   // Replaces a player's record; false, with nothing created, when the GUID is unknown.
-  virtual bool Update(const PlayerRecord& record) = 0;
+  virtual bool Update(const PlayerBody& record) = 0;
   // Every parameter row, in table order.
-  virtual std::vector<Parameter> Parameters() = 0;
+  virtual std::vector<ParameterRow> Parameters() = 0;
   // How many threads may usefully call the store at once.
   virtual int Concurrency() const = 0;
 

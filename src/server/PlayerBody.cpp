@@ -1,5 +1,5 @@
 // Parsing and writing of the player record.
-#include "server/PlayerRecord.h"
+#include "server/PlayerBody.h"
 
 #include <fmt/format.h>
 
@@ -75,7 +75,7 @@ bool IsGuid(std::string_view text) {
   return true;
 }
 
-PlayerRecord PlayerRecord::Parse(std::string_view body) {
+PlayerBody PlayerBody::Parse(std::string_view body) {
   if (body.size() > kMaxBodyBytes)
     throw RecordError(fmt::format("the body is over {} bytes", kMaxBodyBytes));
   // The JSON parser takes a NUL byte for the end of its input, so "{record}\0anything" would pass.
@@ -91,7 +91,7 @@ PlayerRecord PlayerRecord::Parse(std::string_view body) {
   }
   if (!json.is_object()) throw RecordError("the body is not a JSON object");
 
-  PlayerRecord r;
+  PlayerBody r;
   r.Guid = text(json, "Guid");
   if (!IsGuid(r.Guid))
     throw RecordError(
@@ -112,7 +112,7 @@ PlayerRecord PlayerRecord::Parse(std::string_view body) {
   return r;
 }
 
-std::string PlayerRecord::ToJson() const {
+std::string PlayerBody::ToJson() const {
   std::string weapons;
   AppendJsonArray(weapons, OwnedWeapons);
   return PlayerRow{Guid, Gold, Level, Name, NextRewardTime, weapons, SelectedWeapon}.ToJson();
