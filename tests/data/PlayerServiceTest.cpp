@@ -146,7 +146,9 @@ TEST_F(OnlinePlayerServiceTest, SavesSendTheRecordAndKeepOnlyTheLocalCopy) {
   EXPECT_EQ(nlohmann::json::parse(requests[0].Body), added) << requests[0].Body;
   for (auto& r : requests) {
     EXPECT_EQ(r.ContentType, "application/json");
-    if (&r != &requests[0]) EXPECT_EQ(nlohmann::json::parse(r.Body), expected) << r.Body;
+    if (&r != &requests[0]) {
+      EXPECT_EQ(nlohmann::json::parse(r.Body), expected) << r.Body;
+    }
     EXPECT_NE(r.Body.find("\n  \"Gold\": 345,\n"), std::string::npos) << "one member per line: " << r.Body;
   }
   EXPECT_FALSE(storeHasAnyProfileKey());

@@ -107,7 +107,9 @@ TEST_F(ChapterManagerTest, AFreshCopyShowsNothingUntilSetUp) {
   Managers();
   engine::Object* copy = world().Instantiate(*chapters().Chapters[0], nullptr);
   for (auto& child : copy->Children())
-    if (child->GetComponent<EnemyController>() || child->GetComponent<Shield>()) EXPECT_FALSE(child->ActiveSelf()) << child->name;
+    if (child->GetComponent<EnemyController>() || child->GetComponent<Shield>()) {
+      EXPECT_FALSE(child->ActiveSelf()) << child->name;
+    }
 }
 
 TEST_F(ChapterManagerTest, ABossLevelPlaysTheBossMusicAndTheNextLevelTheCommonMusicFromTheStart) {

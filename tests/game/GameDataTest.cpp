@@ -61,7 +61,7 @@ TEST_F(GameDataTest, NineWeaponsFromA001EachWithItsOwnFigures) {
   for (size_t i = 0; i < records.size(); ++i) {
     const WeaponInformation& w = *records[i];
     SCOPED_TRACE(w.Code);
-    char expected[8];
+    char expected[24];
     std::snprintf(expected, sizeof expected, "A%03zu", i + 1);
     EXPECT_EQ(w.Code, expected);
     codes.insert(w.Code);

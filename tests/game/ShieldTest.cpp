@@ -184,7 +184,9 @@ TEST_F(ShieldTest, AGapBlocksUntilItsOutClipHasRunAndBlocksAgainAfterItsInClip) 
   tw->StepSeconds(0.1, kFrame);
   EXPECT_FALSE(colliderOn(gap));
   for (int i = 0; i < ring.pieces; ++i)
-    if (i != gap) EXPECT_TRUE(colliderOn(i));
+    if (i != gap) {
+      EXPECT_TRUE(colliderOn(i));
+    }
   tw->StepSeconds(1.7, kFrame);  // the second change, at 2 s
   if (s->Gaps().at(0) != gap) {
     EXPECT_FALSE(colliderOn(gap));

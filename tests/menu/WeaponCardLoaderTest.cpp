@@ -54,7 +54,9 @@ TEST_F(WeaponCardLoaderTest, PagesHoldColumnsTimesRowsCardsTheLastOnePartly) {
     SetWeapons(Numbered(c.weapons));
     Load(3, 2, 900, 1000);
     ASSERT_EQ(view->PageCount(), c.pages) << c.weapons << " weapons";
-    if (c.pages) EXPECT_EQ(Cards(c.pages - 1).size(), static_cast<size_t>(c.lastPageCards)) << c.weapons;
+    if (c.pages) {
+      EXPECT_EQ(Cards(c.pages - 1).size(), static_cast<size_t>(c.lastPageCards)) << c.weapons;
+    }
   }
 }
 
