@@ -15,6 +15,7 @@
 #include "binding/BindingTypes.h"
 #include "common/Constants.h"
 #include "core/Component.h"
+#include "core/FrameClock.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "core/Time.h"
@@ -73,6 +74,11 @@ int run(const app::GameOptions& options, const app::RunModeOptions& runModes, st
   world.LoadScreenNow("Boot");
   if (options.screen) world.CreateObject("Screen Jump")->AddComponent<ScreenJump>(*options.screen);
 
+  // A window plays in real time; every run that must repeat (headless, seeded, scripted, the
+  // autoplay, a fixed number of frames) steps the fixed frame duration.
+  const bool repeatable = options.headless || options.seed || options.autoplay || runModes.script || runModes.frames;
+  engine::FrameClock clock = repeatable ? engine::FrameClock::Fixed(dt) : engine::FrameClock::Real(dt);
+
   std::unique_ptr<app::AutoPlayer> autoplay;
   if (options.autoplay) autoplay = std::make_unique<app::AutoPlayer>(dt, options.levels);
   // Without the autoplay, --levels still ends the run once reached: from the level play began at.
@@ -83,7 +89,7 @@ int run(const app::GameOptions& options, const app::RunModeOptions& runModes, st
     if (!backend.PollInput(world)) break;
     if (!modes.BeforeFrame(world)) break;
     if (autoplay) autoplay->BeforeFrame(world);
-    world.Tick(dt);
+    world.Tick(clock.NextFrame());
     if (!options.headless) backend.Present(options.fps);
     if (autoplay) {
       autoplay->AfterFrame(world);

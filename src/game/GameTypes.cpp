@@ -5,6 +5,7 @@
 #include "core/Reflection.h"
 #include "game/AnnouncementPanel.h"
 #include "game/Background.h"
+#include "game/FirstThrowHint.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/Coin.h"
@@ -43,4 +44,5 @@ void RegisterGameTypes() {
   Types::RegisterComponent<PopupPanelAnimation>("PopupPanelAnimation");
   Types::RegisterComponent<PanelCloser>("PanelCloser");
   Types::RegisterComponent<AnnouncementPanel>("AnnouncementPanel");
+  Types::RegisterComponent<FirstThrowHint>("FirstThrowHint");
 }

@@ -26,7 +26,7 @@ void WeaponController::Start() {
 void WeaponController::Update() {
   const GameManager* gm = GameManager::Instance.Get();
   if (!gm || gm->State() != GameState::Play || !Information) return;
-  if (engine::Input::GetPointerDown() && _isLoaded && !pressWentToInterface()) {
+  if (throwAsked() && _isLoaded && !pressWentToInterface()) {
     Utils::Game::PlaySound(Information->SFxThrow);
     _canMove = true;
     _isLoaded = false;
@@ -35,6 +35,12 @@ void WeaponController::Update() {
     const float share = engine::Time::DeltaTime() * static_cast<float>(Information->Speed);
     GetObject().SetPosition(engine::Vec3::Lerp(GetObject().Position(), Constants::Game::WeaponEndPoint, share));
   }
+}
+
+bool WeaponController::throwAsked() {
+  // A tap, or Space or Enter on a keyboard.
+  return engine::Input::GetPointerDown() || engine::Input::GetKeyDown(engine::Key::Space) ||
+         engine::Input::GetKeyDown(engine::Key::Enter);
 }
 
 bool WeaponController::pressWentToInterface() const {

@@ -452,6 +452,8 @@ void World::Tick(float dt) {
   nextInput_.pointerDown = false;
   nextInput_.text.clear();
   nextInput_.backspace = false;
+  nextInput_.keysDown = 0;
+  nextInput_.focusLost = false;
   Time::Advance(dt);
 
   // 2. Start

@@ -23,6 +23,9 @@
 
 namespace engine {
 
+// Keys the game answers to (Back is Escape on a keyboard and the phone's back button).
+enum class Key : uint8_t { Back, Enter, Space };
+
 // What the player did during one frame.
 struct InputFrame {
   bool pointerDown = false;     // the primary pointer went down this frame
@@ -30,6 +33,11 @@ struct InputFrame {
   Vec2 pointerPosition{0, 0};   // in canvas reference units (0,0 bottom left, 1080 x 1920)
   std::string text;             // text typed this frame
   bool backspace = false;
+  uint8_t keysDown = 0;         // one bit per Key that went down this frame
+  bool focusLost = false;       // the window lost the focus or was hidden this frame
+
+  void PressKey(Key k) { keysDown |= static_cast<uint8_t>(1u << static_cast<unsigned>(k)); }
+  bool KeyDown(Key k) const { return (keysDown >> static_cast<unsigned>(k)) & 1u; }
 };
 
 // A service stepped by the world (physics, audio mixing...).
@@ -93,6 +101,10 @@ class World {
   const InputFrame& Input() const { return input_; }
   void Tick(float dt);
   std::function<void()> onDraw;  // step 5, after LateUpdate
+  // The game asks the program to end (after its quit confirmation); the main loop stops before
+  // its next frame.
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
 
   // Systems, made on first use.
   template <class S>
@@ -162,6 +174,7 @@ class World {
   std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
   std::vector<System*> systemOrder_;
   World* previousCurrent_ = nullptr;
+  bool quitRequested_ = false;
 };
 
 template <class F>
