@@ -26,6 +26,7 @@
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "menu/MenuTypes.h"
+#include "net/HttpClient.h"
 #include "store/DataFolder.h"
 
 namespace {
@@ -89,6 +90,7 @@ int run(const app::GameOptions& options, const app::RunModeOptions& runModes, st
     if (!backend.PollInput(world)) break;
     if (!modes.BeforeFrame(world)) break;
     if (autoplay) autoplay->BeforeFrame(world);
+    engine::HttpClient::Poll();  // the outcomes of requests that finished since the last frame
     world.Tick(clock.NextFrame());
     if (!options.headless) backend.Present(options.fps);
     if (autoplay) {
