@@ -150,7 +150,7 @@ struct Renderer::Impl {
   }
 
   void CollectWorld(Object& o, const SortingGroup* group, std::vector<WorldItem>& out) {
-    if (!o.ActiveInHierarchy()) return;
+    if (!o.ActiveInHierarchy() || o.WaitsForStartHere()) return;
     if (const SortingGroup* g = o.GetComponent<SortingGroup>(); g && g->Enabled()) group = g;
     const bool vfx = o.layer == vfxLayer && vfxLayer >= 0;
     auto add = [&](WorldItem::Kind kind, const Component* c, int order) {
