@@ -185,6 +185,12 @@ void GameManager::DestroyWeapon() {
   if (_weaponObject) GetWorld()->Destroy(_weaponObject.Get());
 }
 
+void GameManager::ReturnToMenu() {
+  GetWorld()->LoadScreen("Menu");
+  if (ChapterManager* chapters = ChapterManager::Instance.Get()) chapters->DestroyChapter();
+  DestroyWeapon();
+}
+
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
   t.Field("PanelHeader", &GameManager::PanelHeader)
       .Field("PanelWin", &GameManager::PanelWin)

@@ -16,6 +16,7 @@
 #include "game/LevelContinue.h"
 #include "game/MenuGameOver.h"
 #include "game/PanelCloser.h"
+#include "game/PauseMenu.h"
 #include "game/Shield.h"
 #include "game/ShieldFragment.h"
 #include "game/Starter.h"
@@ -45,4 +46,5 @@ void RegisterGameTypes() {
   Types::RegisterComponent<PanelCloser>("PanelCloser");
   Types::RegisterComponent<AnnouncementPanel>("AnnouncementPanel");
   Types::RegisterComponent<FirstThrowHint>("FirstThrowHint");
+  Types::RegisterComponent<PauseMenu>("PauseMenu");
 }

@@ -69,6 +69,12 @@ Object* Object::FindChild(const std::string& childName) const {
   return nullptr;
 }
 
+bool Object::RunsWhilePaused() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (o->runsWhilePaused) return true;
+  return false;
+}
+
 bool Object::WaitsForStartHere() const {
   for (const auto& c : components_)
     if (c->enabled_ && !c->started_ && c->token_->alive) return true;

@@ -152,6 +152,9 @@ class Object {
   World* GetWorld() const { return world_; }
   bool IsDestroyRequested() const { return destroyRequested_; }
   bool persistent = false;  // outlives screen loads (set through World::DontDestroyOnLoad)
+  // Keeps running while the world's game clock is paused (a pause panel), with its children.
+  bool runsWhilePaused = false;
+  bool RunsWhilePaused() const;
 
   std::weak_ptr<AliveToken> Token() const { return token_; }
 

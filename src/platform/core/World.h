@@ -9,6 +9,10 @@
 //   6. routines waiting for the end of the frame;
 //   7. destruction requested during the frame (and delayed destruction that is due), then a
 //      requested screen load.
+// Pausing stops the game clock: game time stands still (Time::DeltaTime() is 0), there are no
+// fixed steps, and Update, LateUpdate and the waiting routines run only for components on objects
+// that run while paused (Object::runsWhilePaused: a pause panel). Input, the UI event pass, Start,
+// drawing and destruction go on, so the paused screen is drawn and its panel's buttons work.
 #pragma once
 #include <functional>
 #include <memory>
@@ -95,6 +99,11 @@ class World {
   // its next frame.
   void Quit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
+  // The game clock (see the top of this file).
+  void SetPaused(bool paused) { paused_ = paused; }
+  bool Paused() const { return paused_; }
+  // Whether a component gets its per-frame callbacks and routines now.
+  bool Runs(const Component& c) const { return !paused_ || (c.ObjectPtr() && c.GetObject().RunsWhilePaused()); }
 
   // Systems, made on first use.
   template <class S>
@@ -158,6 +167,7 @@ class World {
   std::vector<System*> systemOrder_;
   World* previousCurrent_ = nullptr;
   bool quitRequested_ = false;
+  bool paused_ = false;
 };
 
 template <class F>
