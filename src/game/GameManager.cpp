@@ -128,7 +128,7 @@ void GameManager::Process(ProcessType processType) {
 
 void GameManager::hitEnemy() {
   if (!_weaponInformation) throw std::runtime_error("GameManager: the placed weapon has no WeaponInformation");
-  chapterManager().HitEnemy(_weaponInformation->Damage + _weaponInformation->ArcaneDamege);
+  chapterManager().HitEnemy(_weaponInformation->HitDamage());
 }
 
 void GameManager::checkWin() {

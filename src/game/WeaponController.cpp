@@ -10,11 +10,16 @@
 #include "core/Time.h"
 #include "core/World.h"
 #include "game/GameManager.h"
+#include "game/HitFeedback.h"
 #include "input/Input.h"
 #include "physics/Collider2D.h"
 #include "physics/Physics2D.h"
 #include "render/SpriteRenderer.h"
 #include "ui/EventSystem.h"
+
+namespace {
+constexpr float kTipAbove = 0.8f;  // world units from the weapon's origin to its tip
+}  // namespace
 
 void WeaponController::Start() {
   if (auto* renderer = GetComponent<engine::SpriteRenderer>(); renderer && Information)
@@ -63,6 +68,8 @@ void WeaponController::OnTriggerEnter2D(const engine::Collider2D& other) {
 void WeaponController::collideWithEnemy() {
   StartRoutine(PlayHitVfx());
   StartRoutine(PlayHitAnimation());
+  if (HitFeedback* feedback = HitFeedback::Instance.Get(); feedback && Information)
+    feedback->EnemyHit(GetObject().Position(), Information->HitDamage());
   if (GameManager* gm = GameManager::Instance.Get()) gm->Process(ProcessType::EnemyCollision);
   StartRoutine(PlayLoadAnimation());
 }
@@ -72,6 +79,7 @@ void WeaponController::collideWithShield() {
   // Stopped where it met the fragment, not where this step's move would have taken it.
   GetObject().SetPosition(engine::Physics2D::ContactPosition(GetObject()));
   engine::Physics2D::Teleport(GetObject());
+  if (HitFeedback* feedback = HitFeedback::Instance.Get()) feedback->ShieldHit(GetObject().Position() + engine::Vec3{0, kTipAbove, 0});
   if (GameManager* gm = GameManager::Instance.Get()) gm->Process(ProcessType::ShieldCollision);
 }
 
