@@ -21,6 +21,7 @@
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/HealthBar.h"
+#include "menu/FieldRefusal.h"
 #include "menu/ObjectTreeExtensions.h"
 #include "services/InAppPurchasing.h"
 #include "store/KeyValueStore.h"
@@ -172,7 +173,10 @@ void MenuManager::PlayMusic() {
 void MenuManager::RegisterNewPlayer() {
   if (!_inputPlayerName) throw std::logic_error("MenuManager: no \"Input Player Name\" below the registration panel");
   const std::string typed = _inputPlayerName->text();
-  if (isBlank(typed)) return;
+  if (isBlank(typed)) {
+    if (auto* refusal = _inputPlayerName->GetComponent<FieldRefusal>()) refusal->Refuse(kBlankNameReason);
+    return;
+  }
   DataContainer::Player::Guid(Guid::NewGuid());
   DataContainer::Player::Name(typed);
   DataContainer::Player::OwnedWeapons({Constants::Player::DefaultSelectedWeapon});

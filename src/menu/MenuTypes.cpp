@@ -2,6 +2,7 @@
 #include "menu/MenuTypes.h"
 
 #include "core/Reflection.h"
+#include "menu/FieldRefusal.h"
 #include "menu/Map.h"
 #include "menu/MapItem.h"
 #include "menu/Mapper.h"
@@ -26,4 +27,5 @@ void RegisterMenuTypes() {
   engine::Types::RegisterComponent<Map>("Map");
   engine::Types::RegisterComponent<MapItem>("MapItem");
   engine::Types::RegisterComponent<QuitConfirm>("QuitConfirm");
+  engine::Types::RegisterComponent<FieldRefusal>("FieldRefusal");
 }

@@ -43,6 +43,7 @@ InputField::InputField(const InputField& o)
       textComponent(o.textComponent),
       placeholder(o.placeholder),
       characterLimit(o.characterLimit),
+      submit(o.submit),
       text_(o.text_) {}
 
 void InputField::Awake() {
@@ -60,6 +61,10 @@ void InputField::Backspace() {
   size_t i = text_.size() - 1;
   while (i > 0 && IsContinuation(text_[i])) --i;
   Change(text_.substr(0, i));
+}
+
+void InputField::Submit() {
+  if (Selectable* s = submit.Get()) s->Press();
 }
 
 std::string InputField::Allowed(const std::string& value) const {
@@ -94,7 +99,8 @@ void InputField::Reflect(TypeBuilder<InputField>& t) {
       .Field("text", &InputField::text_)
       .Field("textComponent", &InputField::textComponent)
       .Field("placeholder", &InputField::placeholder)
-      .Field("characterLimit", &InputField::characterLimit);
+      .Field("characterLimit", &InputField::characterLimit)
+      .Field("submit", &InputField::submit);
 }
 
 }  // namespace engine
