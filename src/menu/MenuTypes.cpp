@@ -9,6 +9,7 @@
 #include "menu/MenuManager.h"
 #include "menu/PopupNotEnoughtGold.h"
 #include "menu/PopupUnlockWeapon.h"
+#include "menu/ProfileNoticeBar.h"
 #include "menu/QuitConfirm.h"
 #include "menu/Settings.h"
 #include "menu/ToggleButton.h"
@@ -26,6 +27,7 @@ void RegisterMenuTypes() {
   engine::Types::RegisterComponent<Mapper>("Mapper");
   engine::Types::RegisterComponent<Map>("Map");
   engine::Types::RegisterComponent<MapItem>("MapItem");
+  engine::Types::RegisterComponent<ProfileNoticeBar>("ProfileNoticeBar");
   engine::Types::RegisterComponent<QuitConfirm>("QuitConfirm");
   engine::Types::RegisterComponent<FieldRefusal>("FieldRefusal");
 }
