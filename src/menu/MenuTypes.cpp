@@ -6,11 +6,13 @@
 #include "menu/Map.h"
 #include "menu/MapItem.h"
 #include "menu/Mapper.h"
+#include "menu/MapProgress.h"
 #include "menu/MenuManager.h"
 #include "menu/PopupNotEnoughtGold.h"
 #include "menu/PopupUnlockWeapon.h"
 #include "menu/ProfileNoticeBar.h"
 #include "menu/QuitConfirm.h"
+#include "menu/RewardBadge.h"
 #include "menu/Settings.h"
 #include "menu/ToggleButton.h"
 #include "menu/WeaponCard.h"
@@ -30,4 +32,6 @@ void RegisterMenuTypes() {
   engine::Types::RegisterComponent<ProfileNoticeBar>("ProfileNoticeBar");
   engine::Types::RegisterComponent<QuitConfirm>("QuitConfirm");
   engine::Types::RegisterComponent<FieldRefusal>("FieldRefusal");
+  engine::Types::RegisterComponent<RewardBadge>("RewardBadge");
+  engine::Types::RegisterComponent<MapProgress>("MapProgress");
 }
