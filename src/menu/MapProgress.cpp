@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/World.h"
 #include "data/Player.h"
@@ -25,16 +26,19 @@ void MapProgress::Start() {
   const ChapterManager* chapters = ChapterManager::Instance.Get();
   if (!chapters) return;
   const int32_t level = DataContainer::Player::Level();
-  const int32_t chapter = chapters->GetChapterIndex(level);
-  const Chapter* played = chapters->GetChapter(level);
+  // The game won (or a level past the last): every chapter is cleared.
+  const bool won = level >= chapters->TotalLevel();
+  const int32_t chapter = won ? std::numeric_limits<int32_t>::max() : chapters->GetChapterIndex(level);
+  const Chapter* played = won ? nullptr : chapters->GetChapter(level);
   int32_t index = 0;
   for (auto& child : GetObject().Children()) {
     const Map* map = child->GetComponent<Map>();
     if (!map) continue;
     const int32_t marks = static_cast<int32_t>(map->Nodes.size());
     // Every mark of an earlier chapter is cleared; of the chapter played, those before its place.
-    int32_t here = index < chapter ? marks : index > chapter ? -1 : MarkOf(chapters->getLevelOfChapter(level), played ? played->LevelCount : 0, marks);
-    if (level >= chapters->TotalLevel() && index == chapter && chapters->TotalLevel() > 0) here = marks;  // the game is won
+    const int32_t here = index < chapter   ? marks
+                         : index > chapter ? -1
+                                           : MarkOf(chapters->getLevelOfChapter(level), played ? played->LevelCount : 0, marks);
     for (int32_t m = 0; m < std::min(here, marks); ++m) mark(*child, map->Nodes[static_cast<size_t>(m)], Cleared, kClearedSize, {0.5f, 0.5f});
     if (here >= 0 && here < marks) mark(*child, map->Nodes[static_cast<size_t>(here)], Current, kCurrentSize, {0.5f, 0.15f});
     ++index;
