@@ -48,7 +48,7 @@ TEST_F(MenuProgressMarksTest, TheMapTicksClearedLevelsAndPinsThePlayersPlace) {
       {3, {"5+1", "0+0", "0+0"}},   // 3 of the first chapter's 5: the sixth of its 9 marks
       {5, {"8+1", "0+0", "0+0"}},   // its boss: the last mark
       {7, {"9+0", "3+1", "0+0"}},   // into the second chapter
-      {10, {"9+0", "9+0", "0+0"}},  // the game won: both chapters cleared
+      {10, {"9+0", "9+0", "9+0"}},  // the game won: every mark cleared, no pin
   };
   for (const Case& c : cases) {
     GivePlayer("Alice", 0, c.level);
