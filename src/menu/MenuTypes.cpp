@@ -8,6 +8,7 @@
 #include "menu/Mapper.h"
 #include "menu/MapProgress.h"
 #include "menu/MenuManager.h"
+#include "menu/PageHint.h"
 #include "menu/PopupNotEnoughtGold.h"
 #include "menu/PopupUnlockWeapon.h"
 #include "menu/ProfileNoticeBar.h"
@@ -34,4 +35,5 @@ void RegisterMenuTypes() {
   engine::Types::RegisterComponent<FieldRefusal>("FieldRefusal");
   engine::Types::RegisterComponent<RewardBadge>("RewardBadge");
   engine::Types::RegisterComponent<MapProgress>("MapProgress");
+  engine::Types::RegisterComponent<PageHint>("PageHint");
 }
