@@ -1,9 +1,11 @@
-// Signs of the player's progress on the menu: the chest tab's badge while a reward waits, and the
+// Signs of where the player is on the menu: the chest tab's badge while a reward waits, the
 // map's marks of cleared levels and of the player's place.
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
 #include "menu/MapProgress.h"
+#include "ui/HorizontalScrollSnap.h"
+#include "ui/UiTesting.h"
 
 namespace {
 
@@ -65,6 +67,33 @@ TEST(MapProgressTest, AChaptersLevelsSpreadOverItsMarks) {
   };
   const Case cases[] = {{0, 10, 9, 0}, {5, 10, 9, 4}, {10, 10, 9, 8}, {15, 15, 9, 8}, {3, 0, 9, 0}, {3, 10, 1, 0}};
   for (const Case& c : cases) EXPECT_EQ(MapProgress::MarkOf(c.level, c.count, c.marks), c.expected) << c.level << "/" << c.count;
+}
+
+}  // namespace
+
+namespace {
+
+using PageHintTest = MenuTest;
+
+TEST_F(PageHintTest, TheWeaponsHintChangesOnTheLastPage) {
+  std::vector<Weapon> many = DefaultWeapons();
+  for (int i = 5; i <= 8; ++i) many.push_back({"Knife", "A00" + std::to_string(i), "Knife " + std::to_string(i)});
+  SetWeapons(many);  // eight: two pages of six
+  GivePlayer();
+  OpenMenu();
+  manager->OpenWeapon();
+  world->Step(2);
+  auto* pages = world->FindComponent<engine::HorizontalScrollSnap>("Weapon Scroll");
+  ASSERT_GT(pages->PageCount(), 1);
+  const std::string first = engine::ui::FindLabelText(world->world(), "Hint");
+  pages->GoToPage(pages->PageCount() - 1, true);
+  world->Step();
+  const std::string last = engine::ui::FindLabelText(world->world(), "Hint");
+  EXPECT_NE(last, first);
+  EXPECT_NE(last.find("back"), std::string::npos) << last;
+  pages->GoToPage(0, true);
+  world->Step();
+  EXPECT_EQ(engine::ui::FindLabelText(world->world(), "Hint"), first);
 }
 
 }  // namespace
