@@ -24,8 +24,7 @@ TEST_F(FirstThrowHintTest, ANewPlayerSeesItUntilTheFirstThrowAndNeverAgain) {
   tw->Step(30, kFrame);
   EXPECT_TRUE(hint().ActiveInHierarchy()) << "it waits for the throw, however long that takes";
 
-  tw->Press({540, 300});
-  tw->Step(1, kFrame);
+  Throw();
   EXPECT_FALSE(hint().ActiveInHierarchy());
   EXPECT_EQ(engine::KeyValueStore::GetInt(FirstThrowHint::SeenKey), 1);
 

@@ -6,22 +6,12 @@
 #include "GameFixture.h"
 #include "game/CameraShake.h"
 #include "input/Haptics.h"
-#include "physics/BoxCollider2D.h"
 #include "ui/Label.h"
 
 namespace {
 
 class HitFeedbackTest : public GameTest {
  protected:
-  engine::Collider2D& Probe(const std::string& tag) {
-    engine::Object* o = world().CreateObject("Probe " + tag);
-    o->tag = tag;
-    return *o->AddComponent<engine::BoxCollider2D>();
-  }
-  void Throw() {
-    tw->Press({540, 300});
-    tw->Step(1, kFrame);
-  }
   // The damage numbers shown now, by their text.
   std::vector<std::string> Numbers() {
     std::vector<std::string> out;

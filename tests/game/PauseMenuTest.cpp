@@ -34,8 +34,8 @@ class PauseMenuTest : public GameTest {
 TEST_F(PauseMenuTest, ThePauseButtonStopsShieldWeaponAndRoutinesAndResumeGoesOnFromThere) {
   OpenGame(0);
   tw->Step(30, kFrame);
-  tw->Press({540, 300});  // a throw, in flight when the game pauses
-  tw->Step(2, kFrame);
+  Throw();  // in flight when the game pauses
+  tw->Step(1, kFrame);
   ASSERT_TRUE(weapon().CanMove());
   Listen();
 
@@ -56,8 +56,7 @@ TEST_F(PauseMenuTest, ThePauseButtonStopsShieldWeaponAndRoutinesAndResumeGoesOnF
   EXPECT_DOUBLE_EQ(shield().NextGapChangeTime(), gapChange);
   EXPECT_EQ(weapon().GetObject().Position(), flying);
   EXPECT_DOUBLE_EQ(engine::Time::GameTime(), gameTime);
-  tw->Press({540, 300});
-  tw->Step(1, kFrame);
+  Throw();
   EXPECT_EQ(weapon().GetObject().Position(), flying) << "a tap on the paused screen is no throw";
 
   Press("Resume Button");
