@@ -26,16 +26,35 @@ constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr std::string_view kApi = "/api/";
 constexpr std::string_view kByGuid = "/api/player/byguid/";
 
-// The path as it may appear in the log: a GUID keeps only its first group (whatever follows it),
-// and bytes that could break the line or the terminal become '?'.
-std::string logPath(std::string_view path) {
-  std::string out(path.substr(0, 200));
-  if (path.starts_with(kByGuid)) {
-    std::string_view rest = path.substr(kByGuid.size());
-    out = std::string(kByGuid) + (IsGuid(rest) ? std::string(rest.substr(0, 8)) + "-..." : "(not a GUID)");
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// True when text[at...] starts with a GUID in either case.
+bool guidAt(std::string_view text, size_t at) {
+  if (at + 36 > text.size()) return false;
+  for (size_t i = 0; i < 36; ++i) {
+    bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    if (hyphen ? text[at + i] != '-' : !isHex(text[at + i])) return false;
   }
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return true;
+}
+
+// The path as it may appear in the log: the GUID, the player's only credential, keeps only its
+// first group wherever it appears (a mis-routed path too); after the GUID route, a text that is
+// no GUID is not shown at all; bytes that could break the line or the terminal become '?'.
+std::string logPath(std::string_view path) {
+  if (path.starts_with(kByGuid) && !IsGuid(path.substr(kByGuid.size())))
+    return std::string(kByGuid) + "(not a GUID)";
+  std::string out;
+  for (size_t i = 0; i < path.size() && out.size() < 200; ++i) {
+    if (guidAt(path, i)) {
+      out.append(path.substr(i, 8));
+      out += "-...";
+      i += 35;
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    out += c < 0x20 || c == 0x7f ? '?' : path[i];
+  }
   return out;
 }
 
