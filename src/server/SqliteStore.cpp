@@ -90,10 +90,12 @@ void SqliteStore::fail(const char* what) {
 
 void SqliteStore::checkFile() const {
   struct stat opened {}, named {};
-  if (fstat(_file, &opened) != 0 || opened.st_nlink == 0 || ::stat(_path.c_str(), &named) != 0)
-    throw StoreUnavailable(fmt::format("the SQLite file {} was deleted under the service", _path));
-  if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
-    throw StoreUnavailable(fmt::format("the SQLite file {} was replaced under the service", _path));
+  bool present = ::stat(_path.c_str(), &named) == 0;
+  if (fstat(_file, &opened) == 0 && present && opened.st_nlink > 0 && opened.st_dev == named.st_dev &&
+      opened.st_ino == named.st_ino)
+    return;
+  throw StoreUnavailable(fmt::format("the SQLite file {} was {} under the service", _path,
+                                     present ? "replaced" : "deleted"));
 }
 
 void SqliteStore::exec(const char* sql) {

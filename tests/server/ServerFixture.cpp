@@ -69,7 +69,10 @@ void ServerFixture::TearDown() {
 
 void ServerFixture::start() {
   if (GetParam() == StoreKind::Postgres)
-    _store = std::make_unique<server::PostgresStore>(_postgres);
+    // Short deadlines, so the tests of a frozen database take a few seconds.
+    _store = std::make_unique<server::PostgresStore>(
+        _postgres, server::PostgresLimits{4, std::chrono::seconds(2), std::chrono::milliseconds(1000),
+                                          std::chrono::milliseconds(1000)});
   else
     _store = std::make_unique<server::SqliteStore>((_folder / "server.db").string());
   _api = std::make_unique<server::ApiServer>(*_store, log->Sink());
