@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/verb.hpp>
@@ -80,6 +81,7 @@ struct ApiServer::Exchange {
   CappedBody::value_type body;
   bool multipart = false;
   HttpServer::Reply reply;
+  boost::asio::any_io_executor connection;
   HttpResponse response;
   std::string note;
 
@@ -113,7 +115,7 @@ struct ApiServer::Exchange {
   }
 };
 
-ApiServer::LogSink ApiServer::DefaultLog() { return RequestLog::Stderr(); }
+ApiServer::LogSink ApiServer::DefaultLog() { return RequestLog::Stderr().AsSink(); }
 
 ApiServer::ApiServer(PlayerStore& store, LogSink log, ApiOptions options)
     : _store(store), _log(std::move(log)), _options(std::move(options)) {
@@ -130,7 +132,9 @@ int ApiServer::Start(const std::string& host, int port) {
   int threads = _options.DatabaseThreads > 0 ? _options.DatabaseThreads : _store.Concurrency();
   _database = std::make_unique<boost::asio::thread_pool>(threads);
   _http = std::make_unique<HttpServer>(
-      [this](HttpRequest& request, HttpServer::Reply reply) { handle(request, std::move(reply)); },
+      [this](HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection) {
+        handle(request, std::move(reply), std::move(connection));
+      },
       _log, _options.Http);
   _host = host;
   _port = _http->Start(host, port);
@@ -145,7 +149,7 @@ void ApiServer::Stop() {
   _http.reset();
 }
 
-void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply) {
+void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection) {
   auto exchange = std::make_shared<Exchange>();
   exchange->method = request.method();
   exchange->methodName = std::string(request.method_string());
@@ -154,6 +158,7 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply) {
   exchange->body = std::move(request.body());
   exchange->multipart = request[http::field::content_type].starts_with("multipart/");
   exchange->reply = std::move(reply);
+  exchange->connection = std::move(connection);
   exchange->response.version(11);
 
   if (!exchange->path.starts_with(kApi) && _web) {
@@ -224,7 +229,8 @@ void ApiServer::onDatabase(std::shared_ptr<Exchange> exchange, std::function<voi
       exchange->note = e.what();
       exchange->Refuse(http::status::internal_server_error, "the service failed; try again later");
     }
-    finish(*exchange);
+    // The log line and the reply are made on the connection's thread: the database thread goes on.
+    boost::asio::post(exchange->connection, [this, exchange] { finish(*exchange); });
   });
 }
 

@@ -9,7 +9,6 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
@@ -123,10 +122,10 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     _head = _request.method() == http::verb::head;
     Reply reply = [self = shared_from_this()](HttpResponse&& res) {
       auto shared = std::make_shared<HttpResponse>(std::move(res));
-      asio::post(self->_stream.get_executor(), [self, shared] { self->write(std::move(*shared)); });
+      asio::dispatch(self->_stream.get_executor(), [self, shared] { self->write(std::move(*shared)); });
     };
     try {
-      _server._handler(_request, std::move(reply));
+      _server._handler(_request, std::move(reply), _stream.get_executor());
     } catch (const std::exception& e) {
       _server._log(fmt::format("(handler failed) 500 - ({})", e.what()));
       write(plainReply(http::status::internal_server_error, "the service failed; try again later"));
@@ -199,8 +198,11 @@ HttpServer::HttpServer(Handler handler, LogSink log, HttpLimits limits)
     : _handler(std::move(handler)),
       _log(std::move(log)),
       _limits(limits),
-      _acceptor(asio::make_strand(_io)),
-      _pause(_acceptor.get_executor()) {}
+      _acceptor(_acceptContext),
+      _pause(_acceptContext) {
+  int threads = _limits.Threads > 0 ? _limits.Threads : std::max(2u, std::thread::hardware_concurrency());
+  for (int i = 0; i < threads; ++i) _contexts.push_back(std::make_unique<asio::io_context>(1));
+}
 
 HttpServer::~HttpServer() {
   Stop();
@@ -228,14 +230,18 @@ int HttpServer::Start(const std::string& host, int port) {
   _port = _acceptor.local_endpoint().port();
 
   accept();
-  _work.emplace(_io.get_executor());
-  int threads = _limits.Threads > 0 ? _limits.Threads : std::max(2u, std::thread::hardware_concurrency());
-  for (int i = 0; i < threads; ++i) _threads.emplace_back([this] { _io.run(); });
+  _work.push_back(asio::make_work_guard(_acceptContext));
+  _threads.emplace_back([this] { _acceptContext.run(); });
+  for (auto& context : _contexts) {
+    _work.push_back(asio::make_work_guard(*context));
+    _threads.emplace_back([&context] { context->run(); });
+  }
   return _port;
 }
 
 void HttpServer::accept() {
-  _acceptor.async_accept(asio::make_strand(_io), [this](beast::error_code ec, tcp::socket socket) {
+  asio::io_context& context = *_contexts[_next++ % _contexts.size()];
+  _acceptor.async_accept(context, [this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !_acceptor.is_open()) return;
     if (ec) {
       // Out of descriptors or memory: pause rather than spin, and try again.
@@ -294,8 +300,9 @@ void HttpServer::Stop() {
 }
 
 void HttpServer::Join() {
-  _work.reset();
-  _io.stop();
+  _work.clear();
+  _acceptContext.stop();
+  for (auto& context : _contexts) context->stop();
   for (std::thread& t : _threads)
     if (t.joinable()) t.join();
 }

@@ -57,6 +57,9 @@ SqliteStore::SqliteStore(const std::string& path) : _path(path) {
   // In WAL mode NORMAL keeps every commit whole; only the last commits before a power cut may be
   // lost, and commits do not wait for the disk.
   exec("PRAGMA synchronous=NORMAL");
+  // Up to 256 MiB of pages in memory (about a million players): a read served from the cache
+  // costs no system call, and all reads go through this one connection.
+  exec("PRAGMA cache_size=-262144");
   createSchema();
   _file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (_file < 0) throw StoreError(fmt::format("cannot open the SQLite database {} to watch it", path));

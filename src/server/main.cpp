@@ -1,6 +1,7 @@
 // gapstrike-server: the player service the game's online mode talks to.
 //   gapstrike-server [--listen HOST:PORT] [--db FILE | --postgres CONNINFO [--connections N]]
 //                    [--web DIR] [--max-connections N] [--request-timeout S] [--idle-timeout S]
+//                    [--threads N]
 // Serves until SIGINT or SIGTERM, then closes within two seconds. Exit status 2 for a bad command
 // line, 1 when the store cannot be opened or the address cannot be bound (a port in use included).
 #include <CLI/CLI.hpp>
@@ -78,6 +79,9 @@ int main(int argc, char** argv) {
                  "seconds a whole request (headers and body) may take to arrive, and its reply to leave")
       ->check(CLI::Range(0.1, 3600.0))
       ->capture_default_str();
+  cli.add_option("--threads", options.Http.Threads, "threads serving connections; 0: one per core")
+      ->check(CLI::Range(0, 1024))
+      ->capture_default_str();
   cli.add_option("--idle-timeout", idleTimeout, "seconds a kept-alive connection may wait for its next request")
       ->check(CLI::Range(0.1, 3600.0))
       ->capture_default_str();
@@ -104,7 +108,7 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   raiseDescriptorLimit();
-  server::RequestLog::Sink log = server::RequestLog::Stderr();
+  server::RequestLog::Sink log = server::RequestLog::Stderr().AsSink();
   try {
     std::unique_ptr<server::PlayerStore> store;
     if (!postgres.empty())
@@ -124,9 +128,9 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &signal);
     api.Stop();
     log("gapstrike-server: stopped");
-    server::RequestLog::Flush();
+    server::RequestLog::Stderr().Flush();
   } catch (const std::exception& e) {
-    server::RequestLog::Flush();
+    server::RequestLog::Stderr().Flush();
     std::fprintf(stderr, "gapstrike-server: %s\n", e.what());
     return 1;
   }
