@@ -56,7 +56,7 @@ class ApiServer {
   // included) or the web folder cannot be served.
   int Start(const std::string& host, int port);
   // Stops accepting, finishes the requests in progress and closes every connection, within the
-  // HTTP stop grace (1.5 s) whatever the clients do. Safe to call twice.
+  // HTTP stop grace (1 s) whatever the clients do. Safe to call twice.
   void Stop();
 
   int Port() const { return _port; }

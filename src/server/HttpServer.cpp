@@ -276,10 +276,15 @@ void HttpServer::forget(Session* session, bool counted) {
 }
 
 void HttpServer::tellSessions(bool force) {
-  std::lock_guard lock(_mutex);
-  for (auto& [raw, weak] : _sessions)
-    if (auto session = weak.lock())
-      asio::post(session->Executor(), [session, force] { session->OnStop(force); });
+  // Collected under the lock, told and released outside it: the last reference to a session may
+  // be one of these, and its destructor takes the lock.
+  std::vector<std::shared_ptr<Session>> sessions;
+  {
+    std::lock_guard lock(_mutex);
+    for (auto& [raw, weak] : _sessions)
+      if (auto session = weak.lock()) sessions.push_back(std::move(session));
+  }
+  for (auto& session : sessions) asio::post(session->Executor(), [session, force] { session->OnStop(force); });
 }
 
 void HttpServer::Stop() {

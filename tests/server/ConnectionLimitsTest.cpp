@@ -136,7 +136,7 @@ TEST(ServerStop, SigtermEndsTheServiceWithin2sWhateverTheClientsDo) {
     std::vector<int> idle;
     for (int i = 0; i < 20; ++i) {  // kept alive after a request, then silent
       idle.push_back(ConnectLoopback(server.port));
-      Exchange(idle.back(), kGetParameters, 100ms);
+      Exchange(idle.back(), kGetParameters, 50ms);
     }
     // Clients that send a request and never read its reply.
     std::vector<int> deaf;
