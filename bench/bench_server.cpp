@@ -27,10 +27,10 @@
 
 #include "server/ApiServer.h"
 #include "server/HttpServer.h"
-#include "server/PostgresStore.h"
+#include "server/PostgresDatabase.h"
 #include "server/RequestLog.h"
 #include "server/Schema.h"
-#include "server/SqliteStore.h"
+#include "server/SqliteDatabase.h"
 #include "server/PostgresCluster.h"  // the tests' throwaway cluster (tests/server)
 
 extern char** environ;
@@ -120,14 +120,14 @@ class Floor : public Target {
 
 class Service : public Target {
  public:
-  explicit Service(std::unique_ptr<server::PlayerStore> store) : _store(std::move(store)) {
+  explicit Service(std::unique_ptr<server::PlayerDatabase> store) : _store(std::move(store)) {
     _api = std::make_unique<server::ApiServer>(*_store, benchLog().AsSink());
     _port = _api->Start("127.0.0.1", 0);
   }
   int Port() const override { return _port; }
 
  private:
-  std::unique_ptr<server::PlayerStore> _store;
+  std::unique_ptr<server::PlayerDatabase> _store;
   std::unique_ptr<server::ApiServer> _api;
   int _port = 0;
 };
@@ -147,14 +147,14 @@ std::unique_ptr<Target> sqliteService(int players) {
     sqlite3_free(error);
   }
   sqlite3_close(db);
-  return std::make_unique<Service>(std::make_unique<server::SqliteStore>(file.string()));
+  return std::make_unique<Service>(std::make_unique<server::SqliteDatabase>(file.string()));
 }
 
 std::unique_ptr<Target> postgresService() {
   servertest::PostgresCluster& cluster = servertest::PostgresCluster::Shared();
   if (!cluster.Problem().empty()) throw std::runtime_error(cluster.Problem());
   std::string conninfo = cluster.CreateDatabase();
-  auto store = std::make_unique<server::PostgresStore>(conninfo);
+  auto store = std::make_unique<server::PostgresDatabase>(conninfo);
   PGconn* c = PQconnectdb(conninfo.c_str());
   std::string sql = std::string("INSERT INTO player SELECT ") + kPostgresGuid + ", " + kRecordColumns +
                     " FROM generate_series(0, " + std::to_string(kPlayers - 1) + ") AS i";

@@ -97,7 +97,7 @@ struct ApiServer::Exchange {
   }
   // The body as a player record, or nullopt once the reply refuses it. Whatever the content type
   // says (curl sends form encoding unless told otherwise), the body must be the record's JSON.
-  std::optional<PlayerRecord> Record() {
+  std::optional<PlayerEntry> Record() {
     if (multipart) {
       Refuse(http::status::bad_request, "the body is multipart form data, not a player record");
       return std::nullopt;
@@ -107,8 +107,8 @@ struct ApiServer::Exchange {
       return std::nullopt;
     }
     try {
-      return PlayerRecord::Parse(body.kept);
-    } catch (const RecordError& e) {
+      return PlayerEntry::Parse(body.kept);
+    } catch (const EntryError& e) {
       Refuse(http::status::bad_request, e.what());
       return std::nullopt;
     }
@@ -117,7 +117,7 @@ struct ApiServer::Exchange {
 
 ApiServer::LogSink ApiServer::DefaultLog() { return RequestLog::Stderr().AsSink(); }
 
-ApiServer::ApiServer(PlayerStore& store, LogSink log, ApiOptions options)
+ApiServer::ApiServer(PlayerDatabase& store, LogSink log, ApiOptions options)
     : _store(store), _log(std::move(log)), _options(std::move(options)) {
   _options.Http.MaxBodyBytes = kMaxBodyBytes;
 }
@@ -182,19 +182,19 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
   }
   if (get && path == "/api/parameter")
     return onDatabase(exchange, [this](Exchange& e) {
-      e.Json(http::status::ok, Parameter::ListToJson(_store.Parameters()));
+      e.Json(http::status::ok, ParameterRow::ListToJson(_store.Parameters()));
     });
   bool post = exchange->method == http::verb::post && path == "/api/player";
   bool put = exchange->method == http::verb::put && path == "/api/player/byguid";
   if (post || put) {
-    std::optional<PlayerRecord> record = exchange->Record();
+    std::optional<PlayerEntry> record = exchange->Record();
     if (!record) return finish(*exchange);
     if (post && record->Guid == kNoPlayerGuid) {
       exchange->Refuse(http::status::bad_request,
                        "the member \"Guid\" is the all-zero GUID, which means no player");
       return finish(*exchange);
     }
-    auto shared = std::make_shared<PlayerRecord>(std::move(*record));
+    auto shared = std::make_shared<PlayerEntry>(std::move(*record));
     return onDatabase(exchange, [this, post, shared](Exchange& e) {
       if (post) {
         if (!_store.Insert(*shared))
@@ -222,7 +222,7 @@ void ApiServer::onDatabase(std::shared_ptr<Exchange> exchange, std::function<voi
     --_queued;
     try {
       work(*exchange);
-    } catch (const StoreUnavailable& e) {
+    } catch (const DatabaseUnavailable& e) {
       exchange->note = e.what();
       exchange->Refuse(http::status::service_unavailable, "the service is unavailable; try again later");
     } catch (const std::exception& e) {

@@ -17,9 +17,9 @@
 #include <string>
 
 #include "server/ApiServer.h"
-#include "server/PostgresStore.h"
+#include "server/PostgresDatabase.h"
 #include "server/RequestLog.h"
-#include "server/SqliteStore.h"
+#include "server/SqliteDatabase.h"
 
 namespace {
 
@@ -110,11 +110,11 @@ int main(int argc, char** argv) {
   raiseDescriptorLimit();
   server::RequestLog::Sink log = server::RequestLog::Stderr().AsSink();
   try {
-    std::unique_ptr<server::PlayerStore> store;
+    std::unique_ptr<server::PlayerDatabase> store;
     if (!postgres.empty())
-      store = std::make_unique<server::PostgresStore>(postgres, postgresLimits);
+      store = std::make_unique<server::PostgresDatabase>(postgres, postgresLimits);
     else
-      store = std::make_unique<server::SqliteStore>(db);
+      store = std::make_unique<server::SqliteDatabase>(db);
     auto millis = [](double seconds) { return std::chrono::milliseconds(static_cast<long>(seconds * 1000)); };
     options.Http.RequestDeadline = millis(requestTimeout);
     options.Http.IdleTimeout = millis(idleTimeout);

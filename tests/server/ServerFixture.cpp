@@ -9,8 +9,8 @@
 #include <random>
 
 #include "PostgresCluster.h"
-#include "server/PostgresStore.h"
-#include "server/SqliteStore.h"
+#include "server/PostgresDatabase.h"
+#include "server/SqliteDatabase.h"
 #include "support/TempFolder.h"
 
 namespace servertest {
@@ -70,11 +70,11 @@ void ServerFixture::TearDown() {
 void ServerFixture::start() {
   if (GetParam() == StoreKind::Postgres)
     // Short deadlines, so the tests of a frozen database take a few seconds.
-    _store = std::make_unique<server::PostgresStore>(
+    _store = std::make_unique<server::PostgresDatabase>(
         _postgres, server::PostgresLimits{4, std::chrono::seconds(2), std::chrono::milliseconds(1000),
                                           std::chrono::milliseconds(1000)});
   else
-    _store = std::make_unique<server::SqliteStore>((_folder / "server.db").string());
+    _store = std::make_unique<server::SqliteDatabase>((_folder / "server.db").string());
   _api = std::make_unique<server::ApiServer>(*_store, log->Sink());
   _api->Start("127.0.0.1", 0);
 }

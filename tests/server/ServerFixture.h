@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "server/ApiServer.h"
-#include "server/PlayerStore.h"
+#include "server/PlayerDatabase.h"
 
 namespace servertest {
 
@@ -67,7 +67,7 @@ class ServerFixture : public ::testing::TestWithParam<StoreKind> {
 
   std::filesystem::path _folder;
   std::string _postgres;
-  std::unique_ptr<server::PlayerStore> _store;
+  std::unique_ptr<server::PlayerDatabase> _store;
   std::unique_ptr<server::ApiServer> _api;
 };
 
