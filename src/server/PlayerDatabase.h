@@ -29,10 +29,9 @@ class PlayerDatabase {
  public:
   virtual ~PlayerDatabase() = default;
 
-  virtual std::optional<PlayerEntry> Find(const std::string& guid) = 0;
-  // The record's reply JSON (PlayerEntry::ToJson), by default made from Find; a store may write it
-  // straight from its row.
-  virtual std::optional<std::string> FindJson(const std::string& guid);
+  // The player's record as its reply JSON (the text of PlayerEntry::ToJson), written straight
+  // from the database row; nullopt for an unknown GUID.
+  virtual std::optional<std::string> FindJson(const std::string& guid) = 0;
   // Adds a new player; false, with nothing changed, when the GUID already exists.
   virtual bool Insert(const PlayerEntry& record) = 0;
   // Replaces a player's record; false, with nothing created, when the GUID is unknown.
@@ -45,7 +44,6 @@ class PlayerDatabase {
  protected:
   // The owned weapons live in one column as a JSON array of strings.
   static std::string EncodeWeapons(const std::vector<std::string>& weapons);
-  static std::vector<std::string> DecodeWeapons(const std::string& column);
 };
 
 }  // namespace server

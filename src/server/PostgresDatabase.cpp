@@ -206,23 +206,6 @@ PostgresDatabase::Result PostgresDatabase::findRow(const std::string& guid) {
              {guid});
 }
 
-std::optional<PlayerEntry> PostgresDatabase::Find(const std::string& guid) {
-  Result rows = findRow(guid);
-  if (PQntuples(rows.get()) == 0) return std::nullopt;
-  auto cell = [&](int column) {
-    return std::string(PQgetvalue(rows.get(), 0, column), PQgetlength(rows.get(), 0, column));
-  };
-  PlayerEntry r;
-  r.Guid = guid;
-  r.Gold = static_cast<int32_t>(std::atol(cell(0).c_str()));
-  r.Level = static_cast<int32_t>(std::atol(cell(1).c_str()));
-  r.Name = cell(2);
-  r.NextRewardTime = cell(3);
-  r.OwnedWeapons = DecodeWeapons(cell(4));
-  r.SelectedWeapon = cell(5);
-  return r;
-}
-
 std::optional<std::string> PostgresDatabase::FindJson(const std::string& guid) {
   Result rows = findRow(guid);
   if (PQntuples(rows.get()) == 0) return std::nullopt;

@@ -38,7 +38,6 @@ class PostgresDatabase : public PlayerDatabase {
   PostgresDatabase(const PostgresDatabase&) = delete;
   PostgresDatabase& operator=(const PostgresDatabase&) = delete;
 
-  std::optional<PlayerEntry> Find(const std::string& guid) override;
   std::optional<std::string> FindJson(const std::string& guid) override;
   bool Insert(const PlayerEntry& record) override;
   bool Update(const PlayerEntry& record) override;

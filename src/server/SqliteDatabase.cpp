@@ -151,25 +151,6 @@ void SqliteDatabase::bindRecord(sqlite3_stmt* s, const PlayerEntry& r) {
   bindText(s, 7, r.SelectedWeapon);
 }
 
-std::optional<PlayerEntry> SqliteDatabase::Find(const std::string& guid) {
-  std::lock_guard lock(_mutex);
-  sqlite3_stmt* s = _find.get();
-  Reset guard(s);
-  bindText(s, 1, guid);
-  int rc = sqlite3_step(s);
-  if (rc == SQLITE_DONE) return std::nullopt;
-  if (rc != SQLITE_ROW) fail("find");
-  PlayerEntry r;
-  r.Guid = guid;
-  r.Gold = sqlite3_column_int(s, 0);
-  r.Level = sqlite3_column_int(s, 1);
-  r.Name = columnText(s, 2);
-  r.NextRewardTime = columnText(s, 3);
-  r.OwnedWeapons = DecodeWeapons(columnText(s, 4));
-  r.SelectedWeapon = columnText(s, 5);
-  return r;
-}
-
 std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
   std::lock_guard lock(_mutex);
   sqlite3_stmt* s = _find.get();

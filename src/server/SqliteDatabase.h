@@ -26,7 +26,6 @@ class SqliteDatabase : public PlayerDatabase {
   SqliteDatabase(const SqliteDatabase&) = delete;
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-  std::optional<PlayerEntry> Find(const std::string& guid) override;
   bool Insert(const PlayerEntry& record) override;
   bool Update(const PlayerEntry& record) override;
   std::optional<std::string> FindJson(const std::string& guid) override;
