@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A peer gone while a reply is written is an error of that write, not the end of the service.
+  std::signal(SIGPIPE, SIG_IGN);
   // The signals are taken by sigwait below, not by a handler, so every thread must block them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);

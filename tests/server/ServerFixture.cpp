@@ -6,6 +6,7 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <csignal>
 #include <random>
 
 #include "PostgresCluster.h"
@@ -14,6 +15,16 @@
 #include "support/TempFolder.h"
 
 namespace servertest {
+namespace {
+
+// A client writing a body the server has stopped reading (it refused it past the limit) gets
+// EPIPE, as curl does, rather than the signal that would end the test program.
+const bool kSigpipeIgnored = [] {
+  std::signal(SIGPIPE, SIG_IGN);
+  return true;
+}();
+
+}  // namespace
 
 std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
   return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
