@@ -11,6 +11,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
@@ -36,6 +37,8 @@ constexpr std::string_view kFull =
     "\r\n"
     "the service is at its connection limit; retry";
 
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
 HttpResponse plainReply(http::status status, std::string text) {
   HttpResponse res{status, 11};
   res.set(http::field::content_type, "text/plain; charset=utf-8");
@@ -57,10 +60,10 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     });
   }
 
-  // From Stop: a connection between requests closes now, one with a request in flight after its
-  // reply; `force` closes it whatever it does.
   boost::asio::any_io_executor Executor() { return _stream.get_executor(); }
 
+  // From Stop: a connection between requests closes now, one with a request in flight after its
+  // reply; `force` closes it whatever it does.
   void OnStop(bool force) {
     if (force || _state == State::Waiting || _state == State::Reading) close();
   }
@@ -89,6 +92,22 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     if (_state == State::Closed) return;
     _state = State::Reading;
     _stream.expires_after(_server._limits.RequestDeadline);
+    http::async_read_header(_stream, _buffer, *_parser,
+                            [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
+  }
+
+  // A client that asks (curl does for bodies over 1 KiB) is told to go on before it sends its body.
+  void onHeader(beast::error_code ec) {
+    if (ec || _parser->is_done()) return onRead(ec);
+    if (!beast::iequals(_parser->get()[http::field::expect], "100-continue")) return readBody();
+    asio::async_write(_stream, asio::buffer(kContinue.data(), kContinue.size()),
+                      [self = shared_from_this()](beast::error_code ec, size_t) {
+                        if (ec) return self->close();
+                        self->readBody();
+                      });
+  }
+
+  void readBody() {
     http::async_read(_stream, _buffer, *_parser,
                      [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
   }
