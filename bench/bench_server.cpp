@@ -137,7 +137,7 @@ std::unique_ptr<Target> sqliteService(int players) {
   fs::path file = folder() / ("players-" + std::to_string(players) + ".db");
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
-  std::string sql = std::string("PRAGMA journal_mode=WAL; BEGIN;") + server::kSchema +
+  std::string sql = std::string("PRAGMA journal_mode=WAL; BEGIN;") + server::SchemaSql(server::SqlDialect::Sqlite) +
         "WITH RECURSIVE n(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM n WHERE value < " +
         std::to_string(players - 1) + ") INSERT INTO player SELECT " + kSqliteGuid + ", " + kRecordColumns +
         " FROM n; COMMIT;";

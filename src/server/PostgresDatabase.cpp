@@ -179,7 +179,7 @@ void PostgresDatabase::createSchema(Slot& slot) {
   try {
     run(slot, kSchemaLock);
     // Several statements in one string are allowed only without parameters, through PQexec.
-    Result made(PQexec(c, kSchema));
+    Result made(PQexec(c, SchemaSql(SqlDialect::Postgres).c_str()));
     if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
       throw DatabaseError(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
     Result count = run(slot, "SELECT count(*) FROM parameter");

@@ -117,7 +117,7 @@ SqliteDatabase::Statement SqliteDatabase::prepare(const char* sql) {
 void SqliteDatabase::createSchema() {
   exec("BEGIN IMMEDIATE");
   try {
-    exec(kSchema);
+    exec(SchemaSql(SqlDialect::Sqlite).c_str());
     Statement count = prepare("SELECT count(*) FROM parameter");
     if (sqlite3_step(count.get()) != SQLITE_ROW) fail("count");
     if (sqlite3_column_int(count.get(), 0) == 0) {
