@@ -1,5 +1,5 @@
-// The sample nginx site of deploy/ on loopback: Debian's nginx run unprivileged in a temp folder
-// with the site as it is shipped (only its port, web folder and instance ports replaced), in front
+// The sample nginx site of deploy/ on loopback: Debian's nginx run in a temp folder (it needs no
+// root there: a high port, every path in the folder) with the site as it is shipped (only its port, web folder and instance ports replaced), in front
 // of two service instances on one PostgreSQL database: the API is balanced over both and survives
 // one of them stopping, and the web folder is served with its types and gzip.
 #include <gtest/gtest.h>
@@ -62,7 +62,8 @@ class Nginx {
                                             "  include " << (folder / "site.conf").string() << ";\n"
                                             "}\n";
     std::string conf = (folder / "nginx.conf").string(), prefix = folder.string() + "/";
-    std::vector<std::string> args = {"/usr/sbin/nginx", "-p", prefix, "-c", conf};
+    std::string errors = (folder / "error.log").string();  // -e: not the system's log, even at start
+    std::vector<std::string> args = {"/usr/sbin/nginx", "-p", prefix, "-c", conf, "-e", errors};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
