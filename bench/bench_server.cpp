@@ -2,7 +2,8 @@
 // loopback for a few seconds per case, at 8, 64, 200 and 1,000 keep-alive connections, and the
 // figures come back as counters: requests per second, the 99th percentile of latency, replies
 // with an error status or failed (connect, read, write errors and time-outs), and the CPU time
-// the server spent per request (this process's CPU time; wrk runs elsewhere).
+// the server spent per request (this process's CPU time: wrk, and PostgreSQL's own processes,
+// are not counted). The machine's other load moves the rates; the CPU time per request moves less.
 //   Floor      the bare HTTP core (HttpServer) answering a constant: what the stack costs alone
 //   Sqlite     the service on a SQLite file holding 1,000 players (GET of a random one, PUT)
 //   Postgres   the service on a throwaway PostgreSQL cluster (fsync off) holding 1,000 players
