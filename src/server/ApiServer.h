@@ -12,7 +12,7 @@
 // The store is called on a pool of database threads of its own, never on the threads that serve
 // the connections, so a slow database delays only the requests that need it.
 //
-//   server::SqliteStore store("players.db");
+//   server::SqliteDatabase store("players.db");
 //   server::ApiServer api(store);
 //   int port = api.Start("127.0.0.1", 0);  // 0: any free port
 //   ...                                     // http://127.0.0.1:<port>/api
@@ -56,7 +56,7 @@ class ApiServer {
   // included) or the web folder cannot be served.
   int Start(const std::string& host, int port);
   // Stops accepting, finishes the requests in progress and closes every connection, within the
-  // HTTP stop grace (1.5 s) whatever the clients do. Safe to call twice.
+  // HTTP stop grace (1 s) whatever the clients do. Safe to call twice.
   void Stop();
 
   int Port() const { return _port; }
@@ -68,7 +68,7 @@ class ApiServer {
  private:
   struct Exchange;
 
-  void handle(HttpRequest& request, HttpServer::Reply reply);
+  void handle(HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection);
   void onDatabase(std::shared_ptr<Exchange> exchange, std::function<void(Exchange&)> work);
   void finish(Exchange& exchange);
 

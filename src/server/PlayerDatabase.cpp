@@ -1,7 +1,5 @@
-// The column form shared by the stores.
+// The column form shared by the databases.
 #include "server/PlayerDatabase.h"
-
-#include <nlohmann/json.hpp>
 
 #include "server/JsonText.h"
 
@@ -11,20 +9,6 @@ std::string PlayerDatabase::EncodeWeapons(const std::vector<std::string>& weapon
   std::string out;
   AppendJsonArray(out, weapons);
   return out;
-}
-
-std::optional<std::string> PlayerDatabase::FindJson(const std::string& guid) {
-  std::optional<PlayerBody> record = Find(guid);
-  if (!record) return std::nullopt;
-  return record->ToJson();
-}
-
-std::vector<std::string> PlayerDatabase::DecodeWeapons(const std::string& column) {
-  try {
-    return nlohmann::json::parse(column).get<std::vector<std::string>>();
-  } catch (const nlohmann::json::exception&) {
-    throw StoreError("a stored owned_weapons column is not a JSON array of strings");
-  }
 }
 
 }  // namespace server

@@ -50,6 +50,8 @@ class ServerFixture : public ::testing::TestWithParam<StoreKind> {
   void ExecuteSql(const std::string& sql);
 
   std::string BaseUrl() const { return _api->BaseUrl(); }
+  // The PostgreSQL connection string of the server's database (Postgres only).
+  const std::string& PostgresConninfo() const { return _postgres; }
   httplib::Result Get(const std::string& path);
   httplib::Result Post(const std::string& path, const std::string& body,
                        const std::string& contentType = "application/json");

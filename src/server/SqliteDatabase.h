@@ -5,7 +5,7 @@
 // programs out while it runs. One connection, its prepared statements and a mutex that serialises
 // the database threads on it; a point read takes microseconds, far below the cost of its request.
 // Before each write the open file is compared with the path: a file deleted or replaced under the
-// service would take writes that no later start sees, so they are refused (StoreUnavailable).
+// service would take writes that no later start sees, so they are refused (DatabaseUnavailable).
 #pragma once
 #include <memory>
 #include <mutex>
@@ -18,17 +18,16 @@ struct sqlite3_stmt;
 
 namespace server {
 
-class SqliteStore : public PlayerDatabase {
+class SqliteDatabase : public PlayerDatabase {
  public:
-  // Opens (or creates) the file; throws StoreError when it cannot.
-  explicit SqliteStore(const std::string& path);
-  ~SqliteStore() override;
-  SqliteStore(const SqliteStore&) = delete;
-  SqliteStore& operator=(const SqliteStore&) = delete;
+  // Opens (or creates) the file; throws DatabaseError when it cannot.
+  explicit SqliteDatabase(const std::string& path);
+  ~SqliteDatabase() override;
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-  std::optional<PlayerBody> Find(const std::string& guid) override;
-  bool Insert(const PlayerBody& record) override;
-  bool Update(const PlayerBody& record) override;
+  bool Insert(const PlayerEntry& record) override;
+  bool Update(const PlayerEntry& record) override;
   std::optional<std::string> FindJson(const std::string& guid) override;
   std::vector<ParameterRow> Parameters() override;
   int Concurrency() const override { return 1; }
@@ -46,9 +45,9 @@ class SqliteStore : public PlayerDatabase {
   Statement prepare(const char* sql);
   [[noreturn]] void fail(const char* what);
   void createSchema();
-  void bindRecord(sqlite3_stmt* statement, const PlayerBody& record);
-  bool write(sqlite3_stmt* statement, const PlayerBody& record, const char* what);
-  // Throws StoreUnavailable unless the path still names the file that was opened.
+  void bindRecord(sqlite3_stmt* statement, const PlayerEntry& record);
+  bool write(sqlite3_stmt* statement, const PlayerEntry& record, const char* what);
+  // Throws DatabaseUnavailable unless the path still names the file that was opened.
   void checkFile() const;
 
   std::string _path;
