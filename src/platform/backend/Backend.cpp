@@ -33,6 +33,7 @@ struct Backend::Impl {
   int frameW = 0, frameH = 0;
   bool vsync = false;
   bool hasFrame = false;
+  bool drawFrames = true;
   bool textInput = false;
   bool videoStarted = false;
   bool soundCard = false;
@@ -139,9 +140,14 @@ int Backend::OutputHeight() const { return impl_->options.headless ? impl_->surf
 bool Backend::HasFrame() const { return impl_->hasFrame; }
 
 void Backend::Attach(World& world) {
-  world.onDraw = [this, &world] { Draw(world); };
+  world.onDraw = [this, &world] {
+    if (impl_->drawFrames) Draw(world);
+    else impl_->hasFrame = false;
+  };
   ServicesOverlay::Install(world);
 }
+
+void Backend::DrawFrames(bool draw) { impl_->drawFrames = draw; }
 
 void Backend::Draw(World& world) {
   Impl& m = *impl_;

@@ -55,6 +55,9 @@ class Backend {
   // Installs the frame drawing as the world's draw step, and the services stand-in overlay (an
   // object that outlives screen loads).
   void Attach(World& world);
+  // Whether the world's draw step draws (on by default). A headless run that writes a picture
+  // now and then turns it off for the frames nobody will see; a skipped frame leaves no frame.
+  void DrawFrames(bool draw);
   // Reads window events into the world's input for its next frame; false once the player has
   // asked to quit (headless: always true, with an empty input).
   bool PollInput(World& world);
@@ -71,7 +74,8 @@ class Backend {
   // Output size in pixels of the frames drawn.
   int OutputWidth() const;
   int OutputHeight() const;
-  // Whether a frame has been drawn yet.
+  // Whether the last frame the world stepped was drawn (false before the first one, and after a
+  // draw step skipped by DrawFrames(false)).
   bool HasFrame() const;
   Renderer& GetRenderer();
 
