@@ -27,6 +27,7 @@ void RunModes::AddOptions(CLI::App& cli, RunModeOptions& o) {
 RunModes::RunModes(const RunModeOptions& options, engine::Backend& backend, float frameSeconds)
     : options_(options), backend_(backend) {
   if (options.script) player_.emplace(Script::Load(*options.script), backend, frameSeconds);
+  backend.KeepFrames(Draws());  // a window keeps its frames only to write them
 }
 
 RunModes::~RunModes() = default;
