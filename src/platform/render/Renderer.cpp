@@ -121,12 +121,15 @@ struct Renderer::Impl {
     const int ox = flipX ? e->fullWidth - e->offsetX - e->width : e->offsetX;
     const int oy = flipY ? e->fullHeight - e->offsetY - e->height : e->offsetY;
     SDL_FRect dst{x + ox * kx, y + oy * ky, e->width * kx, e->height * ky};
-    if (exact && !turned) dst = {x + ox, y + oy, static_cast<float>(e->width), static_cast<float>(e->height)};
+    // A texture painted at the size shown is drawn pixel for pixel, turned or not: resampling it
+    // by a fraction of a pixel would only blur it (and cost a scaling pass in the software
+    // renderer).
+    if (exact) dst = {x + ox, y + oy, static_cast<float>(e->width), static_cast<float>(e->height)};
     if (!turned && !flipX && !flipY) {
       SDL_RenderCopyF(sdl, e->texture, nullptr, &dst);
       return;
     }
-    const SDL_FPoint centre{px - ox * kx, py - oy * ky};
+    const SDL_FPoint centre = exact ? SDL_FPoint{px - ox, py - oy} : SDL_FPoint{px - ox * kx, py - oy * ky};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(sdl, e->texture, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
   }
