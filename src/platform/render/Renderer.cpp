@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -84,6 +85,32 @@ struct Renderer::Impl {
   Vec2 CanvasToOutput(Vec2 p) const { return {view.x + p.x * canvasPx, view.y + (ui::kReferenceHeight - p.y) * canvasPx}; }
 
   void SetClip(const SDL_Rect* r) { SDL_RenderSetClipRect(sdl, r); }
+
+  // The camera's colour under the view, painted just before the first thing drawn, unless that
+  // thing is opaque and covers the whole view (as the backdrop of every play screen does).
+  std::optional<Color> background;
+  void PaintBackground() {
+    if (!background) return;
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(sdl, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(sdl);
+    const SDL_Rect whole = ViewClip();
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, Byte(background->r), Byte(background->g), Byte(background->b), 255);
+    SDL_RenderFillRect(sdl, &whole);
+    SDL_RenderSetClipRect(sdl, clipped ? &clip : nullptr);
+    background.reset();
+  }
+  // Whether an opaque copy to `dst` hides the whole view (also with its edges cut to whole
+  // pixels, as the software renderer does).
+  bool HidesView(const SDL_FRect& dst) const {
+    const SDL_Rect v = ViewClip();
+    const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+    return dst.x <= static_cast<float>(v.x) && dst.y <= static_cast<float>(v.y) && x0 <= v.x && y0 <= v.y &&
+           x0 + static_cast<int>(dst.w) >= v.x + v.w && y0 + static_cast<int>(dst.h) >= v.y + v.h &&
+           dst.x + dst.w >= static_cast<float>(v.x + v.w) && dst.y + dst.h >= static_cast<float>(v.y + v.h);
+  }
   SDL_Rect ViewClip() const {
     const int x0 = static_cast<int>(std::floor(view.x)), y0 = static_cast<int>(std::floor(view.y));
     const int x1 = static_cast<int>(std::ceil(view.x + view.width)), y1 = static_cast<int>(std::ceil(view.y + view.height));
@@ -106,9 +133,8 @@ struct Renderer::Impl {
     if (!e) return;
     SDL_SetTextureColorMod(e->texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(e->texture, Byte(tint.a));
-    SDL_SetTextureBlendMode(e->texture, additive                     ? SDL_BLENDMODE_ADD
-                                        : e->opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE
-                                                                   : SDL_BLENDMODE_BLEND);
+    const bool opaque = !additive && e->opaque && tint.a >= 1;
+    SDL_SetTextureBlendMode(e->texture, additive ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     float angle = std::fmod(degrees, 360.0f);
     if (angle < 0) angle += 360;
     const bool turned = std::abs(angle) > 0.01f && std::abs(angle - 360) > 0.01f;
@@ -126,9 +152,12 @@ struct Renderer::Impl {
     // renderer).
     if (exact) dst = {x + ox, y + oy, static_cast<float>(e->width), static_cast<float>(e->height)};
     if (!turned && !flipX && !flipY) {
+      if (opaque && HidesView(dst)) background.reset();
+      PaintBackground();
       SDL_RenderCopyF(sdl, e->texture, nullptr, &dst);
       return;
     }
+    PaintBackground();
     const SDL_FPoint centre = exact ? SDL_FPoint{px - ox, py - oy} : SDL_FPoint{px - ox * kx, py - oy * ky};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(sdl, e->texture, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
@@ -221,6 +250,7 @@ struct Renderer::Impl {
 
   void FillQuad(const UiPlacement& p, const UiRect& local, Color c) {
     if (c.a <= 0.002f) return;
+    PaintBackground();
     SDL_SetRenderDrawBlendMode(sdl, c.a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     if (AxisAligned(p)) {
       const UiRect r{p.origin.x + local.x * p.axisX.x, p.origin.y + local.y * p.axisY.y, local.width * p.axisX.x,
@@ -255,6 +285,7 @@ struct Renderer::Impl {
     const ImageQuad q = img.Quad(p.local);
     if (q.rect.width <= 0 || q.rect.height <= 0) return;
     ++stats->images;
+    PaintBackground();
     if (!img.sprite) {
       FillQuad(p, q.rect, c);
       return;
@@ -357,6 +388,7 @@ struct Renderer::Impl {
     const bool caret = field && field->textComponent.Get() == &label && field->IsFocused() && field->CaretVisible();
     if (runs.empty() && !caret) return;
     ++stats->labels;
+    PaintBackground();
     float sx, sy, degrees;
     Frame(p, sx, sy, degrees);
     const Color tint = AnimatorTint(label.GetObject());
@@ -465,9 +497,7 @@ void Renderer::Draw(World& world) {
     SDL_SetRenderDrawColor(m.sdl, Byte(kLetterbox.r), Byte(kLetterbox.g), Byte(kLetterbox.b), 255);
     SDL_RenderClear(m.sdl);
   }
-  const Color bg = cam ? cam->backgroundColor : Color{0.08f, 0.09f, 0.14f, 1};
-  SDL_SetRenderDrawColor(m.sdl, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-  SDL_RenderFillRect(m.sdl, &clip);
+  m.background = cam ? cam->backgroundColor : Color{0.08f, 0.09f, 0.14f, 1};
   m.SetClip(&clip);
 
   const std::vector<DrawItem> ui = ui::DrawList(world);
@@ -476,6 +506,7 @@ void Renderer::Draw(World& world) {
   m.DrawUi(ui, 0, split);
   m.DrawWorld(world);
   m.DrawUi(ui, split, ui.size());
+  m.PaintBackground();  // when nothing was drawn
 
   SDL_RenderSetClipRect(m.sdl, nullptr);
   stats_.painted = m.textures.PaintedThisFrame();
