@@ -25,6 +25,7 @@ bool NeedsDisplay(benchmark::State& state) {
 void BM_SubmitPlayFrameToOpenGLES2(benchmark::State& state) {
   if (NeedsDisplay(state)) return;
   ::setenv("SDL_RENDER_DRIVER", "opengles2", 0);
+  ::setenv("SDL_RENDER_BATCHING", "1", 0);  // naming a driver turns SDL's batching off unless asked
   bench::PlayScreen s(static_cast<int>(state.range(0)), {.headless = false, .vsync = false});
   s.backend->Draw(s.world);  // the art is painted and uploaded once
   s.backend->Present(0);

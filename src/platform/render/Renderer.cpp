@@ -163,6 +163,58 @@ struct Renderer::Impl {
     SDL_RenderCopyExF(sdl, e->texture, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
   }
 
+  // The particles of a system in one call: one texture of its sprite (at the size of the
+  // largest particle), a quad per particle with its own colour, size and turn.
+  void DrawParticles(const ParticleSystem& ps, Color tint) {
+    const Sprite* sprite = ps.sprite ? ps.sprite : dot.get();
+    const float aspect = static_cast<float>(sprite->height) / static_cast<float>(std::max(1, sprite->width));
+    float largest = 0;
+    for (const ParticleSystem::Particle& p : ps.Particles()) largest = std::max(largest, ps.SizeOf(p) * unitPx);
+    if (largest < 0.5f) return;
+    const TextureCache::Entry* e = textures.Get(sprite, static_cast<int>(std::lround(largest)),
+                                                static_cast<int>(std::lround(largest * aspect)), true);
+    if (!e) return;
+    // The texture's painted part within the whole picture, in fractions of it.
+    const float fx0 = static_cast<float>(e->offsetX) / static_cast<float>(e->fullWidth);
+    const float fy0 = static_cast<float>(e->offsetY) / static_cast<float>(e->fullHeight);
+    const float fx1 = fx0 + static_cast<float>(e->width) / static_cast<float>(e->fullWidth);
+    const float fy1 = fy0 + static_cast<float>(e->height) / static_cast<float>(e->fullHeight);
+    const Vec2 corners[4] = {{fx0, fy0}, {fx1, fy0}, {fx1, fy1}, {fx0, fy1}};
+    const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    vertices.clear();
+    indices.clear();
+    for (const ParticleSystem::Particle& p : ps.Particles()) {
+      const Color c = Mul(ps.ColorOf(p), tint);
+      const float w = ps.SizeOf(p) * unitPx, h = w * aspect;
+      if (w < 0.5f || h < 0.5f || c.a <= 0.002f) continue;
+      const Vec2 at = WorldToOutput({p.position.x, p.position.y, 0});
+      const float reach = std::hypot(w, h);
+      if (at.x + reach < view.x || at.x - reach > view.x + view.width || at.y + reach < view.y ||
+          at.y - reach > view.y + view.height)
+        continue;
+      const float rad = (ps.sprite ? p.rotation : 0) * 3.14159265f / 180.0f;
+      const float cs = std::cos(rad), sn = std::sin(rad);
+      const SDL_Color colour{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+      const int first = static_cast<int>(vertices.size());
+      for (int i = 0; i < 4; ++i) {
+        // From the pivot, in output pixels (y down), turned counter-clockwise as seen.
+        const float dx = (corners[i].x - sprite->pivot.x) * w, dy = (corners[i].y - (1 - sprite->pivot.y)) * h;
+        vertices.push_back({{at.x + dx * cs + dy * sn, at.y - dx * sn + dy * cs}, colour, uv[i]});
+      }
+      for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(first + k);
+      ++stats->particles;
+    }
+    if (vertices.empty()) return;
+    PaintBackground();
+    SDL_SetTextureColorMod(e->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(e->texture, 255);
+    SDL_SetTextureBlendMode(e->texture, ps.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sdl, e->texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+  }
+  std::vector<SDL_Vertex> vertices;  // reused from frame to frame
+  std::vector<int> indices;
+
   void DrawWorldSprite(const Sprite* sprite, Vec3 position, float degrees, Vec2 scale, bool flipX, Color tint) {
     if (!sprite || sprite->pixelsPerUnit <= 0) return;
     const float w = static_cast<float>(sprite->width) / sprite->pixelsPerUnit * std::abs(scale.x) * unitPx;
@@ -219,19 +271,9 @@ struct Renderer::Impl {
             DrawWorldSprite(part.sprite, part.position, part.rotation, part.scale, false, tint);
           break;
         }
-        case WorldItem::ParticleItem: {
-          auto* ps = static_cast<const ParticleSystem*>(it.component);
-          const Sprite* sprite = ps->sprite ? ps->sprite : dot.get();
-          const Color tint = AnimatorTint(o);
-          for (const ParticleSystem::Particle& p : ps->Particles()) {
-            const float size = ps->SizeOf(p) * unitPx;
-            const float aspect = static_cast<float>(sprite->height) / static_cast<float>(std::max(1, sprite->width));
-            DrawSpriteAt(sprite, WorldToOutput({p.position.x, p.position.y, 0}), size, size * aspect,
-                         ps->sprite ? p.rotation : 0, false, false, Mul(ps->ColorOf(p), tint), ps->additive);
-            ++stats->particles;
-          }
+        case WorldItem::ParticleItem:
+          DrawParticles(*static_cast<const ParticleSystem*>(it.component), AnimatorTint(o));
           break;
-        }
       }
     }
   }
