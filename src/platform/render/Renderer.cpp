@@ -117,17 +117,21 @@ struct Renderer::Impl {
     return {x0, y0, x1 - x0, y1 - y0};
   }
 
+  // Whether a picture of w x h output pixels with its pivot at `at` lies wholly outside the view,
+  // however it is turned.
+  bool OutsideView(Vec2 at, float w, float h) const {
+    const float reach = std::hypot(w, h);
+    return at.x + reach < view.x || at.x - reach > view.x + view.width || at.y + reach < view.y ||
+           at.y - reach > view.y + view.height;
+  }
+
   // A sprite placed with its pivot at `at` (output pixels), w x h output pixels, turned by
   // `degrees` counter-clockwise about the pivot.
   void DrawSpriteAt(const Sprite* sprite, Vec2 at, float w, float h, float degrees, bool flipX, bool flipY,
                     Color tint, bool additive = false) {
     if (!sprite || w < 0.5f || h < 0.5f || tint.a <= 0.002f) return;
     const float px = sprite->pivot.x * w, py = (1 - sprite->pivot.y) * h;
-    // Cull what lies wholly outside the view (with room for any rotation).
-    const float reach = std::hypot(w, h);
-    if (at.x + reach < view.x || at.x - reach > view.x + view.width || at.y + reach < view.y ||
-        at.y - reach > view.y + view.height)
-      return;
+    if (OutsideView(at, w, h)) return;
     const TextureCache::Entry* e =
         textures.Get(sprite, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), true);
     if (!e) return;
@@ -188,10 +192,7 @@ struct Renderer::Impl {
       const float w = ps.SizeOf(p) * unitPx, h = w * aspect;
       if (w < 0.5f || h < 0.5f || c.a <= 0.002f) continue;
       const Vec2 at = WorldToOutput({p.position.x, p.position.y, 0});
-      const float reach = std::hypot(w, h);
-      if (at.x + reach < view.x || at.x - reach > view.x + view.width || at.y + reach < view.y ||
-          at.y - reach > view.y + view.height)
-        continue;
+      if (OutsideView(at, w, h)) continue;
       const float rad = (ps.sprite ? p.rotation : 0) * 3.14159265f / 180.0f;
       const float cs = std::cos(rad), sn = std::sin(rad);
       const SDL_Color colour{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
