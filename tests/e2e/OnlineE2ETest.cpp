@@ -3,18 +3,16 @@
 // levels with the autoplay, and a third loads her profile from the service on the menu.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "RunGapstrike.h"
 #include "core/ProcessState.h"
 #include "server/ApiServer.h"
-#include "server/SqliteStore.h"
+#include "server/SqliteDatabase.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 #include "support/TempFolder.h"
@@ -27,7 +25,7 @@ class OnlineE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = MakeTempFolder("gapstrike-online-e2e");
-    store_ = std::make_unique<server::SqliteStore>((dir_ / "server.db").string());
+    store_ = std::make_unique<server::SqliteDatabase>((dir_ / "server.db").string());
     api_ = std::make_unique<server::ApiServer>(*store_, [](std::string_view) {});
     api_->Start("127.0.0.1", 0);
   }
@@ -38,20 +36,11 @@ class OnlineE2ETest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  struct Outcome {
-    int status = -1;
-    std::string out, err;
-  };
+  using Outcome = GapstrikeRun;
   Outcome Run(const std::string& args) {
-    const std::string out = (dir_ / "stdout.txt").string(), err = (dir_ / "stderr.txt").string();
-    const std::string cmd = GAPSTRIKE_BIN_DIR "/gapstrike --headless --seed 3 --connection online --server " +
-                            api_->BaseUrl() + " --data-dir " + (dir_ / "data").string() + " " + args + " >" + out +
-                            " 2>" + err;
-    const int rc = std::system(cmd.c_str());
-    std::stringstream o, e;
-    o << std::ifstream(out).rdbuf();
-    e << std::ifstream(err).rdbuf();
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, o.str(), e.str()};
+    return RunGapstrike("--headless --seed 3 --connection online --server " + api_->BaseUrl() + " --data-dir " +
+                            (dir_ / "data").string() + " " + args,
+                        dir_);
   }
   Outcome Script(const std::string& text) {
     const std::string file = (dir_ / "script.txt").string();
@@ -70,7 +59,7 @@ class OnlineE2ETest : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::unique_ptr<server::SqliteStore> store_;
+  std::unique_ptr<server::SqliteDatabase> store_;
   std::unique_ptr<server::ApiServer> api_;
 };
 
