@@ -2,6 +2,8 @@
 // (see AutoPlayer.h).
 #include "app/AutoPlayer.h"
 
+#include <memory>
+
 #include "app/ThrowPredictor.h"
 #include "core/Log.h"
 #include "core/Time.h"
@@ -12,6 +14,8 @@
 #include "game/EnemyController.h"
 #include "game/GameManager.h"
 #include "ui/UiTesting.h"
+#include "core/Object.h"
+#include "core/Types.h"
 
 namespace app {
 namespace {

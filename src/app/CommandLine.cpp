@@ -5,6 +5,8 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
+#include <system_error>
 
 #include "core/Loader.h"
 

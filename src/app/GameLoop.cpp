@@ -14,6 +14,9 @@
 #include "data/PlayerSync.h"
 #include "game/GameManager.h"
 #include "net/HttpClient.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "game/GameState.h"
 
 namespace app {
 namespace {

@@ -3,8 +3,12 @@
 // asked (in a browser, one frame per call from the page).
 #include "app/GameMain.h"
 
+#include <stdint.h>
 #include <iostream>
 #include <memory>
+#include <exception>
+#include <optional>
+#include <string>
 
 #include "app/GameLoop.h"
 #include "backend/EngineTypes.h"
@@ -18,6 +22,8 @@
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
+#include "app/RunModes.h"
+#include "data/ConnectionType.h"
 
 namespace {
 

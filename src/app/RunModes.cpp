@@ -2,9 +2,9 @@
 #include "app/RunModes.h"
 
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 #include <limits>
+#include <exception>
 
 #include "backend/Backend.h"
 

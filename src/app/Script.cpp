@@ -4,6 +4,10 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <utility>
 
 #include "backend/Backend.h"
 #include "services/StandIn.h"
@@ -11,6 +15,7 @@
 #include "ui/Label.h"
 #include "ui/RectLayout.h"
 #include "ui/UiTesting.h"
+#include "core/Object.h"
 
 namespace app {
 namespace {

@@ -17,6 +17,7 @@
 // A malformed line is refused before anything runs; a command that cannot be done ends the run.
 // Every message names the script's file and line.
 #pragma once
+#include <stddef.h>
 #include <optional>
 #include <stdexcept>
 #include <string>

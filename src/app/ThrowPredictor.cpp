@@ -1,10 +1,14 @@
 // Predicting a throw: the weapon's path against the shield's coming turn and gaps (see ThrowPredictor.h).
 #include "app/ThrowPredictor.h"
 
+#include <stddef.h>
+#include <stdint.h>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
+#include <memory>
+#include <utility>
 
 #include "anim/Animator.h"
 #include "common/GameConstants.h"
@@ -18,6 +22,12 @@
 #include "physics/BoxCollider2D.h"
 #include "physics/CircleCollider2D.h"
 #include "physics/PolygonCollider2D.h"
+#include "anim/AnimatorController.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Types.h"
+#include "game/GameState.h"
+#include "game/WeaponInformation.h"
 
 namespace app {
 namespace {

@@ -1,11 +1,13 @@
 // Shows the picture stored under its key in an image.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "binding/IBindable.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "ui/Image.h"
+#include "core/Ref.h"
 
 class BindImage : public engine::Component, public IBindable {
  public:

@@ -1,6 +1,7 @@
 // Rebuilding a list's children from an ObservableList (see BindList.h).
 #include "binding/BindList.h"
 
+#include <stdint.h>
 #include <stdexcept>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "binding/ObservableList.h"
 #include "binding/ViewErrors.h"
 #include "core/World.h"
+#include "core/Types.h"
+#include "core/Value.h"
 
 void BindList::ClearChildren() {
   engine::World* world = GetWorld();

@@ -10,6 +10,8 @@
 #include "binding/IBindable.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class BindList : public engine::Component, public IBindable {
  public:

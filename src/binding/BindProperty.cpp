@@ -2,6 +2,10 @@
 #include "binding/BindProperty.h"
 
 #include <stdexcept>
+#include <functional>
+
+#include "core/Object.h"
+#include "core/Value.h"
 
 namespace {
 const engine::FieldInfo* lookUp(const engine::Component* c, const std::string& name) {

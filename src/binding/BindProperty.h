@@ -2,7 +2,9 @@
 // every late frame or every fixed step. Properties are the reflected fields of the components'
 // actual types; a value copied into a text property is written in its plain text form.
 #pragma once
+#include <stdint.h>
 #include <string>
+#include <utility>
 
 #include "binding/ComponentReference.h"
 #include "core/Component.h"

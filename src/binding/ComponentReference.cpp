@@ -2,6 +2,12 @@
 #include "binding/ComponentReference.h"
 
 #include <nlohmann/json.hpp>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Object.h"
 
 namespace engine {
 

@@ -4,8 +4,13 @@
 // It reads as none once the component is destroyed, as an engine::Ref does.
 #pragma once
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "core/Reflection.h"
+#include "core/Component.h"
+#include "core/JsonFwd.h"
+#include "core/Ref.h"
 
 struct ComponentReference {
   engine::Ref<engine::Component> target;

@@ -4,6 +4,8 @@
 #include <stdexcept>
 
 #include "core/Ref.h"
+#include "core/Object.h"
+#include "core/Signal.h"
 
 DataContext& DataBindContext::ensureContext() {
   if (!m_DataContext) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "binding/KeyedItem.h"
 #include "binding/DataContext.h"

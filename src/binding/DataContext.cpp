@@ -2,6 +2,10 @@
 #include "binding/DataContext.h"
 
 #include <stdexcept>
+#include <memory>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "binding/INotifyCollectionChanged.h"
 

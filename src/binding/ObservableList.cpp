@@ -1,8 +1,10 @@
 // The list of values that announces its changes (see ObservableList.h).
 #include "binding/ObservableList.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 ObservableList::ObservableList(std::string key) : m_Key(std::move(key)) {
   m_CollectionChanged.Subscribe([](const std::string&) {});

@@ -2,8 +2,10 @@
 // rebuild itself. It travels inside an engine::Value as a shared object; stored in a DataContext,
 // its changes reach the context's handlers.
 #pragma once
+#include <stdint.h>
 #include <string>
 #include <vector>
+#include <variant>
 
 #include "binding/INotifyCollectionChanged.h"
 #include "core/Signal.h"

@@ -1,12 +1,11 @@
 // Calendar arithmetic through std::chrono's civil dates; the local clock through localtime_r.
 #include "common/DateTime.h"
 
+#include <fmt/format.h>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #include "core/ProcessState.h"
 

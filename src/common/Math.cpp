@@ -6,6 +6,7 @@
 // arm64 and FMA-capable x86 builds would otherwise do, rounding once instead of twice).
 #include "common/Math.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <string>
 

@@ -1,6 +1,9 @@
 // Starting a panel's pop-up animation on its first frame (see PopupPanelAnimation.h).
 #include "common/PopupPanelAnimation.h"
 
+#include <coroutine>
+#include <vector>
+
 #include "anim/Animator.h"
 
 void PopupPanelAnimation::Start() { StartRoutine(PlayAndClose()); }

@@ -4,6 +4,9 @@
 #pragma once
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Routine.h"
 
 class PopupPanelAnimation : public engine::Component {
  public:

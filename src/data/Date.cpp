@@ -2,7 +2,7 @@
 #include "data/Date.h"
 
 #include <fmt/format.h>
-
+#include <stddef.h>
 #include <stdexcept>
 
 namespace Utils {

@@ -5,11 +5,13 @@
 // counts, each with a bounded time-out).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "core/Routine.h"
 #include "ui/Label.h"
+#include "core/Ref.h"
 
 class GameLoader : public engine::Component {
  public:

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <stdexcept>
 
 #include "data/JsonRecord.h"
 

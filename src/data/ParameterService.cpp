@@ -2,6 +2,12 @@
 #include "data/ParameterService.h"
 
 #include <fmt/format.h>
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "common/Constants.h"
 #include "data/BuiltInParameters.h"
@@ -12,6 +18,7 @@
 #include "core/ProcessState.h"
 #include "net/Http.h"
 #include "net/HttpClient.h"
+#include "data/ConnectionType.h"
 
 namespace Service {
 

@@ -1,6 +1,11 @@
 // The boot's load of the profile (see PlayerLoader.h).
 #include "data/PlayerLoader.h"
 
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include "core/Log.h"
 #include "core/ProcessState.h"
 #include "data/Player.h"
@@ -10,6 +15,8 @@
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
 #include "store/KeyValueStore.h"
+#include "common/Guid.h"
+#include "data/ConnectionType.h"
 
 namespace Service {
 namespace {

@@ -1,11 +1,17 @@
 // Player record composition and its all-or-nothing application to the profile.
 #include "data/PlayerRecord.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "data/JsonRecord.h"
 #include "data/Player.h"
+#include "common/DateTime.h"
+#include "common/Guid.h"
 
 namespace Service {
 namespace {

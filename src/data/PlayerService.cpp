@@ -2,6 +2,8 @@
 #include "data/PlayerService.h"
 
 #include <fmt/format.h>
+#include <optional>
+#include <string>
 
 #include "data/PlayerRecord.h"
 #include "data/PlayerStatus.h"
@@ -13,6 +15,7 @@
 #include "data/Player.h"
 #include "net/Http.h"
 #include "store/KeyValueStore.h"
+#include "data/ConnectionType.h"
 
 namespace Service {
 

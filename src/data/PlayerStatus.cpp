@@ -3,6 +3,7 @@
 
 #include "core/ProcessState.h"
 #include "data/Player.h"
+#include "common/Guid.h"
 
 namespace Service {
 namespace {

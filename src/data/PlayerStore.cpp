@@ -1,13 +1,19 @@
 // The store write and the store read of the profile, and the copy kept of a record that cannot be read.
 #include "data/PlayerStore.h"
 
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fmt/format.h>
 #include <limits>
 #include <memory>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <type_traits>
+#include <variant>
 
 #include "core/Log.h"
 #include "data/Date.h"
@@ -15,6 +21,7 @@
 #include "data/Player.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
+#include "common/DateTime.h"
 
 namespace DataContainer {
 namespace {

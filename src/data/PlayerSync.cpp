@@ -2,8 +2,12 @@
 #include "data/PlayerSync.h"
 
 #include <fmt/format.h>
-
+#include <nlohmann/json.hpp>
 #include <algorithm>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 #include "common/Constants.h"
 #include "core/Log.h"
@@ -13,6 +17,7 @@
 #include "data/PlayerStatus.h"
 #include "net/HttpClient.h"
 #include "store/KeyValueStore.h"
+#include "net/Http.h"
 
 namespace Service {
 namespace {

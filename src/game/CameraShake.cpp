@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Time.h"
+#include "core/Object.h"
 
 engine::Ref<CameraShake> CameraShake::Instance;
 

@@ -6,6 +6,7 @@
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
+#include "core/Ref.h"
 
 class CameraShake : public engine::Component {
  public:

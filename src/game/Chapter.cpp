@@ -1,8 +1,11 @@
 // Setting up a chapter's level on screen: soldier or boss, background and music (see Chapter.h).
 #include "game/Chapter.h"
 
+#include <stddef.h>
 #include <stdexcept>
 #include <string>
+#include <initializer_list>
+#include <memory>
 
 #include "audio/AudioSource.h"
 #include "common/Math.h"

@@ -3,10 +3,13 @@
 // shields and backgrounds of its other levels, and its two pieces of music, and shows the right
 // ones for a level of the chapter: each array is cut into equal stretches of the chapter's levels.
 #pragma once
+#include <stdint.h>
 #include <vector>
 
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class EnemyController;
 

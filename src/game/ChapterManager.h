@@ -4,10 +4,14 @@
 // the weapon's damage to the enemy on screen. The newest manager wins and outlives screen loads,
 // and so does the level under it until it is replaced or destroyed.
 #pragma once
+#include <stddef.h>
+#include <stdint.h>
 #include <vector>
 
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class Chapter;
 

@@ -1,9 +1,12 @@
 // A coin slot on the shield, kept upright while the shield turns (see Coin.h).
 #include "game/Coin.h"
 
+#include <memory>
+
 #include "game/GameUtils.h"
 #include "core/World.h"
 #include "game/GameManager.h"
+#include "game/GameState.h"
 
 void Coin::LateUpdate() { GetObject().SetEulerAngles({0, 0, 0}); }
 

@@ -5,6 +5,8 @@
 #include "core/Assets.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class Coin : public engine::Component {
  public:

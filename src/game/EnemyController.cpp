@@ -2,12 +2,16 @@
 #include "game/EnemyController.h"
 
 #include <stdexcept>
+#include <coroutine>
+#include <string>
+#include <vector>
 
 #include "anim/Armature.h"
 #include "game/GameUtils.h"
 #include "common/SkeletalAnimationExtensions.h"
 #include "game/GameManager.h"
 #include "game/HealthBar.h"
+#include "game/GameState.h"
 
 void EnemyController::Start() {
   _armatureComponent = Armature ? Armature->GetComponent<engine::Armature>() : nullptr;

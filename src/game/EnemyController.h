@@ -3,9 +3,14 @@
 // animation of the enemy's skeletal armature, and puts the game into EnemyDead when the health is
 // gone.
 #pragma once
+#include <stdint.h>
+
 #include "core/Assets.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Routine.h"
 
 namespace engine {
 class Armature;

@@ -2,11 +2,13 @@
 #include "game/FadeAway.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/Time.h"
 #include "core/World.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Label.h"
+#include "core/Object.h"
 
 void FadeAway::Start() {
   _scale = GetObject().localScale;

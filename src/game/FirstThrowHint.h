@@ -5,6 +5,8 @@
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class FirstThrowHint : public engine::Component {
  public:

@@ -2,6 +2,10 @@
 #include "game/GameManager.h"
 
 #include <stdexcept>
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <vector>
 
 #include "binding/DataBindContext.h"
 #include "common/Constants.h"
@@ -15,6 +19,7 @@
 #include "game/WeaponController.h"
 #include "game/WeaponManager.h"
 #include "physics/Physics2D.h"
+#include "game/WeaponInformation.h"
 
 namespace {
 engine::Signal<GameState> withNoOpSubscriber() {

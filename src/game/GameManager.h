@@ -3,6 +3,7 @@
 // level-ups, game over and victory, and shows the screen's panels at the right moments. On its
 // first frame it fills the header, builds the level of the player's level and places the weapon.
 #pragma once
+#include <stdint.h>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,9 @@
 #include "core/Signal.h"
 #include "game/GameState.h"
 #include "game/ProcessType.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Routine.h"
 
 class DataBindContext;
 class WeaponInformation;

@@ -1,6 +1,8 @@
 // Registration of the gameplay components and records (see GameTypes.h).
 #include "game/GameTypes.h"
 
+#include <memory>
+
 #include "common/PopupPanelAnimation.h"
 #include "core/Reflection.h"
 #include "game/AnnouncementPanel.h"

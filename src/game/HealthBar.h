@@ -2,8 +2,11 @@
 // 10 x the frame duration of the remaining gap) and it publishes the health number under the key
 // "Health" of the DataBindContext on its own object, when there is one.
 #pragma once
+#include <stdint.h>
+
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Ref.h"
 
 namespace engine {
 class Image;

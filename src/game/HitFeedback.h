@@ -3,10 +3,14 @@
 // a fragment stops the throw it flashes where the weapon met it, the camera shakes harder and the
 // buzz is longer. It only shows: it changes nothing of the game.
 #pragma once
+#include <stdint.h>
+
 #include "core/Assets.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class HitFeedback : public engine::Component {
  public:

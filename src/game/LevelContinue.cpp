@@ -1,7 +1,11 @@
 // The level-up panel's continue action (see LevelContinue.h).
 #include "game/LevelContinue.h"
 
+#include <memory>
+
 #include "game/GameManager.h"
+#include "core/Ref.h"
+#include "game/GameState.h"
 
 void LevelContinue::Continue() {
   if (GameManager* gm = GameManager::Instance.Get()) gm->State(GameState::Play);

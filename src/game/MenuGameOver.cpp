@@ -1,10 +1,13 @@
 // The game-over panel's controls (see MenuGameOver.h).
 #include "game/MenuGameOver.h"
 
+#include <memory>
+
 #include "core/Log.h"
 #include "core/World.h"
 #include "game/GameManager.h"
 #include "services/Advertisements.h"
+#include "core/Signal.h"
 
 void MenuGameOver::OnEnable() {
   if (_subscribed) return;

@@ -1,11 +1,14 @@
 // MenuGameOver: the controls of the game-over panel. The player continues the same level after
 // watching a rewarded advertisement, restarts the level, or goes back to the menu.
 #pragma once
+#include <stdint.h>
 #include <string>
 
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "core/Signal.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class MenuGameOver : public engine::Component {
  public:

@@ -3,6 +3,8 @@
 #pragma once
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class PanelCloser : public engine::Component {
  public:

@@ -1,12 +1,15 @@
 // The pause panel and the paused game clock (see PauseMenu.h).
 #include "game/PauseMenu.h"
 
+#include <vector>
+
 #include "core/World.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/GameManager.h"
 #include "input/Input.h"
 #include "ui/Button.h"
+#include "game/GameState.h"
 
 void PauseMenu::Update() {
   if (engine::Input::GetKeyDown(engine::Key::Back)) {

@@ -7,6 +7,8 @@
 #pragma once
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class PauseMenu : public engine::Component {
  public:

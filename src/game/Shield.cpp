@@ -1,8 +1,11 @@
 // The shield's turning, its gap changes, its coins and its breaking (see Shield.h).
 #include "game/Shield.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <optional>
+#include <coroutine>
+#include <memory>
 
 #include "anim/Animator.h"
 #include "common/AnimatorExtensions.h"

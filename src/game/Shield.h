@@ -7,12 +7,17 @@
 #pragma once
 #include <string>
 #include <vector>
+#include <cstdint>
 
 #include "common/LerpType.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "core/Signal.h"
 #include "game/GameState.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Routine.h"
+#include "core/Types.h"
 
 class Shield : public engine::Component {
  public:

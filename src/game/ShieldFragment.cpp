@@ -1,8 +1,11 @@
 // A shield fragment and its sound on contact (see ShieldFragment.h).
 #include "game/ShieldFragment.h"
 
+#include <string>
+
 #include "game/GameUtils.h"
 #include "physics/Collider2D.h"
+#include "core/Object.h"
 
 void ShieldFragment::OnTriggerEnter2D(const engine::Collider2D& other) {
   if (other.GetObject().tag == "Weapon") Utils::Game::PlaySound(SFxHit);

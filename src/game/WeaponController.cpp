@@ -1,6 +1,10 @@
 // The weapon: the throw, its flight and what it hits (see WeaponController.h).
 #include "game/WeaponController.h"
 
+#include <coroutine>
+#include <string>
+#include <vector>
+
 #include "anim/Animator.h"
 #include "audio/AudioSource.h"
 #include "common/AnimatorExtensions.h"
@@ -16,6 +20,8 @@
 #include "physics/Physics2D.h"
 #include "render/SpriteRenderer.h"
 #include "ui/EventSystem.h"
+#include "game/GameState.h"
+#include "game/ProcessType.h"
 
 namespace {
 constexpr float kTipAbove = 0.8f;  // world units from the weapon's origin to its tip

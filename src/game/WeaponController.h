@@ -7,6 +7,10 @@
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "game/WeaponInformation.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Routine.h"
+#include "core/Types.h"
 
 namespace engine {
 class Animator;

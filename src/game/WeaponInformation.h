@@ -9,6 +9,7 @@
 #include "core/Object.h"
 #include "core/Reflection.h"
 #include "game/ArcaneType.h"
+#include "core/Ref.h"
 
 class WeaponInformation {
  public:

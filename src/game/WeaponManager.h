@@ -7,6 +7,8 @@
 
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class WeaponManager : public engine::Component {
  public:

@@ -3,9 +3,12 @@
 
 #include <cmath>
 #include <numbers>
+#include <algorithm>
+#include <vector>
 
 #include "core/Time.h"
 #include "ui/Label.h"
+#include "core/Object.h"
 
 namespace {
 constexpr float kShakeSeconds = 0.4f;

@@ -1,9 +1,11 @@
 // The player's place on the map (see MapProgress.h).
 #include "menu/MapProgress.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/World.h"
 #include "data/Player.h"
@@ -11,6 +13,7 @@
 #include "game/ChapterManager.h"
 #include "menu/Map.h"
 #include "ui/Image.h"
+#include "core/Ref.h"
 
 namespace {
 const engine::Vec2 kClearedSize{58, 58}, kCurrentSize{100, 134};

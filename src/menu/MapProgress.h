@@ -3,9 +3,14 @@
 // green tick and the mark of the level being played a pin. It runs once, on its first frame,
 // after the Mapper beside it has placed the pictures.
 #pragma once
+#include <stdint.h>
+#include <memory>
+
 #include "core/Assets.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Types.h"
 
 class MapProgress : public engine::Component {
  public:

@@ -2,11 +2,15 @@
 #include "menu/Mapper.h"
 
 #include <stdexcept>
+#include <memory>
+#include <string>
 
 #include "core/World.h"
 #include "ui/GridLayoutGroup.h"
 #include "ui/Image.h"
 #include "ui/RectLayout.h"
+#include "core/Assets.h"
+#include "core/Types.h"
 
 void Mapper::Start() {
   if (Maps.empty() || !Maps.front()) throw std::invalid_argument("Mapper on '" + GetObject().Path() + "' has no map templates");

@@ -6,6 +6,8 @@
 
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class Mapper : public engine::Component {
  public:

@@ -2,8 +2,12 @@
 // The shop and the reward chest are in MenuManagerShop.cpp and MenuManagerReward.cpp.
 #include "menu/MenuManager.h"
 
+#include <stddef.h>
 #include <stdexcept>
 #include <string>
+#include <exception>
+#include <initializer_list>
+#include <utility>
 
 #include "audio/AudioSource.h"
 #include "common/Constants.h"
@@ -26,6 +30,8 @@
 #include "menu/ObjectTreeExtensions.h"
 #include "services/InAppPurchasing.h"
 #include "store/KeyValueStore.h"
+#include "core/Types.h"
+#include "data/Parameter.h"
 
 engine::Ref<DataBindContext> MenuManager::_context;
 

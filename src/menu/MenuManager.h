@@ -5,6 +5,7 @@
 // of the shop, pays the reward chest, and leaves for the play screen.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "binding/DataBindContext.h"
 #include "core/Assets.h"
@@ -17,6 +18,8 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class WeaponCard;
 

@@ -1,6 +1,8 @@
 // The reward chest of the menu controller: the countdown to the next reward under "RewardTime",
 // the chest and its collect button, the payment, and the advertising consent (see MenuManager.h).
+#include <stdint.h>
 #include <string>
+#include <coroutine>
 
 #include "binding/NumberFormat.h"
 #include "common/DateTime.h"
@@ -10,6 +12,12 @@
 #include "common/Math.h"
 #include "game/GameUtils.h"
 #include "services/Advertisements.h"
+#include "binding/DataBindContext.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Routine.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
 
 namespace {
 std::string twoDigits(int value) { return NumberFormat::Format(static_cast<int64_t>(value), "00"); }

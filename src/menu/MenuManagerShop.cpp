@@ -1,6 +1,10 @@
 // The gold shop of the menu controller: the package amounts and prices in the menu context, the
 // purchases through the in-app purchase module, and the gold of completed ones (see MenuManager.h).
+#include <stddef.h>
+#include <stdint.h>
 #include <string>
+#include <memory>
+#include <vector>
 
 #include "common/Constants.h"
 #include "common/Math.h"
@@ -9,6 +13,11 @@
 #include "data/Player.h"
 #include "menu/MenuManager.h"
 #include "services/InAppPurchasing.h"
+#include "binding/DataBindContext.h"
+#include "core/Ref.h"
+#include "core/Signal.h"
+#include "data/Parameter.h"
+#include "services/Product.h"
 
 namespace {
 // The four packages: product name, parameter code, log lines.

@@ -1,6 +1,8 @@
 // Registration of the menu's components (see MenuTypes.h).
 #include "menu/MenuTypes.h"
 
+#include <memory>
+
 #include "core/Reflection.h"
 #include "menu/FieldRefusal.h"
 #include "menu/Map.h"

@@ -5,6 +5,7 @@
 
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Ref.h"
 
 namespace engine {
 class HorizontalScrollSnap;

@@ -1,10 +1,13 @@
 // The confirmation popup of a weapon purchase: on its first frame its message asks whether to
 // unlock the weapon for its price. Its buttons call WeaponCard's Approve and Reject.
 #pragma once
+#include <vector>
+
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "game/WeaponInformation.h"
 #include "ui/RichText.h"
+#include "core/Ref.h"
 
 class PopupUnlockWeapon : public engine::Component {
  public:

@@ -1,9 +1,12 @@
 // The menu's notice bar about the profile (see ProfileNoticeBar.h).
 #include "menu/ProfileNoticeBar.h"
 
+#include <string>
+
 #include "core/World.h"
 #include "data/PlayerLoader.h"
 #include "data/PlayerStatus.h"
+#include "core/Types.h"
 
 void ProfileNoticeBar::Update() {
   if (_retrying && !Service::PlayerLoader::Busy()) {

@@ -4,10 +4,14 @@
 // loaded yet, with a Retry that loads it again and reopens the menu once it is in (until then the
 // play button is dimmed).
 #pragma once
+#include <vector>
+
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class ProfileNoticeBar : public engine::Component {
  public:

@@ -1,6 +1,8 @@
 // The menu's quit question (see QuitConfirm.h).
 #include "menu/QuitConfirm.h"
 
+#include <memory>
+
 #include "core/World.h"
 #include "input/Input.h"
 

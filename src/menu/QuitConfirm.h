@@ -3,6 +3,8 @@
 #pragma once
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class QuitConfirm : public engine::Component {
  public:

@@ -3,6 +3,7 @@
 
 #include "common/DateTime.h"
 #include "data/Player.h"
+#include "common/Guid.h"
 
 bool RewardBadge::RewardReady() {
   if (DataContainer::Player::Guid().IsEmpty()) return false;

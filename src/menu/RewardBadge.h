@@ -1,8 +1,12 @@
 // RewardBadge: the red dot on the chest tab of the navigation, shown while the reward chest can be
 // collected (a registered player whose next reward time has come).
 #pragma once
+#include <memory>
+
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class RewardBadge : public engine::Component {
  public:

@@ -4,6 +4,8 @@
 #pragma once
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class Settings : public engine::Component {
  public:

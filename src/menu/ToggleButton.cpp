@@ -1,7 +1,11 @@
 // The sliding on/off switch (see ToggleButton.h).
 #include "menu/ToggleButton.h"
 
+#include <initializer_list>
+#include <vector>
+
 #include "ui/RectLayout.h"
+#include "core/Types.h"
 
 void ToggleButton::Awake() {
   _rectToggle = &GetObject();

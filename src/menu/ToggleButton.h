@@ -6,6 +6,8 @@
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "ui/Button.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 class ToggleButton : public engine::Component {
  public:

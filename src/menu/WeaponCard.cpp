@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "anim/Animator.h"
 #include "core/ProcessState.h"
@@ -14,6 +15,7 @@
 #include "menu/PopupUnlockWeapon.h"
 #include "ui/Button.h"
 #include "ui/EventSystem.h"
+#include "game/ArcaneType.h"
 
 engine::Ref<engine::Object> WeaponCard::_unlockPopUp;
 engine::Ref<engine::Object> WeaponCard::_notEnoughGoldPopUp;

@@ -10,6 +10,9 @@
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/RichText.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Types.h"
 
 namespace engine {
 class Animator;

@@ -1,9 +1,11 @@
 // The weapon card grid (see WeaponCardLoader.h).
 #include "menu/WeaponCardLoader.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <optional>
 
 #include "core/World.h"
 #include "data/Player.h"

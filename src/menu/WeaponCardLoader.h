@@ -3,12 +3,16 @@
 // marks each card owned, selected or locked for the player, and appends the pages to the view.
 // It runs once, on its first frame.
 #pragma once
+#include <stdint.h>
 #include <vector>
 
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "game/WeaponInformation.h"
 #include "ui/HorizontalScrollSnap.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Types.h"
 
 class WeaponCardLoader : public engine::Component {
  public:

@@ -1,8 +1,16 @@
 // Registration of the animation module (see AnimTypes.h).
 #include "anim/AnimTypes.h"
 
+#include <memory>
+#include <string>
+#include <typeindex>
+
 #include "anim/Animator.h"
 #include "anim/Armature.h"
+#include "anim/AnimatorController.h"
+#include "anim/ArmatureData.h"
+#include "core/Assets.h"
+#include "core/Reflection.h"
 
 namespace engine {
 

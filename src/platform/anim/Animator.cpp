@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <memory>
 
 #include "core/Time.h"
+#include "anim/Curve.h"
+#include "core/Object.h"
 
 namespace engine {
 namespace {

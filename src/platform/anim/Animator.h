@@ -16,6 +16,7 @@
 #include "anim/AnimatorController.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 

@@ -2,6 +2,10 @@
 #include "anim/AnimatorController.h"
 
 #include <nlohmann/json.hpp>
+#include <stddef.h>
+#include <algorithm>
+
+#include "anim/AssetReader.h"
 
 namespace engine {
 namespace {

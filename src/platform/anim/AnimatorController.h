@@ -26,6 +26,7 @@
 
 #include "anim/Curve.h"
 #include "core/Types.h"
+#include "core/JsonFwd.h"
 
 namespace engine {
 

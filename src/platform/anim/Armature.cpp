@@ -1,11 +1,16 @@
 // Playing skeletal armature animations on an object (see Armature.h).
 #include "anim/Armature.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <memory>
+#include <utility>
 
 #include "core/Time.h"
+#include "anim/Curve.h"
+#include "core/Object.h"
 
 namespace engine {
 namespace {

@@ -17,6 +17,9 @@
 #include "anim/ArmatureData.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "anim/Transform2D.h"
+#include "core/Assets.h"
+#include "core/Types.h"
 
 namespace engine {
 

@@ -2,6 +2,12 @@
 #include "anim/ArmatureData.h"
 
 #include <nlohmann/json.hpp>
+#include <stddef.h>
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "anim/AssetReader.h"
 
 namespace engine {
 namespace {

@@ -28,6 +28,8 @@
 #include "anim/Curve.h"
 #include "anim/Transform2D.h"
 #include "core/Assets.h"
+#include "core/JsonFwd.h"
+#include "core/Types.h"
 
 namespace engine {
 

@@ -1,11 +1,13 @@
 // The checked JSON reads of the animation assets and their error messages (see AssetReader.h).
 #include "anim/AssetReader.h"
 
+#include <nlohmann/json.hpp>
 #include <fstream>
 #include <sstream>
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "core/Loader.h"
+#include "core/Reflection.h"
 
 namespace engine {
 

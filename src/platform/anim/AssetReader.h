@@ -4,9 +4,11 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "core/Reflection.h"
 #include "core/Types.h"
+#include "core/JsonFwd.h"
 
 namespace engine {
 

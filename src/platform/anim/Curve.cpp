@@ -2,6 +2,7 @@
 #include "anim/Curve.h"
 
 #include <nlohmann/json.hpp>
+#include <stddef.h>
 
 namespace engine {
 

@@ -13,6 +13,7 @@
 
 #include "anim/AssetReader.h"
 #include "core/Types.h"
+#include "core/JsonFwd.h"
 
 namespace engine {
 

@@ -6,6 +6,8 @@
 #include "core/Assets.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Object.h"
+#include "core/Types.h"
 
 namespace engine {
 

@@ -3,11 +3,14 @@
 
 #include <filesystem>
 #include <typeindex>
+#include <memory>
+#include <string>
 
 #include "audio/AudioSource.h"
 #include "audio/ClipRecipe.h"
 #include "core/Loader.h"
 #include "core/Reflection.h"
+#include "core/Assets.h"
 
 namespace engine {
 

@@ -3,11 +3,15 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
+#include <stddef.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <exception>
+#include <functional>
+#include <initializer_list>
+#include <system_error>
 
 #include "audio/AudioDevice.h"
 #include "audio/SdlAudioDevice.h"
@@ -16,6 +20,7 @@
 #include "core/World.h"
 #include "render/Renderer.h"
 #include "ui/EventSystem.h"
+#include "core/Types.h"
 
 namespace engine {
 namespace {

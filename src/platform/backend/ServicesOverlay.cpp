@@ -3,6 +3,9 @@
 
 #include <cmath>
 #include <string>
+#include <algorithm>
+#include <exception>
+#include <vector>
 
 #include "core/Assets.h"
 #include "core/World.h"
@@ -12,6 +15,9 @@
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/RectLayout.h"
+#include "core/Types.h"
+#include "services/Product.h"
+#include "ui/UiEnums.h"
 
 namespace engine {
 namespace {

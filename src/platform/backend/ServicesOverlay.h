@@ -11,6 +11,7 @@
 
 #include "core/Component.h"
 #include "core/Ref.h"
+#include "core/Object.h"
 
 namespace engine {
 

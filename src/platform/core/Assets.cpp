@@ -1,6 +1,11 @@
 // The asset registry: lookup by kind and name, and the loaders (see Assets.h).
 #include "core/Assets.h"
 
+#include <stddef.h>
+#include <map>
+#include <type_traits>
+#include <utility>
+
 namespace engine {
 namespace {
 struct Entry {

@@ -1,8 +1,13 @@
 // Components: enabling and disabling, and the routines they start (see Component.h).
 #include "core/Component.h"
 
+#include <exception>
+#include <utility>
+#include <vector>
+
 #include "core/Log.h"
 #include "core/World.h"
+#include "core/RoutineScheduler.h"
 
 namespace engine {
 

@@ -1,6 +1,8 @@
 // engine::Component: behaviour attached to an object. Subclasses override the callbacks they need;
 // the world calls them in the frame order of the engine (see World.h).
 #pragma once
+#include <stddef.h>
+#include <stdint.h>
 #include <memory>
 #include <string>
 #include <type_traits>

@@ -3,9 +3,13 @@
 
 #include <string>
 #include <typeinfo>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 

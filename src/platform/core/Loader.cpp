@@ -1,13 +1,21 @@
 // Loading screen descriptions and templates from JSON (see Loader.h).
 #include "core/Loader.h"
 
+#include <nlohmann/json.hpp>
+#include <stddef.h>
 #include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
-#include <nlohmann/json.hpp>
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 #include "core/AssetFolder.h"
+#include "core/Assets.h"
+#include "core/Component.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 namespace {

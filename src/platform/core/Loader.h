@@ -16,6 +16,7 @@
 
 #include "core/Object.h"
 #include "core/Reflection.h"
+#include "core/JsonFwd.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <iterator>
 
 #include "core/Angles.h"
 #include "core/Component.h"

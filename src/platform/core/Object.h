@@ -4,10 +4,13 @@
 // Objects of the running screen belong to a World. Objects of a template (a prototype tree loaded
 // from a description) belong to no world: they receive no callbacks and are only ever copied.
 #pragma once
+#include <stddef.h>
+#include <stdint.h>
 #include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
+#include <utility>
 
 #include "core/Ref.h"
 #include "core/Types.h"

@@ -2,6 +2,7 @@
 #include "core/ProcessState.h"
 
 #include <vector>
+#include <utility>
 
 namespace engine {
 namespace {

@@ -1,10 +1,13 @@
 // The type registry and the reading of fields from descriptions (see Reflection.h).
 #include "core/Reflection.h"
 
+#include <nlohmann/json.hpp>
 #include <cmath>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+#include <exception>
+#include <initializer_list>
+#include <map>
 
 #include "core/Loader.h"
 

@@ -10,6 +10,7 @@
 //   };
 //   engine::Types::RegisterComponent<Coin>("Coin");
 #pragma once
+#include <stddef.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,6 +20,8 @@
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
+#include <cstdint>
+#include <utility>
 
 #include "core/Assets.h"
 #include "core/Component.h"
@@ -26,6 +29,7 @@
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "core/Value.h"
+#include "core/Types.h"
 
 namespace engine {
 

@@ -6,6 +6,7 @@
 
 #include "core/Time.h"
 #include "core/World.h"
+#include "core/Component.h"
 
 namespace engine {
 

@@ -2,9 +2,12 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Loader.h"
 #include "core/World.h"
+#include "core/Object.h"
+#include "core/Types.h"
 
 namespace engine::testing {
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <variant>
 #include <vector>
+#include <type_traits>
 
 #include "core/Types.h"
 

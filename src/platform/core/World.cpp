@@ -1,6 +1,7 @@
 // The world: its objects' creation, activation and destruction, screens, and the frame loop (see World.h).
 #include "core/World.h"
 
+#include <stddef.h>
 #include <algorithm>
 
 #include "core/Instantiator.h"
@@ -8,6 +9,7 @@
 #include "core/Log.h"
 #include "core/Reflection.h"
 #include "core/Time.h"
+#include "core/Routine.h"
 
 namespace engine {
 namespace {

@@ -14,18 +14,22 @@
 // that run while paused (Object::runsWhilePaused: a pause panel). Input, the UI event pass, Start,
 // drawing and destruction go on, so the paused screen is drawn and its panel's buttons work.
 #pragma once
+#include <stdint.h>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
+#include <exception>
+#include <utility>
 
 #include "core/Component.h"
 #include "core/Object.h"
 #include "core/Routine.h"
 #include "core/RoutineScheduler.h"
 #include "core/Types.h"
+#include "core/Ref.h"
 
 namespace engine {
 

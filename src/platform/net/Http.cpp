@@ -2,9 +2,9 @@
 #include "net/Http.h"
 
 #include <curl/curl.h>
-
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "core/ProcessState.h"
 

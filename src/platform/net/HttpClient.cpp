@@ -11,6 +11,11 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <type_traits>
+#include <utility>
 
 #include "core/Log.h"
 #include "core/ProcessState.h"

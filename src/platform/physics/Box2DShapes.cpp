@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "core/Types.h"
+
 namespace engine {
 namespace {
 // The corners Box2D keeps (it welds corners closer than half its linear slop), or none when the

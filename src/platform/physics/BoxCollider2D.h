@@ -1,6 +1,10 @@
 // engine::BoxCollider2D: a rectangle of a given size centred on the collider's offset.
 #pragma once
+#include <vector>
+
 #include "physics/Collider2D.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 

@@ -1,7 +1,11 @@
 // engine::CircleCollider2D: a circle of a given radius around the collider's offset. A non-uniform
 // world scale scales the radius by its larger axis.
 #pragma once
+#include <vector>
+
 #include "physics/Collider2D.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include "core/World.h"
 #include "physics/PhysicsSystem2D.h"
 #include "physics/Rigidbody2D.h"
+#include "core/Object.h"
 
 namespace engine {
 

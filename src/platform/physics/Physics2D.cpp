@@ -3,6 +3,7 @@
 
 #include "core/World.h"
 #include "physics/PhysicsSystem2D.h"
+#include "core/Object.h"
 
 namespace engine {
 namespace {

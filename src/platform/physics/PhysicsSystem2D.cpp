@@ -3,12 +3,18 @@
 
 #include <box2d/b2_time_of_impact.h>
 #include <box2d/box2d.h>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <limits>
 #include <set>
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Angles.h"
 #include "core/Log.h"

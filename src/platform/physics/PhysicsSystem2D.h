@@ -10,10 +10,14 @@
 //
 // Reached through World::GetSystem<PhysicsSystem2D>() or the Physics2D helpers.
 #pragma once
+#include <stddef.h>
+#include <stdint.h>
 #include <memory>
 
 #include "core/Types.h"
 #include "core/World.h"
+#include "core/Component.h"
+#include "core/Object.h"
 
 class b2World;
 
@@ -58,6 +62,7 @@ class PhysicsSystem2D : public System {
 
  private:
   struct Impl;
+
   std::unique_ptr<Impl> impl_;
 };
 

@@ -2,7 +2,11 @@
 // in the object's local units. Concave outlines, such as a fragment of a ring, are split into
 // convex pieces.
 #pragma once
+#include <vector>
+
 #include "physics/Collider2D.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 

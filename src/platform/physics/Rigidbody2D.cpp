@@ -2,14 +2,15 @@
 #include "physics/Rigidbody2D.h"
 
 #include <box2d/box2d.h>
-
 #include <cmath>
+#include <vector>
 
 #include "core/Angles.h"
 #include "core/World.h"
 #include "physics/Box2DShapes.h"
 #include "physics/Collider2D.h"
 #include "physics/PhysicsSystem2D.h"
+#include "core/Object.h"
 
 namespace engine {
 namespace {

@@ -10,6 +10,7 @@
 #include "core/Assets.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 

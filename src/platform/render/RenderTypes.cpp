@@ -2,6 +2,8 @@
 #include "render/RenderTypes.h"
 
 #include <typeindex>
+#include <memory>
+#include <string>
 
 #include "core/Reflection.h"
 #include "render/Camera.h"
@@ -9,6 +11,7 @@
 #include "render/SortingGroup.h"
 #include "render/SpriteLoader.h"
 #include "render/SpriteRenderer.h"
+#include "core/Assets.h"
 
 namespace engine {
 

@@ -2,12 +2,15 @@
 #include "render/Renderer.h"
 
 #include <SDL.h>
-
+#include <stdlib.h>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
 #include <vector>
+#include <array>
+#include <initializer_list>
+#include <utility>
 
 #include "anim/Animator.h"
 #include "anim/Armature.h"
@@ -27,6 +30,13 @@
 #include "ui/InputField.h"
 #include "ui/Label.h"
 #include "ui/TextFit.h"
+#include "core/Assets.h"
+#include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "render/SpriteRecipe.h"
+#include "ui/Graphic.h"
+#include "ui/RectLayout.h"
 
 namespace engine {
 namespace {

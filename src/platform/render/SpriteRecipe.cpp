@@ -1,13 +1,18 @@
 // Reading sprite recipes from JSON and turning their shapes into contours.
 #include "render/SpriteRecipe.h"
 
-#include "core/Angles.h"
-
+#include <stddef.h>
+#include <nlohmann/json.hpp>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+#include "core/Angles.h"
 
 namespace engine {
 namespace {

@@ -30,12 +30,13 @@
 // Named directions and "center" are relative to the shape's own bounding box (vertical runs
 // from its top to its bottom).
 #pragma once
+#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <array>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
+#include <algorithm>
 
 #include "core/Types.h"
 

@@ -4,6 +4,7 @@
 // Korean) come from the bundled Droid Sans Fallback face; characters neither face has (most
 // emoji) are left out rather than drawn as boxes.
 #pragma once
+#include <stddef.h>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {

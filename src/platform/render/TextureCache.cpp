@@ -2,14 +2,15 @@
 #include "render/TextureCache.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "core/Assets.h"
 #include "render/SpriteLoader.h"
 #include "render/VectorPainter.h"
+#include "render/SpriteRecipe.h"
 
 namespace engine {
 namespace {

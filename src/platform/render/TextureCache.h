@@ -4,6 +4,7 @@
 // sizes and scaled meanwhile, then painted at its exact size again once it holds still. Textures
 // unused for a while are released.
 #pragma once
+#include <stddef.h>
 #include <cstdint>
 #include <map>
 #include <optional>

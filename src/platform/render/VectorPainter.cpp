@@ -4,9 +4,14 @@
 // edge. Colours are blended source-over in premultiplied floating point.
 #include "render/VectorPainter.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+
+#include "core/Types.h"
 
 namespace engine {
 namespace {

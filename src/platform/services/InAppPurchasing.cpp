@@ -1,7 +1,10 @@
 // In-app purchases (see InAppPurchasing.h).
 #include "services/InAppPurchasing.h"
 
+#include <stddef.h>
 #include <stdexcept>
+#include <memory>
+#include <utility>
 
 #include "core/ProcessState.h"
 #include "services/StandIn.h"

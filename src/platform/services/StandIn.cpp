@@ -4,12 +4,16 @@
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
+#include <exception>
+#include <memory>
+#include <type_traits>
 
 #include "core/Log.h"
 #include "core/ProcessState.h"
 #include "core/Time.h"
 #include "services/Advertisements.h"
 #include "services/InAppPurchasing.h"
+#include "core/Signal.h"
 
 namespace engine {
 namespace {

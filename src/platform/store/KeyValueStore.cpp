@@ -4,11 +4,10 @@
 #include "store/KeyValueStore.h"
 
 #include <sqlite3.h>
-
 #include <unistd.h>
-
 #include <map>
 #include <stdexcept>
+#include <system_error>
 
 #include "core/ProcessState.h"
 #include "store/DataFolder.h"

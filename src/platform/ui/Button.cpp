@@ -1,11 +1,14 @@
 // Buttons: their onClick entries, their look and their calls (see Button.h).
 #include "ui/Button.h"
 
-#include <stdexcept>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <exception>
+#include <memory>
 
 #include "core/Time.h"
 #include "core/World.h"
+#include "core/Component.h"
 
 namespace engine {
 namespace {

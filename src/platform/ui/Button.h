@@ -8,10 +8,15 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <utility>
 
 #include "core/Reflection.h"
 #include "ui/Graphic.h"
 #include "ui/Selectable.h"
+#include "core/JsonFwd.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Types.h"
 
 namespace engine {
 

@@ -9,6 +9,8 @@
 #include "core/World.h"
 #include "ui/Graphic.h"
 #include "ui/RectLayout.h"
+#include "core/Object.h"
+#include "core/Types.h"
 
 namespace engine {
 

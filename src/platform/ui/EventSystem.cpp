@@ -3,11 +3,14 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "ui/DrawOrder.h"
 #include "ui/ScrollView.h"
 #include "ui/InputField.h"
 #include "ui/Selectable.h"
+#include "ui/Graphic.h"
 
 namespace engine {
 namespace {

@@ -11,6 +11,8 @@
 #pragma once
 #include "core/Ref.h"
 #include "core/World.h"
+#include "core/Object.h"
+#include "core/Types.h"
 
 namespace engine {
 

@@ -1,7 +1,11 @@
 // The base of what the renderer draws on a canvas (see Graphic.h).
 #include "ui/Graphic.h"
 
+#include <initializer_list>
+#include <vector>
+
 #include "ui/Button.h"
+#include "core/Object.h"
 
 namespace engine {
 

@@ -1,11 +1,14 @@
 // The grid layout (see GridLayoutGroup.h).
 #include "ui/GridLayoutGroup.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <cmath>
 #include <vector>
+#include <memory>
 
 #include "ui/RectLayout.h"
+#include "core/Object.h"
 
 namespace engine {
 namespace {

@@ -6,6 +6,7 @@
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "ui/UiEnums.h"
+#include "core/Types.h"
 
 namespace engine {
 

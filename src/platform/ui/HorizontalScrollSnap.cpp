@@ -1,6 +1,7 @@
 // The horizontal paging scroll view (see HorizontalScrollSnap.h).
 #include "ui/HorizontalScrollSnap.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "core/Time.h"
 #include "core/World.h"
 #include "ui/RectLayout.h"
+#include "core/Ref.h"
 
 namespace engine {
 namespace {

@@ -6,6 +6,9 @@
 #pragma once
 #include "core/Signal.h"
 #include "ui/ScrollView.h"
+#include "core/Object.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 

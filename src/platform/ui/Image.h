@@ -6,6 +6,8 @@
 #include "ui/Graphic.h"
 #include "ui/RectLayout.h"
 #include "ui/UiEnums.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 

@@ -2,8 +2,10 @@
 // caret's blink.
 #include "ui/InputField.h"
 
+#include <stddef.h>
 #include <cmath>
 #include <vector>
+#include <utility>
 
 #include "core/Time.h"
 #include "core/Utf8.h"

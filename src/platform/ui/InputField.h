@@ -8,6 +8,8 @@
 #include "core/Signal.h"
 #include "ui/Label.h"
 #include "ui/Selectable.h"
+#include "core/Ref.h"
+#include "core/Reflection.h"
 
 namespace engine {
 

@@ -7,6 +7,8 @@
 
 #include "ui/Graphic.h"
 #include "ui/UiEnums.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 

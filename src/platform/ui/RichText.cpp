@@ -1,8 +1,12 @@
 // Parsing a rich text label's style tags into runs (see RichText.h).
 #include "ui/RichText.h"
 
+#include <stddef.h>
 #include <cctype>
 #include <optional>
+#include <utility>
+
+#include "core/Types.h"
 
 namespace engine {
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/Label.h"
+#include "core/Reflection.h"
 
 namespace engine {
 

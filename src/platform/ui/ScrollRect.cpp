@@ -2,9 +2,13 @@
 #include "ui/ScrollRect.h"
 
 #include <cmath>
+#include <algorithm>
+#include <memory>
 
 #include "core/Time.h"
 #include "ui/RectLayout.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 namespace engine {
 namespace {

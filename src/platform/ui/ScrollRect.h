@@ -4,6 +4,8 @@
 // left).
 #pragma once
 #include "ui/ScrollView.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 
@@ -33,6 +35,7 @@ class ScrollRect : public ScrollView {
  private:
   // The content's rectangle in the view's local space with the content at `position`.
   struct Frame;
+
   Frame Measure(Vec2 position) const;
   // How far the content at `position` must move to cover the view again (0 when it does).
   Vec2 Overshoot(Vec2 position) const;

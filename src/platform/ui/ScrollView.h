@@ -2,9 +2,13 @@
 // free scroll view). The event system hands it the drag; by default it clips what it holds to its
 // own rectangle, for drawing and for presses.
 #pragma once
+#include <memory>
+
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 
 namespace engine {
 

@@ -1,7 +1,9 @@
 // Shrink-to-fit and ellipsis (see TextFit.h).
 #include "ui/TextFit.h"
 
+#include <stddef.h>
 #include <algorithm>
+#include <string>
 
 #include "core/Utf8.h"
 

@@ -2,9 +2,11 @@
 #include "ui/UiTesting.h"
 
 #include <stdexcept>
+#include <vector>
 
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "core/Object.h"
 
 namespace engine::ui {
 namespace {

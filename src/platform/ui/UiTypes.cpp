@@ -1,6 +1,8 @@
 // Registration of the user-interface toolkit (see UiTypes.h).
 #include "ui/UiTypes.h"
 
+#include <memory>
+
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/GridLayoutGroup.h"
@@ -9,6 +11,8 @@
 #include "ui/InputField.h"
 #include "ui/RichText.h"
 #include "ui/ScrollRect.h"
+#include "core/Reflection.h"
+#include "ui/Label.h"
 
 namespace engine {
 
