@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "core/Log.h"
 #include "core/Angles.h"
+#include "core/Log.h"
 #include "core/Testing.h"
 #include "physics/Physics2D.h"
 #include "physics/PhysicsSystem2D.h"
@@ -35,12 +35,15 @@ std::string Level() {
     std::string coin;
     if (i % 2 == 0)
       coin = R"(,"children":[{"name":"Coin","tag":"Coin","position":[)" + std::to_string(2.4f * std::cos(a)) + "," +
-             std::to_string(2.4f * std::sin(a)) + R"(],"components":[{"type":"CircleCollider2D","isTrigger":true,"radius":0.25}]}])";
+             std::to_string(2.4f * std::sin(a)) +
+             R"(],"components":[{"type":"CircleCollider2D","isTrigger":true,"radius":0.25}]}])";
     fragments += std::string(i ? "," : "") + R"({"name":"Fragment","tag":"Shield Fragment","components":[
-        {"type":"PolygonCollider2D","isTrigger":true,"points":)" + FragmentPoints(i) + "}]" + coin + "}";
+        {"type":"PolygonCollider2D","isTrigger":true,"points":)" +
+                 FragmentPoints(i) + "}]" + coin + "}";
   }
   return R"({"objects":[
-      {"name":"Shield","position":[0,3],"children":[)" + fragments + R"(]},
+      {"name":"Shield","position":[0,3],"children":[)" +
+         fragments + R"(]},
       {"name":"Weapon","tag":"Weapon","position":[0,-10],"components":[
           {"type":"Rigidbody2D","bodyType":1},{"type":"BoxCollider2D","isTrigger":true,"size":[0.3,1.2]}]}]})";
 }

@@ -43,7 +43,7 @@ void AddGameOptions(CLI::App& cli, GameOptions& o) {
   cli.add_option_function<std::string>(
          "--connection",
          [&o](const std::string& mode) {
-           o.connection = mode == "online" ? ConnectionType::Online
+           o.connection = mode == "online"  ? ConnectionType::Online
                           : mode == "debug" ? ConnectionType::Debug
                                             : ConnectionType::Offline;
          },
@@ -80,7 +80,8 @@ void AddGameOptions(CLI::App& cli, GameOptions& o) {
         return "";
       });
   cli.add_option_function<int64_t>(
-         "--seed", [&o](int64_t seed) { o.seed = seed; }, "Repeatable headless runs: the simulated clock starts at N ms")
+         "--seed", [&o](int64_t seed) { o.seed = seed; },
+         "Repeatable headless runs: the simulated clock starts at N ms")
       ->type_name("N")
       ->check(wholeNumber(0, 0x7fffffff));
   cli.add_flag("--autoplay", o.autoplay, "A player that taps when a throw will pass a gap and hit");

@@ -4,26 +4,26 @@
 #include "app/GameMain.h"
 
 #include <stdint.h>
+#include <exception>
 #include <iostream>
 #include <memory>
-#include <exception>
 #include <optional>
 #include <string>
 
 #include "app/GameLoop.h"
+#include "app/RunModes.h"
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "common/Constants.h"
 #include "core/Random.h"
 #include "core/Time.h"
+#include "data/ConnectionType.h"
 #include "data/DataTypes.h"
 #include "data/Variable.h"
 #include "game/GameTypes.h"
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
-#include "app/RunModes.h"
-#include "data/ConnectionType.h"
 
 namespace {
 

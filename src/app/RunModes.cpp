@@ -2,9 +2,9 @@
 #include "app/RunModes.h"
 
 #include <CLI/CLI.hpp>
+#include <exception>
 #include <iostream>
 #include <limits>
-#include <exception>
 
 #include "backend/Backend.h"
 

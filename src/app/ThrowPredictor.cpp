@@ -5,36 +5,36 @@
 #include <stdint.h>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <vector>
 #include <memory>
+#include <numbers>
 #include <utility>
+#include <vector>
 
 #include "anim/Animator.h"
+#include "anim/AnimatorController.h"
 #include "common/GameConstants.h"
 #include "common/Math.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Time.h"
+#include "core/Types.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/GameManager.h"
+#include "game/GameState.h"
 #include "game/Shield.h"
 #include "game/WeaponController.h"
+#include "game/WeaponInformation.h"
 #include "physics/BoxCollider2D.h"
 #include "physics/CircleCollider2D.h"
 #include "physics/PolygonCollider2D.h"
-#include "anim/AnimatorController.h"
-#include "core/Object.h"
-#include "core/Ref.h"
-#include "core/Types.h"
-#include "game/GameState.h"
-#include "game/WeaponInformation.h"
 
 namespace app {
 namespace {
 
-constexpr float kMargin = 0.06f;        // world units added around the weapon's collider
-constexpr float kAngleStep = 0.5f;      // degrees between the shield angles tested in one move
-constexpr float kWidthFactor = 1.25f;   // the hit animation widens the weapon this much at most
+constexpr float kMargin = 0.06f;       // world units added around the weapon's collider
+constexpr float kAngleStep = 0.5f;     // degrees between the shield angles tested in one move
+constexpr float kWidthFactor = 1.25f;  // the hit animation widens the weapon this much at most
 
 struct P {
   float x, y;
@@ -95,7 +95,7 @@ struct Box {
 struct Fragment {
   std::vector<P> points;
   P centre{0, 0};
-  float radius = 0;  // bounding circle around centre
+  float radius = 0;   // bounding circle around centre
   bool open = false;  // a gap now: collider off and drawn as a gap
 };
 

@@ -5,9 +5,9 @@
 
 #include "binding/IBindable.h"
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "ui/Graphic.h"
-#include "core/Ref.h"
 
 class BindColor : public engine::Component, public IBindable {
  public:

@@ -21,13 +21,13 @@ class BindLabel : public engine::Component, public IBindable {
   void Bind(DataContext& context) override {
     if (!m_OriginalText) {
       m_Text = GetComponent<LabelT>();
-      if (!m_Text) throw std::logic_error("a label view on '" + GetObject().Path() + "' needs its label on the same object");
+      if (!m_Text)
+        throw std::logic_error("a label view on '" + GetObject().Path() + "' needs its label on the same object");
       m_OriginalText = m_Text->text();
     }
     if (std::optional<std::string> filled = PlaceholderText::Fill(*m_OriginalText, context); filled && m_Text)
       m_Text->text(*filled);
   }
-
 
  protected:
   std::optional<std::string> m_OriginalText;

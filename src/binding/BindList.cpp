@@ -8,9 +8,9 @@
 #include "binding/IModel.h"
 #include "binding/ObservableList.h"
 #include "binding/ViewErrors.h"
-#include "core/World.h"
 #include "core/Types.h"
 #include "core/Value.h"
+#include "core/World.h"
 
 void BindList::ClearChildren() {
   engine::World* world = GetWorld();

@@ -9,9 +9,9 @@
 #include "binding/DataContext.h"
 #include "binding/IBindable.h"
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 
 class BindList : public engine::Component, public IBindable {
  public:
@@ -25,7 +25,9 @@ class BindList : public engine::Component, public IBindable {
   void Bind(DataContext& context) override;
 
   static void Reflect(engine::TypeBuilder<BindList>& t) {
-    t.Field("m_ItemKey", &BindList::m_ItemKey).Field("m_ItemPrefab", &BindList::m_ItemPrefab).Field("m_Key", &BindList::m_Key);
+    t.Field("m_ItemKey", &BindList::m_ItemKey)
+        .Field("m_ItemPrefab", &BindList::m_ItemPrefab)
+        .Field("m_Key", &BindList::m_Key);
   }
 
  private:

@@ -1,9 +1,9 @@
 // Reading a reference to a component of any type from a description (see ComponentReference.h).
 #include "binding/ComponentReference.h"
 
-#include <nlohmann/json.hpp>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

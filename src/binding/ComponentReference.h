@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/Reflection.h"
 #include "core/Component.h"
 #include "core/JsonFwd.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 
 struct ComponentReference {
   engine::Ref<engine::Component> target;

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "core/Ref.h"
 #include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Signal.h"
 
 DataContext& DataBindContext::ensureContext() {
@@ -48,4 +48,6 @@ void DataBindContext::BindAll() {
   for (IBindable* view : views) view->Bind(context);
 }
 
-void DataBindContext::Reflect(engine::TypeBuilder<DataBindContext>& t) { t.Operation("BindAll", &DataBindContext::BindAll); }
+void DataBindContext::Reflect(engine::TypeBuilder<DataBindContext>& t) {
+  t.Operation("BindAll", &DataBindContext::BindAll);
+}

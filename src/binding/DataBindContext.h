@@ -4,12 +4,12 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
-#include "binding/KeyedItem.h"
 #include "binding/DataContext.h"
 #include "binding/IBindable.h"
+#include "binding/KeyedItem.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "core/Value.h"

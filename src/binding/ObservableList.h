@@ -4,8 +4,8 @@
 #pragma once
 #include <stdint.h>
 #include <string>
-#include <vector>
 #include <variant>
+#include <vector>
 
 #include "binding/INotifyCollectionChanged.h"
 #include "core/Signal.h"

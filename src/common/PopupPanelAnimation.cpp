@@ -18,5 +18,6 @@ engine::Routine PopupPanelAnimation::PlayAndClose() {
 }
 
 void PopupPanelAnimation::Reflect(engine::TypeBuilder<PopupPanelAnimation>& t) {
-  t.Field("Panel", &PopupPanelAnimation::Panel).Operation("ActivateAndClosePanel", &PopupPanelAnimation::ActivateAndClosePanel);
+  t.Field("Panel", &PopupPanelAnimation::Panel)
+      .Operation("ActivateAndClosePanel", &PopupPanelAnimation::ActivateAndClosePanel);
 }

@@ -3,9 +3,9 @@
 // the same panel again later does not close it again (popups made afresh close each time).
 #pragma once
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 #include "core/Routine.h"
 
 class PopupPanelAnimation : public engine::Component {

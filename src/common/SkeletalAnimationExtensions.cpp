@@ -5,7 +5,8 @@
 
 #include "anim/Armature.h"
 
-engine::Routine SkeletalAnimationExtensions::WaitForEndOf(const engine::Armature& animation, std::string animationName) {
+engine::Routine SkeletalAnimationExtensions::WaitForEndOf(const engine::Armature& animation,
+                                                          std::string animationName) {
   const float duration = animation.Duration(animationName);
   co_await engine::RealSeconds{duration};
 }

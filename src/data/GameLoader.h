@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Routine.h"
 #include "ui/Label.h"
-#include "core/Ref.h"
 
 class GameLoader : public engine::Component {
  public:

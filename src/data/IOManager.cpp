@@ -1,13 +1,13 @@
 // File side of IOManager: name checks, the untruncated write and the first-document read.
 #include "data/IOManager.h"
 
-#include <nlohmann/json.hpp>
-#include <nlohmann/json_fwd.hpp>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <system_error>
 

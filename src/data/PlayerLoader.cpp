@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "common/Guid.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
+#include "data/ConnectionType.h"
 #include "data/Player.h"
 #include "data/PlayerService.h"
 #include "data/PlayerStatus.h"
@@ -15,8 +17,6 @@
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
 #include "store/KeyValueStore.h"
-#include "common/Guid.h"
-#include "data/ConnectionType.h"
 
 namespace Service {
 namespace {

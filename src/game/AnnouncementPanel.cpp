@@ -13,4 +13,6 @@ engine::Routine AnnouncementPanel::CloseLater() {
   GetObject().SetActive(false);
 }
 
-void AnnouncementPanel::Reflect(engine::TypeBuilder<AnnouncementPanel>& t) { t.Field("Duration", &AnnouncementPanel::Duration); }
+void AnnouncementPanel::Reflect(engine::TypeBuilder<AnnouncementPanel>& t) {
+  t.Field("Duration", &AnnouncementPanel::Duration);
+}

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "core/Time.h"
 #include "core/Object.h"
+#include "core/Time.h"
 
 engine::Ref<CameraShake> CameraShake::Instance;
 

@@ -4,9 +4,9 @@
 // shield, whose draws must not change).
 #pragma once
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
-#include "core/Ref.h"
 
 class CameraShake : public engine::Component {
  public:

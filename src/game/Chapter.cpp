@@ -2,10 +2,10 @@
 #include "game/Chapter.h"
 
 #include <stddef.h>
-#include <stdexcept>
-#include <string>
 #include <initializer_list>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "audio/AudioSource.h"
 #include "common/Math.h"

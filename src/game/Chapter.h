@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 
 class EnemyController;
 

@@ -1,9 +1,9 @@
 // Turning the player's level into a chapter and a level on screen (see ChapterManager.h).
 #include "game/ChapterManager.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
-#include <memory>
 
 #include "core/Log.h"
 #include "core/ProcessState.h"

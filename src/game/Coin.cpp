@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "game/GameUtils.h"
 #include "core/World.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"
+#include "game/GameUtils.h"
 
 void Coin::LateUpdate() { GetObject().SetEulerAngles({0, 0, 0}); }
 

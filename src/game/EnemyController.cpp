@@ -1,17 +1,17 @@
 // An enemy's health, hits and death (see EnemyController.h).
 #include "game/EnemyController.h"
 
-#include <stdexcept>
 #include <coroutine>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "anim/Armature.h"
-#include "game/GameUtils.h"
 #include "common/SkeletalAnimationExtensions.h"
 #include "game/GameManager.h"
-#include "game/HealthBar.h"
 #include "game/GameState.h"
+#include "game/GameUtils.h"
+#include "game/HealthBar.h"
 
 void EnemyController::Start() {
   _armatureComponent = Armature ? Armature->GetComponent<engine::Armature>() : nullptr;

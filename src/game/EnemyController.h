@@ -7,9 +7,9 @@
 
 #include "core/Assets.h"
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 #include "core/Routine.h"
 
 namespace engine {
@@ -19,9 +19,9 @@ class HealthBar;
 
 class EnemyController : public engine::Component {
  public:
-  int32_t Health = 0;                        // full health in the template; never below 0
-  engine::Ref<engine::Object> Armature;      // carries the skeletal armature ("Idle", "GotShot", "Dead")
-  engine::Ref<engine::Object> HealthBar;     // carries the enemy's HealthBar
+  int32_t Health = 0;                          // full health in the template; never below 0
+  engine::Ref<engine::Object> Armature;        // carries the skeletal armature ("Idle", "GotShot", "Dead")
+  engine::Ref<engine::Object> HealthBar;       // carries the enemy's HealthBar
   const engine::AudioClip* SFxHit = nullptr;   // a hit that leaves the enemy alive
   const engine::AudioClip* SFxDead = nullptr;  // the lethal hit
 

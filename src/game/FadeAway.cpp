@@ -4,16 +4,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/Object.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "render/SpriteRenderer.h"
 #include "ui/Label.h"
-#include "core/Object.h"
 
 void FadeAway::Start() {
   _scale = GetObject().localScale;
-  if (auto* sprite = GetComponent<engine::SpriteRenderer>()) _alpha = sprite->color.a;
-  else if (auto* label = GetComponent<engine::Label>()) _alpha = label->color.a;
+  if (auto* sprite = GetComponent<engine::SpriteRenderer>())
+    _alpha = sprite->color.a;
+  else if (auto* label = GetComponent<engine::Label>())
+    _alpha = label->color.a;
   apply(0);
 }
 

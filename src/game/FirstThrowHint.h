@@ -3,10 +3,10 @@
 // at the first throw, and is never shown again: the store keeps that under a key of its own.
 #pragma once
 #include "core/Component.h"
-#include "core/Reflection.h"
-#include "core/Types.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 
 class FirstThrowHint : public engine::Component {
  public:

@@ -1,10 +1,10 @@
 // The play screen's controller: game state, hits, gold, level-up and game over (see GameManager.h).
 #include "game/GameManager.h"
 
-#include <stdexcept>
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "binding/DataBindContext.h"
@@ -17,9 +17,9 @@
 #include "data/PlayerService.h"
 #include "game/ChapterManager.h"
 #include "game/WeaponController.h"
+#include "game/WeaponInformation.h"
 #include "game/WeaponManager.h"
 #include "physics/Physics2D.h"
-#include "game/WeaponInformation.h"
 
 namespace {
 engine::Signal<GameState> withNoOpSubscriber() {
@@ -113,14 +113,9 @@ void GameManager::Process(ProcessType processType) {
       checkWin();
       processLevel();
       break;
-    case ProcessType::CoinCollision:
-      processGainGold();
-      break;
-    case ProcessType::ShieldCollision:
-      StartRoutine(ProcessGameOver());
-      break;
-    default:
-      break;
+    case ProcessType::CoinCollision: processGainGold(); break;
+    case ProcessType::ShieldCollision: StartRoutine(ProcessGameOver()); break;
+    default: break;
   }
 }
 

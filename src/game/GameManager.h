@@ -8,13 +8,13 @@
 #include <string>
 
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
+#include "core/Routine.h"
 #include "core/Signal.h"
 #include "game/GameState.h"
 #include "game/ProcessType.h"
-#include "core/Object.h"
-#include "core/Ref.h"
-#include "core/Routine.h"
 
 class DataBindContext;
 class WeaponInformation;
@@ -27,7 +27,7 @@ class GameManager : public engine::Component {
   // every play screen; starts with one subscriber that does nothing.
   static engine::Signal<GameState> GameStateChanged;
 
-  engine::Ref<engine::Object> PanelHeader;    // carries the DataBindContext of the header
+  engine::Ref<engine::Object> PanelHeader;  // carries the DataBindContext of the header
   engine::Ref<engine::Object> PanelWin;
   engine::Ref<engine::Object> PanelGameOver;
   engine::Ref<engine::Object> PanelLevelUp;

@@ -6,14 +6,14 @@
 
 #include "audio/AudioSource.h"
 #include "common/SettingsManager.h"
-#include "core/World.h"
-#include "game/WeaponController.h"
-#include "game/WeaponManager.h"
-#include "render/Camera.h"
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "core/Types.h"
+#include "core/World.h"
+#include "game/WeaponController.h"
 #include "game/WeaponInformation.h"
+#include "game/WeaponManager.h"
+#include "render/Camera.h"
 
 namespace Utils {
 namespace {

@@ -5,8 +5,8 @@
 #include <stdint.h>
 
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 
 namespace engine {
 class Image;

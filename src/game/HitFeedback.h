@@ -7,10 +7,10 @@
 
 #include "core/Assets.h"
 #include "core/Component.h"
-#include "core/Reflection.h"
-#include "core/Types.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 
 class HitFeedback : public engine::Component {
  public:

@@ -3,12 +3,14 @@
 
 #include <memory>
 
-#include "game/GameManager.h"
 #include "core/Ref.h"
+#include "game/GameManager.h"
 #include "game/GameState.h"
 
 void LevelContinue::Continue() {
   if (GameManager* gm = GameManager::Instance.Get()) gm->State(GameState::Play);
 }
 
-void LevelContinue::Reflect(engine::TypeBuilder<LevelContinue>& t) { t.Operation("Continue", &LevelContinue::Continue); }
+void LevelContinue::Reflect(engine::TypeBuilder<LevelContinue>& t) {
+  t.Operation("Continue", &LevelContinue::Continue);
+}

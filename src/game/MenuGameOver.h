@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/Component.h"
-#include "core/Reflection.h"
-#include "core/Signal.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
+#include "core/Signal.h"
 
 class MenuGameOver : public engine::Component {
  public:

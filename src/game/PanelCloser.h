@@ -2,9 +2,9 @@
 // continue button closes it this way, since continuing does not).
 #pragma once
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 
 class PanelCloser : public engine::Component {
  public:

@@ -7,9 +7,9 @@
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/GameManager.h"
+#include "game/GameState.h"
 #include "input/Input.h"
 #include "ui/Button.h"
-#include "game/GameState.h"
 
 void PauseMenu::Update() {
   if (engine::Input::GetKeyDown(engine::Key::Back)) {
@@ -48,8 +48,10 @@ void PauseMenu::Restart() {
 
 void PauseMenu::Menu() {
   setPaused(false);
-  if (GameManager* gm = GameManager::Instance.Get()) gm->ReturnToMenu();
-  else GetWorld()->LoadScreen("Menu");
+  if (GameManager* gm = GameManager::Instance.Get())
+    gm->ReturnToMenu();
+  else
+    GetWorld()->LoadScreen("Menu");
 }
 
 void PauseMenu::setPaused(bool paused) {

@@ -6,9 +6,9 @@
 // and notifications are untouched. The component sits on an object that runs while paused.
 #pragma once
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 
 class PauseMenu : public engine::Component {
  public:

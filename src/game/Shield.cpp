@@ -3,9 +3,9 @@
 
 #include <stddef.h>
 #include <algorithm>
-#include <optional>
 #include <coroutine>
 #include <memory>
+#include <optional>
 
 #include "anim/Animator.h"
 #include "common/AnimatorExtensions.h"
@@ -19,10 +19,9 @@
 
 void Shield::OnEnable() {
   if (_subscribed) return;
-  _subscription = GameManager::GameStateChanged.Subscribe(
-      [self = engine::Ref<Shield>(this)](GameState state) {
-        if (Shield* s = self.Get()) s->GameManager_GameStateChanged(state);
-      });
+  _subscription = GameManager::GameStateChanged.Subscribe([self = engine::Ref<Shield>(this)](GameState state) {
+    if (Shield* s = self.Get()) s->GameManager_GameStateChanged(state);
+  });
   _subscribed = true;
 }
 
@@ -45,11 +44,8 @@ void Shield::GameManager_GameStateChanged(GameState state) {
       StopAllRoutines();
       _segment.running = false;
       break;
-    case GameState::Play:
-      StartRoutine(Rotate());
-      break;
-    default:
-      break;
+    case GameState::Play: StartRoutine(Rotate()); break;
+    default: break;
   }
 }
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "core/Object.h"
 #include "game/GameUtils.h"
 #include "physics/Collider2D.h"
-#include "core/Object.h"
 
 void ShieldFragment::OnTriggerEnter2D(const engine::Collider2D& other) {
   if (other.GetObject().tag == "Weapon") Utils::Game::PlaySound(SFxHit);

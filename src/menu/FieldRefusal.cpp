@@ -1,14 +1,14 @@
 // The refused field's shake and reason (see FieldRefusal.h).
 #include "menu/FieldRefusal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <algorithm>
 #include <vector>
 
+#include "core/Object.h"
 #include "core/Time.h"
 #include "ui/Label.h"
-#include "core/Object.h"
 
 namespace {
 constexpr float kShakeSeconds = 0.4f;

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
-#include "core/Ref.h"
 
 namespace engine {
 class Label;

@@ -8,8 +8,8 @@
 
 #include "core/Assets.h"
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Object.h"
+#include "core/Reflection.h"
 #include "core/Types.h"
 
 class MapProgress : public engine::Component {

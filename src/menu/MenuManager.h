@@ -10,6 +10,8 @@
 #include "binding/DataBindContext.h"
 #include "core/Assets.h"
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Routine.h"
 #include "core/Signal.h"
@@ -18,8 +20,6 @@
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
-#include "core/Object.h"
-#include "core/Ref.h"
 
 class WeaponCard;
 

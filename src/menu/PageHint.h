@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 
 namespace engine {
 class HorizontalScrollSnap;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "game/WeaponInformation.h"
 #include "ui/RichText.h"
-#include "core/Ref.h"
 
 class PopupUnlockWeapon : public engine::Component {
  public:

@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "core/Types.h"
 #include "core/World.h"
 #include "data/PlayerLoader.h"
 #include "data/PlayerStatus.h"
-#include "core/Types.h"
 
 void ProfileNoticeBar::Update() {
   if (_retrying && !Service::PlayerLoader::Busy()) {
@@ -27,7 +27,8 @@ void ProfileNoticeBar::show() {
   const Service::ProfileNotice notice = Service::PlayerStatus::Notice();
   if (engine::Object* bar = Bar.Get()) bar->SetActive(_retrying || notice != Service::ProfileNotice::None);
   if (engine::Label* message = Message.Get()) {
-    const std::string text = _retrying ? "Loading your saved game\xE2\x80\xA6" : Service::PlayerStatus::NoticeText(notice);
+    const std::string text =
+        _retrying ? "Loading your saved game\xE2\x80\xA6" : Service::PlayerStatus::NoticeText(notice);
     if (message->text() != text) message->text(text);
   }
   const bool offerRetry = !_retrying && !Service::PlayerStatus::Loaded();

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
-#include "core/Object.h"
-#include "core/Ref.h"
 
 class ProfileNoticeBar : public engine::Component {
  public:

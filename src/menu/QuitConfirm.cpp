@@ -8,8 +8,10 @@
 
 void QuitConfirm::Update() {
   if (!engine::Input::GetKeyDown(engine::Key::Back)) return;
-  if (Panel && Panel->ActiveSelf()) Stay();
-  else Ask();
+  if (Panel && Panel->ActiveSelf())
+    Stay();
+  else
+    Ask();
 }
 
 void QuitConfirm::Ask() {

@@ -2,9 +2,9 @@
 // ends. Back opens the question; Back again or "Stay" closes it; "Quit" ends the program.
 #pragma once
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 
 class QuitConfirm : public engine::Component {
  public:

@@ -2,8 +2,8 @@
 #include "menu/RewardBadge.h"
 
 #include "common/DateTime.h"
-#include "data/Player.h"
 #include "common/Guid.h"
+#include "data/Player.h"
 
 bool RewardBadge::RewardReady() {
   if (DataContainer::Player::Guid().IsEmpty()) return false;

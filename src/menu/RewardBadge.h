@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 
 class RewardBadge : public engine::Component {
  public:

@@ -3,9 +3,9 @@
 // frame. Place it after the switches in the panel, so their own first-frame flip comes first.
 #pragma once
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 
 class Settings : public engine::Component {
  public:

@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "ui/RectLayout.h"
 #include "core/Types.h"
+#include "ui/RectLayout.h"
 
 void ToggleButton::Awake() {
   _rectToggle = &GetObject();

@@ -4,10 +4,10 @@
 // the switch flips the state its description gave it.
 #pragma once
 #include "core/Component.h"
-#include "core/Reflection.h"
-#include "ui/Button.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
+#include "ui/Button.h"
 
 class ToggleButton : public engine::Component {
  public:

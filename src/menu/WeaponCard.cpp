@@ -9,13 +9,13 @@
 #include "core/ProcessState.h"
 #include "core/World.h"
 #include "data/Player.h"
+#include "game/ArcaneType.h"
 #include "menu/MenuManager.h"
 #include "menu/MenuType.h"
 #include "menu/ObjectTreeExtensions.h"
 #include "menu/PopupUnlockWeapon.h"
 #include "ui/Button.h"
 #include "ui/EventSystem.h"
-#include "game/ArcaneType.h"
 
 engine::Ref<engine::Object> WeaponCard::_unlockPopUp;
 engine::Ref<engine::Object> WeaponCard::_notEnoughGoldPopUp;
@@ -59,9 +59,9 @@ void WeaponCard::Start() {
   if (CostText) CostText->text(std::to_string(Weapon->Cost));
   if (Artwork) Artwork->sprite = Weapon->Artwork;
   if (ArcaneDamage)
-    ArcaneDamage->text(Weapon->ArcaneType != ArcaneType::None
-                           ? std::string(arcaneName(Weapon->ArcaneType)) + " Damage: " + std::to_string(Weapon->ArcaneDamege)
-                           : std::string("No extra damage "));
+    ArcaneDamage->text(Weapon->ArcaneType != ArcaneType::None ? std::string(arcaneName(Weapon->ArcaneType)) +
+                                                                    " Damage: " + std::to_string(Weapon->ArcaneDamege)
+                                                              : std::string("No extra damage "));
   UpdateCard();
 }
 
@@ -99,7 +99,8 @@ void WeaponCard::CardPressed() {
   if (IsOwned) {
     selectWaepon();
   } else {
-    if (!UnlockPopup) throw std::logic_error("WeaponCard on '" + GetObject().Path() + "' has no confirmation popup template");
+    if (!UnlockPopup)
+      throw std::logic_error("WeaponCard on '" + GetObject().Path() + "' has no confirmation popup template");
     _unlockPopUp = openPopup(*UnlockPopup);
     if (auto* popup = _unlockPopUp->GetComponent<PopupUnlockWeapon>()) popup->Weapon = _weaponInformation;
   }

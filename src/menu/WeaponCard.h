@@ -5,14 +5,14 @@
 // card, its weapon and the open popups are shared by all cards.
 #pragma once
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 #include "game/WeaponInformation.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/RichText.h"
-#include "core/Object.h"
-#include "core/Ref.h"
-#include "core/Types.h"
 
 namespace engine {
 class Animator;
@@ -25,8 +25,8 @@ class WeaponCard : public engine::Component {
   engine::Ref<engine::RichText> Damage;
   engine::Ref<engine::RichText> ArcaneDamage;
   engine::Ref<engine::RichText> CostText;
-  engine::Ref<engine::Image> Cost;      // the price badge, hidden while locked
-  engine::Ref<engine::Image> Lock;      // shown only while locked; its object plays "Remind"
+  engine::Ref<engine::Image> Cost;  // the price badge, hidden while locked
+  engine::Ref<engine::Image> Lock;  // shown only while locked; its object plays "Remind"
   engine::Ref<engine::Image> Artwork;
   engine::Ref<engine::Object> UnlockPopup;         // template carrying a PopupUnlockWeapon
   engine::Ref<engine::Object> NotEnoughGoldPopup;  // template carrying a PopupNotEnoughtGold

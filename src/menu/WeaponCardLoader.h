@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/Component.h"
-#include "core/Reflection.h"
-#include "game/WeaponInformation.h"
-#include "ui/HorizontalScrollSnap.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 #include "core/Types.h"
+#include "game/WeaponInformation.h"
+#include "ui/HorizontalScrollSnap.h"
 
 class WeaponCardLoader : public engine::Component {
  public:

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <set>
 
-#include "core/Angles.h"
 #include "GameFixture.h"
 #include "anim/Animator.h"
 #include "audio/AudioSource.h"
 #include "binding/BindText.h"
+#include "core/Angles.h"
 #include "core/Loader.h"
 #include "game/AnnouncementPanel.h"
 #include "physics/BoxCollider2D.h"
@@ -34,7 +34,8 @@ class GameDataTest : public GameTest {
     return -1;
   }
   std::string LabelUnder(const engine::Object& o) {
-    for (auto* label : const_cast<engine::Object&>(o).GetComponentsInChildren<engine::Label>(true)) return label->text();
+    for (auto* label : const_cast<engine::Object&>(o).GetComponentsInChildren<engine::Label>(true))
+      return label->text();
     return "";
   }
 };
@@ -169,7 +170,8 @@ TEST_F(GameDataTest, PlayIsFair) {
     for (auto& w : WeaponManager::Instance->Weapons) {
       const auto& box = *w->GetComponent<engine::BoxCollider2D>();
       const float top = box.offset.y + box.size.y / 2;
-      EXPECT_GT(2 * inner * std::sin(step), box.size.x * 1.25f + 0.4f) << "a gap of level " << level << " is too narrow";
+      EXPECT_GT(2 * inner * std::sin(step), box.size.x * 1.25f + 0.4f)
+          << "a gap of level " << level << " is too narrow";
       for (int fps : {30, 60, 144}) {
         const float dt = 1.0f / static_cast<float>(fps);
         const float share = dt * static_cast<float>(w->GetComponent<WeaponController>()->Information->Speed);

@@ -95,19 +95,19 @@ int main(int argc, char** argv) {
     // The shield: eight fragments (407 x 316 pixels, turning about (6, 158), 398 out) around the
     // middle, the one at the top left out for the gap.
     const float fragmentScale = 96 * k / 398;
-    const Picture fragment = Paint(assets, "shield/c1_8", static_cast<int>(407 * fragmentScale),
-                                   static_cast<int>(316 * fragmentScale));
+    const Picture fragment =
+        Paint(assets, "shield/c1_8", static_cast<int>(407 * fragmentScale), static_cast<int>(316 * fragmentScale));
     for (int i = 0; i < 8; ++i)
-      if (i != 2)
-        Over(icon, fragment, 6 * fragmentScale, 158 * fragmentScale, mid, mid, 45.0f * static_cast<float>(i));
+      if (i != 2) Over(icon, fragment, 6 * fragmentScale, 158 * fragmentScale, mid, mid, 45.0f * static_cast<float>(i));
     // The knife thrown up towards the gap.
     const float knifeScale = 150 * k / 200;
-    const Picture knife = Paint(assets, "weapon/knife", static_cast<int>(70 * knifeScale), static_cast<int>(200 * knifeScale));
+    const Picture knife =
+        Paint(assets, "weapon/knife", static_cast<int>(70 * knifeScale), static_cast<int>(200 * knifeScale));
     Over(icon, knife, 35 * knifeScale, 100 * knifeScale, mid, mid + 30 * k, 0);
     RoundCorners(icon, 40 * k);
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), size, size, 32, size * 4,
-                                                              SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), size, size, 32, size * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!surface || IMG_SavePNG(surface, out.c_str()) != 0) {
       std::fprintf(stderr, "gapstrike-icon: cannot write %s: %s\n", out.c_str(), SDL_GetError());
       return 1;

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 
-#include "core/Time.h"
 #include "anim/Curve.h"
 #include "core/Object.h"
+#include "core/Time.h"
 
 namespace engine {
 namespace {

@@ -4,13 +4,13 @@
 #include <stddef.h>
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 
-#include "core/Time.h"
 #include "anim/Curve.h"
 #include "core/Object.h"
+#include "core/Time.h"
 
 namespace engine {
 namespace {
@@ -28,9 +28,7 @@ bool FadesOut(AnimationFadeOutMode mode, const ArmatureAnimationState& s, int la
 }
 }  // namespace
 
-bool ArmatureAnimationState::IsCompleted() const {
-  return playTimes > 0 && time >= playTimes * animation->duration;
-}
+bool ArmatureAnimationState::IsCompleted() const { return playTimes > 0 && time >= playTimes * animation->duration; }
 
 float ArmatureAnimationState::CurrentTime() const {
   const float d = animation->duration;

@@ -50,9 +50,9 @@ struct ArmaturePart {
 };
 
 struct BoneTrack {
-  Curve<float> rotation;  // degrees added to the rest rotation
+  Curve<float> rotation;    // degrees added to the rest rotation
   Curve<Vec2> translation;  // added to the rest position
-  Curve<Vec2> scale;      // multiplies the rest scale
+  Curve<Vec2> scale;        // multiplies the rest scale
 };
 
 struct SkeletalAnimation {

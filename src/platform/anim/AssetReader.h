@@ -6,9 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "core/JsonFwd.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
-#include "core/JsonFwd.h"
 
 namespace engine {
 
@@ -25,11 +25,11 @@ class AssetReader {
   const Json& Required(const Json& j, const char* key) const;
   const Json& Array(const Json& j, const char* key) const;  // a required array member
 
-  float Number(const Json& j, const char* key) const;                 // required
+  float Number(const Json& j, const char* key) const;  // required
   float Number(const Json& j, const char* key, float fallback) const;
   int Integer(const Json& j, const char* key, int fallback) const;
   bool Boolean(const Json& j, const char* key, bool fallback) const;
-  std::string Text(const Json& j, const char* key) const;             // required
+  std::string Text(const Json& j, const char* key) const;  // required
   std::string Text(const Json& j, const char* key, const std::string& fallback) const;
   Vec2 Vector(const Json& j, const char* key, Vec2 fallback) const;
 

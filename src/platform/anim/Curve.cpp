@@ -1,8 +1,8 @@
 // The easing of keyframed curves and the reading of an ease's name (see Curve.h).
 #include "anim/Curve.h"
 
-#include <nlohmann/json.hpp>
 #include <stddef.h>
+#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -35,8 +35,7 @@ Curve<V> Curve<V>::Read(const AssetReader& r, const Json& j, float length) {
     kr.Members(j[i], {"time", "value", "ease"});
     Keyframe<V> k;
     k.time = kr.Number(j[i], "time");
-    if (k.time < 0 || k.time > length + 1e-6f)
-      kr.Fail("time " + Number(k.time) + " is outside 0.." + Number(length));
+    if (k.time < 0 || k.time > length + 1e-6f) kr.Fail("time " + Number(k.time) + " is outside 0.." + Number(length));
     if (!c.keys.empty() && k.time < c.keys.back().time)
       kr.Fail("time " + Number(k.time) + " comes before the previous key's " + Number(c.keys.back().time));
     kr.At("value").Read(kr.Required(j[i], "value"), k.value);

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "anim/AssetReader.h"
-#include "core/Types.h"
 #include "core/JsonFwd.h"
+#include "core/Types.h"
 
 namespace engine {
 
@@ -48,8 +48,8 @@ class Curve {
     if (keys.empty()) return fallback;
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), t,
-                                 [](float time, const Keyframe<V>& k) { return time < k.time; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float time, const Keyframe<V>& k) { return time < k.time; });
     const Keyframe<V>& b = *next;
     const Keyframe<V>& a = *(next - 1);
     return Mix(a.value, b.value, ApplyEase(b.ease, (t - a.time) / (b.time - a.time)));

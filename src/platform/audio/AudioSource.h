@@ -5,8 +5,8 @@
 #pragma once
 #include "core/Assets.h"
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Object.h"
+#include "core/Reflection.h"
 #include "core/Types.h"
 
 namespace engine {

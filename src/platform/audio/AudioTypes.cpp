@@ -2,15 +2,15 @@
 #include "audio/AudioTypes.h"
 
 #include <filesystem>
-#include <typeindex>
 #include <memory>
 #include <string>
+#include <typeindex>
 
 #include "audio/AudioSource.h"
 #include "audio/ClipRecipe.h"
+#include "core/Assets.h"
 #include "core/Loader.h"
 #include "core/Reflection.h"
-#include "core/Assets.h"
 
 namespace engine {
 

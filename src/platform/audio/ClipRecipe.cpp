@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <numbers>
 #include <set>
 #include <sstream>
-#include <nlohmann/json.hpp>
 
 namespace engine {
 namespace {
@@ -78,7 +78,8 @@ void ReadFrequency(const Json& j, const Place& at, Tone& t) {
   }
   const Json& f = j["freq"];
   auto one = [&](const Json& v, const Place& p) {
-    if (!v.is_number() || !(v.get<double>() >= 1 && v.get<double>() <= 20000)) p.Fail("expected a frequency of 1 to 20000 Hz");
+    if (!v.is_number() || !(v.get<double>() >= 1 && v.get<double>() <= 20000))
+      p.Fail("expected a frequency of 1 to 20000 Hz");
     return v.get<double>();
   };
   if (f.is_array()) {
@@ -104,8 +105,10 @@ double NoteFrequency(const std::string& token) {
   if (token.size() < 2 || token[0] < 'A' || token[0] > 'G') return 0;
   int semitone = kSemitone[token[0] - 'A'];
   size_t i = 1;
-  if (token[i] == '#') ++semitone, ++i;
-  else if (token[i] == 'b') --semitone, ++i;
+  if (token[i] == '#')
+    ++semitone, ++i;
+  else if (token[i] == 'b')
+    --semitone, ++i;
   if (i + 1 != token.size() || token[i] < '0' || token[i] > '8') return 0;
   const int midi = 12 * (token[i] - '0' + 1) + semitone;
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
@@ -242,7 +245,8 @@ void ReadMusic(const Json& m, const Place& at, std::vector<Tone>& tones, double&
         if (!notes.empty() && notes.back().first + notes.back().steps == steps) ++notes.back().steps;
         ++steps;
       } else if (tok == "x") {
-        if (base.wave != Wave::Noise) p.At("pattern").Fail("\"x\" at step " + std::to_string(steps + 1) + " is for noise voices");
+        if (base.wave != Wave::Noise)
+          p.At("pattern").Fail("\"x\" at step " + std::to_string(steps + 1) + " is for noise voices");
         notes.push_back({0, steps++, 1});
       } else {
         const double f = NoteFrequency(tok);
@@ -295,8 +299,10 @@ std::shared_ptr<AudioClip> ClipRecipe::Render(const Json& recipe, const std::str
   const double gain = Number(recipe, "gain", top, 1, 0, 4);
   std::vector<Tone> tones;
   double length = 0;
-  if (music) ReadMusic(recipe["music"], top.At("music"), tones, length);
-  else ReadLayers(recipe["layers"], top.At("layers"), tones, length);
+  if (music)
+    ReadMusic(recipe["music"], top.At("music"), tones, length);
+  else
+    ReadLayers(recipe["layers"], top.At("layers"), tones, length);
   if (length > kMaxSeconds) top.Fail("the sound lasts longer than 600 s");
 
   auto clip = std::make_shared<AudioClip>();

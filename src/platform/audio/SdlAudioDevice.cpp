@@ -9,8 +9,8 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "core/Assets.h"
 

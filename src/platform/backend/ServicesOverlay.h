@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "core/Component.h"
-#include "core/Ref.h"
 #include "core/Object.h"
+#include "core/Ref.h"
 
 namespace engine {
 

@@ -32,8 +32,7 @@ const std::vector<uint32_t>& Sprite::Pixels() const {
   return pixels_;
 }
 
-void Assets::Put(const std::string& kind, const std::string& name, std::type_index type,
-                 std::shared_ptr<void> asset) {
+void Assets::Put(const std::string& kind, const std::string& name, std::type_index type, std::shared_ptr<void> asset) {
   auto& r = registry();
   r.names[asset.get()] = name;
   r.byKind[kind].insert_or_assign(name, Entry{type, std::move(asset)});

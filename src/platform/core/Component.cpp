@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/Log.h"
-#include "core/World.h"
 #include "core/RoutineScheduler.h"
+#include "core/World.h"
 
 namespace engine {
 

@@ -47,7 +47,9 @@ class Component {
   bool IsDestroyRequested() const { return destroyRequested_; }
 
   template <class T>
-  T* GetComponent() const { return object_->GetComponent<T>(); }
+  T* GetComponent() const {
+    return object_->GetComponent<T>();
+  }
 
   // Starts a timed routine owned by this component; its first step runs at once.
   void StartRoutine(Routine routine);

@@ -1,9 +1,9 @@
 // Copies of object trees with their inner references remapped (see Instantiator.h).
 #include "core/Instantiator.h"
 
+#include <functional>
 #include <string>
 #include <typeinfo>
-#include <functional>
 #include <unordered_map>
 #include <utility>
 

@@ -1,14 +1,14 @@
 // Loading screen descriptions and templates from JSON (see Loader.h).
 #include "core/Loader.h"
 
-#include <nlohmann/json.hpp>
 #include <stddef.h>
 #include <fstream>
-#include <map>
-#include <set>
-#include <sstream>
 #include <functional>
 #include <initializer_list>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
 #include <utility>
 
 #include "core/AssetFolder.h"

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonFwd.h"
 #include "core/Object.h"
 #include "core/Reflection.h"
-#include "core/JsonFwd.h"
 
 namespace engine {
 

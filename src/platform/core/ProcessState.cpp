@@ -1,8 +1,8 @@
 // Putting the process-wide state back to its initial values (see ProcessState.h).
 #include "core/ProcessState.h"
 
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace engine {
 namespace {

@@ -1,13 +1,13 @@
 // The type registry and the reading of fields from descriptions (see Reflection.h).
 #include "core/Reflection.h"
 
-#include <nlohmann/json.hpp>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <exception>
+#include <fstream>
 #include <initializer_list>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "core/Loader.h"
 

@@ -11,6 +11,7 @@
 //   engine::Types::RegisterComponent<Coin>("Coin");
 #pragma once
 #include <stddef.h>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,17 +20,16 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
-#include <vector>
-#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "core/Assets.h"
 #include "core/Component.h"
 #include "core/JsonFwd.h"
 #include "core/Object.h"
 #include "core/Ref.h"
-#include "core/Value.h"
 #include "core/Types.h"
+#include "core/Value.h"
 
 namespace engine {
 
@@ -162,7 +162,11 @@ struct FieldCodec<std::vector<T>> {
   static void Read(const Json& j, std::vector<T>& out, LoadContext& c) {
     // Sized first: deferred references point into the elements.
     ReadArray(
-        j, c, [&out](size_t n) { out.clear(); out.resize(n); },
+        j, c,
+        [&out](size_t n) {
+          out.clear();
+          out.resize(n);
+        },
         [&out](size_t i, const Json& e, LoadContext& at) { FieldCodec<T>::Read(e, out[i], at); });
   }
   static void Remap(std::vector<T>& v, const RemapTable& t) {
@@ -176,11 +180,10 @@ struct ValueConv {
   static constexpr bool supported = false;
 };
 template <class T>
-struct ValueConv<T, std::enable_if_t<std::is_same_v<T, bool> || std::is_same_v<T, int32_t> ||
-                                     std::is_same_v<T, float> || std::is_same_v<T, double> ||
-                                     std::is_same_v<T, std::string> || std::is_same_v<T, Color> ||
-                                     std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
-                                     std::is_same_v<T, const Sprite*>>> {
+struct ValueConv<
+    T, std::enable_if_t<std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                        std::is_same_v<T, double> || std::is_same_v<T, std::string> || std::is_same_v<T, Color> ||
+                        std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, const Sprite*>>> {
   static constexpr bool supported = true;
   static Value To(const T& v) { return Value(v); }
   static bool From(const Value& v, T& out);
@@ -200,15 +203,18 @@ bool ValueToInt(const Value& v, int32_t& out);
 bool ValueToFloat(const Value& v, float& out);
 bool ValueToDouble(const Value& v, double& out);
 template <class T>
-bool ValueConv<T, std::enable_if_t<std::is_same_v<T, bool> || std::is_same_v<T, int32_t> ||
-                                   std::is_same_v<T, float> || std::is_same_v<T, double> ||
-                                   std::is_same_v<T, std::string> || std::is_same_v<T, Color> ||
-                                   std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
+bool ValueConv<T, std::enable_if_t<std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                                   std::is_same_v<T, double> || std::is_same_v<T, std::string> ||
+                                   std::is_same_v<T, Color> || std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
                                    std::is_same_v<T, const Sprite*>>>::From(const Value& v, T& out) {
-  if constexpr (std::is_same_v<T, bool>) return ValueToBool(v, out);
-  else if constexpr (std::is_same_v<T, int32_t>) return ValueToInt(v, out);
-  else if constexpr (std::is_same_v<T, float>) return ValueToFloat(v, out);
-  else if constexpr (std::is_same_v<T, double>) return ValueToDouble(v, out);
+  if constexpr (std::is_same_v<T, bool>)
+    return ValueToBool(v, out);
+  else if constexpr (std::is_same_v<T, int32_t>)
+    return ValueToInt(v, out);
+  else if constexpr (std::is_same_v<T, float>)
+    return ValueToFloat(v, out);
+  else if constexpr (std::is_same_v<T, double>)
+    return ValueToDouble(v, out);
   else if constexpr (std::is_same_v<T, std::string>) {
     out = v.ToText();
     return true;
@@ -241,7 +247,7 @@ struct TypeInfo {
   std::string assetKind;  // records: the kind under which their assets are named
   std::function<std::unique_ptr<Component>()> create;
   std::function<std::shared_ptr<void>()> createRecord;
-  std::function<void*(Component*)> toObject;              // Component* -> T* (as void*)
+  std::function<void*(Component*)> toObject;  // Component* -> T* (as void*)
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
 
@@ -263,7 +269,9 @@ class TypeBuilder {
       FieldCodec<F>::Read(j, static_cast<T*>(obj)->*member, c);
     };
     f.remap = [member](void* obj, const RemapTable& t) { FieldCodec<F>::Remap(static_cast<T*>(obj)->*member, t); };
-    f.copy = [member](void* to, const void* from) { static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member; };
+    f.copy = [member](void* to, const void* from) {
+      static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
+    };
     if constexpr (ValueConv<F>::supported) {
       f.get = [member](const void* obj) { return ValueConv<F>::To(static_cast<const T*>(obj)->*member); };
       f.set = [member](void* obj, const Value& v) { return ValueConv<F>::From(v, static_cast<T*>(obj)->*member); };
@@ -277,7 +285,9 @@ class TypeBuilder {
     FieldInfo f;
     f.name = name;
     f.isText = std::is_same_v<std::decay_t<F>, std::string>;
-    f.get = [getter](const void* obj) { return ValueConv<std::decay_t<F>>::To((static_cast<const T*>(obj)->*getter)()); };
+    f.get = [getter](const void* obj) {
+      return ValueConv<std::decay_t<F>>::To((static_cast<const T*>(obj)->*getter)());
+    };
     info_.fields.push_back(std::move(f));
     return *this;
   }

@@ -4,9 +4,9 @@
 #include <exception>
 #include <utility>
 
+#include "core/Component.h"
 #include "core/Time.h"
 #include "core/World.h"
-#include "core/Component.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/Loader.h"
-#include "core/World.h"
 #include "core/Object.h"
 #include "core/Types.h"
+#include "core/World.h"
 
 namespace engine::testing {
 

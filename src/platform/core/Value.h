@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
-#include <type_traits>
 
 #include "core/Types.h"
 
@@ -24,8 +24,8 @@ class Dynamic {
 };
 
 struct Value {
-  using Variant = std::variant<std::monostate, bool, int32_t, float, double, std::string, Color, Vec2,
-                               Vec3, const Sprite*, std::shared_ptr<Dynamic>>;
+  using Variant = std::variant<std::monostate, bool, int32_t, float, double, std::string, Color, Vec2, Vec3,
+                               const Sprite*, std::shared_ptr<Dynamic>>;
   Variant v;
 
   Value() = default;
@@ -44,9 +44,13 @@ struct Value {
 
   bool IsAbsent() const { return std::holds_alternative<std::monostate>(v); }
   template <class T>
-  bool Is() const { return std::holds_alternative<T>(v); }
+  bool Is() const {
+    return std::holds_alternative<T>(v);
+  }
   template <class T>
-  const T& As() const { return std::get<T>(v); }
+  const T& As() const {
+    return std::get<T>(v);
+  }
   // The object inside, cast to T, or null.
   template <class T>
   std::shared_ptr<T> AsObject() const {

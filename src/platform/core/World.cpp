@@ -8,8 +8,8 @@
 #include "core/Loader.h"
 #include "core/Log.h"
 #include "core/Reflection.h"
-#include "core/Time.h"
 #include "core/Routine.h"
+#include "core/Time.h"
 
 namespace engine {
 namespace {
@@ -144,7 +144,8 @@ void World::Destroy(Object* object, float delaySeconds) {
 void World::Destroy(Component* component, float delaySeconds) {
   if (!component || component->GetWorld() != this) return;
   if (delaySeconds <= 0) component->destroyRequested_ = true;
-  pendingDestroy_.push_back({Ref<Object>(), Ref<Component>(component), Time::GameTime() + std::max(0.0f, delaySeconds)});
+  pendingDestroy_.push_back(
+      {Ref<Object>(), Ref<Component>(component), Time::GameTime() + std::max(0.0f, delaySeconds)});
 }
 
 void World::DontDestroyOnLoad(Object* object) {
@@ -222,8 +223,10 @@ void World::ProcessDestruction() {
         continue;
       }
       any = true;
-      if (Object* o = p.object.Get()) DestroyNow(o);
-      else if (Component* c = p.component.Get()) DestroyComponentNow(c);
+      if (Object* o = p.object.Get())
+        DestroyNow(o);
+      else if (Component* c = p.component.Get())
+        DestroyComponentNow(c);
     }
     if (!any) break;
   }
@@ -291,7 +294,8 @@ void World::Tick(float dt) {
     }
     fixedAccumulator_ -= Time::FixedDeltaTime;
     for (size_t i = 0; i < components_.size(); ++i)
-      if (Component* c = components_[i]; c && (c->callbacks_ & Component::kFixedUpdate) && c->started_ && c->IsActiveAndEnabled() && Runs(*c))
+      if (Component* c = components_[i];
+          c && (c->callbacks_ & Component::kFixedUpdate) && c->started_ && c->IsActiveAndEnabled() && Runs(*c))
         Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
     // By index: a callback inside a step may create a system (the first use of a service).
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(Time::FixedDeltaTime);
@@ -299,14 +303,16 @@ void World::Tick(float dt) {
 
   // 4. Update, then waiting routines
   for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c && (c->callbacks_ & Component::kUpdate) && c->started_ && c->IsActiveAndEnabled() && Runs(*c))
+    if (Component* c = components_[i];
+        c && (c->callbacks_ & Component::kUpdate) && c->started_ && c->IsActiveAndEnabled() && Runs(*c))
       Guard(c, "Update", [&] { c->Update(); });
   routines_.ResumeWaiting(WaitKind::NextFrame);
   routines_.Sweep();
 
   // 5. LateUpdate, then drawing
   for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c && (c->callbacks_ & Component::kLateUpdate) && c->started_ && c->IsActiveAndEnabled() && Runs(*c))
+    if (Component* c = components_[i];
+        c && (c->callbacks_ & Component::kLateUpdate) && c->started_ && c->IsActiveAndEnabled() && Runs(*c))
       Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
   if (onDraw) onDraw();
 

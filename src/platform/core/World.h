@@ -15,21 +15,21 @@
 // drawing and destruction go on, so the paused screen is drawn and its panel's buttons work.
 #pragma once
 #include <stdint.h>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
-#include <vector>
-#include <exception>
 #include <utility>
+#include <vector>
 
 #include "core/Component.h"
 #include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Routine.h"
 #include "core/RoutineScheduler.h"
 #include "core/Types.h"
-#include "core/Ref.h"
 
 namespace engine {
 
@@ -38,13 +38,13 @@ enum class Key : uint8_t { Back, Enter, Space };
 
 // What the player did during one frame.
 struct InputFrame {
-  bool pointerDown = false;     // the primary pointer went down this frame
+  bool pointerDown = false;  // the primary pointer went down this frame
   bool pointerHeld = false;
-  Vec2 pointerPosition{0, 0};   // in canvas reference units (0,0 bottom left, 1080 x 1920)
-  std::string text;             // text typed this frame
+  Vec2 pointerPosition{0, 0};  // in canvas reference units (0,0 bottom left, 1080 x 1920)
+  std::string text;            // text typed this frame
   bool backspace = false;
-  uint8_t keysDown = 0;         // one bit per Key that went down this frame
-  bool focusLost = false;       // the window lost the focus or was hidden this frame
+  uint8_t keysDown = 0;    // one bit per Key that went down this frame
+  bool focusLost = false;  // the window lost the focus or was hidden this frame
 
   void PressKey(Key k) { keysDown |= static_cast<uint8_t>(1u << static_cast<unsigned>(k)); }
   bool KeyDown(Key k) const { return (keysDown >> static_cast<unsigned>(k)) & 1u; }
@@ -58,7 +58,6 @@ class System {
   virtual void FixedStep(float dt) {}
   virtual void EndOfFrame() {}
 };
-
 
 class World {
  public:

@@ -2,9 +2,9 @@
 #pragma once
 #include <vector>
 
-#include "physics/Collider2D.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
+#include "physics/Collider2D.h"
 
 namespace engine {
 

@@ -5,13 +5,13 @@
 #include <box2d/box2d.h>
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <limits>
-#include <set>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
+#include <numbers>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,7 +134,7 @@ struct PhysicsSystem2D::Impl {
   b2DynamicTree tree;
   std::vector<std::unique_ptr<ColliderState>> colliders;  // in order of registration
   std::vector<Rigidbody2D*> bodies;
-  std::set<std::pair<uint64_t, uint64_t>> touching;        // pairs overlapping at the last step
+  std::set<std::pair<uint64_t, uint64_t>> touching;  // pairs overlapping at the last step
   uint64_t nextId = 1;
   uint64_t step = 0;
   const Delivery* delivering = nullptr;
@@ -219,8 +219,10 @@ Vec3 PhysicsSystem2D::ContactPosition(const Object& object) const {
   // The object carries one of the two colliders, itself or on an object below it.
   const Object* carrier = nullptr;
   const Motion* motion = nullptr;
-  if (d->objectA->IsDescendantOf(&object)) carrier = d->objectA, motion = &d->motionA;
-  else if (d->objectB->IsDescendantOf(&object)) carrier = d->objectB, motion = &d->motionB;
+  if (d->objectA->IsDescendantOf(&object))
+    carrier = d->objectA, motion = &d->motionA;
+  else if (d->objectB->IsDescendantOf(&object))
+    carrier = d->objectB, motion = &d->motionB;
   if (!carrier) return now;
   const b2Transform xf = motion->At(d->t);
   const Vec3 c = carrier->Position();
@@ -265,7 +267,8 @@ void PhysicsSystem2D::FixedStep(float dt) {
       if (endOverlap) nowTouching.insert(key);
       if (m.touching.count(key)) continue;
       float t = 0;
-      if (Impl::FirstTouch(a, b, endOverlap, &t)) contacts.push_back({Ref<Collider2D>(a.collider), Ref<Collider2D>(b.collider), t});
+      if (Impl::FirstTouch(a, b, endOverlap, &t))
+        contacts.push_back({Ref<Collider2D>(a.collider), Ref<Collider2D>(b.collider), t});
     }
   }
   m.touching = std::move(nowTouching);
@@ -325,8 +328,10 @@ void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
     for (const b2Shape* shape : s.shapes.All()) {
       b2AABB box;
       shape->ComputeAABB(&box, xf, 0);
-      if (first) s.bounds = box;
-      else s.bounds.Combine(box);
+      if (first)
+        s.bounds = box;
+      else
+        s.bounds.Combine(box);
       first = false;
     }
   }
@@ -334,15 +339,18 @@ void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
   if (s.motion.Turn() > 0) {
     const b2Vec2 pivot = s.motion.c0;
     float reach = 0;
-    for (b2Vec2 corner : {s.bounds.lowerBound, s.bounds.upperBound, b2Vec2(s.bounds.lowerBound.x, s.bounds.upperBound.y),
-                          b2Vec2(s.bounds.upperBound.x, s.bounds.lowerBound.y)})
+    for (b2Vec2 corner :
+         {s.bounds.lowerBound, s.bounds.upperBound, b2Vec2(s.bounds.lowerBound.x, s.bounds.upperBound.y),
+          b2Vec2(s.bounds.upperBound.x, s.bounds.lowerBound.y)})
       reach = std::max(reach, (corner - pivot).Length());
     margin += reach * (1.0f - std::cos(0.5f * s.motion.Turn() / s.parts));
   }
   s.bounds.lowerBound -= b2Vec2(margin, margin);
   s.bounds.upperBound += b2Vec2(margin, margin);
-  if (s.proxy == b2_nullNode) s.proxy = tree.CreateProxy(s.bounds, &s);
-  else tree.MoveProxy(s.proxy, s.bounds, s.current.p - (s.hasPrevious ? s.previous.p : s.current.p));
+  if (s.proxy == b2_nullNode)
+    s.proxy = tree.CreateProxy(s.bounds, &s);
+  else
+    tree.MoveProxy(s.proxy, s.bounds, s.current.p - (s.hasPrevious ? s.previous.p : s.current.p));
 }
 
 bool PhysicsSystem2D::Impl::Interacts(const ColliderState& a, const ColliderState& b) {
@@ -383,8 +391,10 @@ bool PhysicsSystem2D::Impl::FirstTouch(const ColliderState& a, const ColliderSta
         b2TOIOutput out;
         b2TimeOfImpact(&out, &in);
         float hit = -1;
-        if (out.state == b2TOIOutput::e_overlapped) hit = t0;
-        else if (out.state == b2TOIOutput::e_touching) hit = t0 + (t1 - t0) * out.t;
+        if (out.state == b2TOIOutput::e_overlapped)
+          hit = t0;
+        else if (out.state == b2TOIOutput::e_touching)
+          hit = t0 + (t1 - t0) * out.t;
         else if (out.state == b2TOIOutput::e_failed && b2TestOverlap(sa, 0, sb, 0, a.motion.At(t1), b.motion.At(t1)))
           hit = t1;
         if (hit >= 0) {
@@ -423,8 +433,10 @@ void PhysicsSystem2D::Impl::Deliver(const std::vector<Contact>& contacts) {
     const auto moved = [](const Pose& x, const Pose& y) { return x.p != y.p || x.angle != y.angle; };
     if (moved(pa, sa.current) || moved(pb, sb.current)) {
       const std::pair<uint64_t, uint64_t> key{std::min(sa.id, sb.id), std::max(sa.id, sb.id)};
-      if (Overlaps(sa, pa, sb, pb)) touching.insert(key);
-      else touching.erase(key);
+      if (Overlaps(sa, pa, sb, pb))
+        touching.insert(key);
+      else
+        touching.erase(key);
     }
   }
 }

@@ -14,10 +14,10 @@
 #include <stdint.h>
 #include <memory>
 
-#include "core/Types.h"
-#include "core/World.h"
 #include "core/Component.h"
 #include "core/Object.h"
+#include "core/Types.h"
+#include "core/World.h"
 
 class b2World;
 

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "core/Angles.h"
+#include "core/Object.h"
 #include "core/World.h"
 #include "physics/Box2DShapes.h"
 #include "physics/Collider2D.h"
 #include "physics/PhysicsSystem2D.h"
-#include "core/Object.h"
 
 namespace engine {
 namespace {
@@ -120,15 +120,19 @@ void Rigidbody2D::RefreshMass() const {
 void Rigidbody2D::AddForce(Vec2 f, ForceMode2D mode) {
   b2Body* b = Body();
   if (!b) return;
-  if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
-  else b->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+  if (mode == ForceMode2D::Impulse)
+    b->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
+  else
+    b->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
   b2Body* b = Body();
   if (!b) return;
-  if (mode == ForceMode2D::Impulse) b->ApplyAngularImpulse(torque, true);
-  else b->ApplyTorque(torque, true);
+  if (mode == ForceMode2D::Impulse)
+    b->ApplyAngularImpulse(torque, true);
+  else
+    b->ApplyTorque(torque, true);
 }
 
 Vec2 Rigidbody2D::Velocity() const {

@@ -41,7 +41,7 @@ class Rigidbody2D final : public Component {
   void SetVelocity(Vec2 velocity);
   float AngularVelocity() const;  // degrees per second, counter-clockwise positive
   void SetAngularVelocity(float degreesPerSecond);
-  float Inertia() const;          // about the centre of mass
+  float Inertia() const;  // about the centre of mass
   Vec2 WorldCenterOfMass() const;
 
   void Awake() override;

@@ -1,17 +1,17 @@
 // Registration of the render module (see RenderTypes.h).
 #include "render/RenderTypes.h"
 
-#include <typeindex>
 #include <memory>
 #include <string>
+#include <typeindex>
 
+#include "core/Assets.h"
 #include "core/Reflection.h"
 #include "render/Camera.h"
 #include "render/ParticleSystem.h"
 #include "render/SortingGroup.h"
 #include "render/SpriteLoader.h"
 #include "render/SpriteRenderer.h"
-#include "core/Assets.h"
 
 namespace engine {
 

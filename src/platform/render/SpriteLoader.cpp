@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/Loader.h"
-#include "render/VectorPainter.h"
 #include "core/Types.h"
+#include "render/VectorPainter.h"
 
 namespace engine {
 namespace {

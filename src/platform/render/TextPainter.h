@@ -31,11 +31,11 @@ struct TextPiece {
 
 struct TextBox {
   float x = 0, y = 0, width = 0, height = 0;  // output pixels, y down
-  int horizontal = 1;                          // 0 left, 1 centre, 2 right
-  int vertical = 1;                            // 0 top, 1 middle, 2 bottom
+  int horizontal = 1;                         // 0 left, 1 centre, 2 right
+  int vertical = 1;                           // 0 top, 1 middle, 2 bottom
   bool wrap = true;
   Color outlineColor{0, 0, 0, 1};
-  float outline = 0;                           // output pixels
+  float outline = 0;  // output pixels
 };
 
 class TextPainter {

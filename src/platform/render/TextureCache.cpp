@@ -9,8 +9,8 @@
 
 #include "core/Assets.h"
 #include "render/SpriteLoader.h"
-#include "render/VectorPainter.h"
 #include "render/SpriteRecipe.h"
+#include "render/VectorPainter.h"
 
 namespace engine {
 namespace {

@@ -22,7 +22,7 @@ class TextureCache {
  public:
   struct Entry {
     SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;   // the texture
+    int width = 0, height = 0;  // the texture
     // A cropped texture holds only the painted part of the picture: its place within the whole
     // picture of fullWidth x fullHeight pixels.
     int offsetX = 0, offsetY = 0, fullWidth = 0, fullHeight = 0;

@@ -7,16 +7,16 @@
 #pragma once
 #include <functional>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
-#include "core/Reflection.h"
-#include "ui/Graphic.h"
-#include "ui/Selectable.h"
 #include "core/JsonFwd.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
 #include "core/Types.h"
+#include "ui/Graphic.h"
+#include "ui/Selectable.h"
 
 namespace engine {
 

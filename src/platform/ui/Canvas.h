@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/Component.h"
-#include "core/Reflection.h"
 #include "core/Object.h"
+#include "core/Reflection.h"
 
 namespace engine {
 

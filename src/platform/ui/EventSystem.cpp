@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "ui/DrawOrder.h"
-#include "ui/ScrollView.h"
-#include "ui/InputField.h"
-#include "ui/Selectable.h"
 #include "ui/Graphic.h"
+#include "ui/InputField.h"
+#include "ui/ScrollView.h"
+#include "ui/Selectable.h"
 
 namespace engine {
 namespace {

@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "ui/Button.h"
 #include "core/Object.h"
+#include "ui/Button.h"
 
 namespace engine {
 

@@ -4,11 +4,11 @@
 #include <stddef.h>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <memory>
+#include <vector>
 
-#include "ui/RectLayout.h"
 #include "core/Object.h"
+#include "ui/RectLayout.h"
 
 namespace engine {
 namespace {

@@ -7,10 +7,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Ref.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "ui/RectLayout.h"
-#include "core/Ref.h"
 
 namespace engine {
 namespace {

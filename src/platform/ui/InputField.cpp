@@ -4,8 +4,8 @@
 
 #include <stddef.h>
 #include <cmath>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "core/Time.h"
 #include "core/Utf8.h"

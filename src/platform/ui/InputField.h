@@ -5,11 +5,11 @@
 #pragma once
 #include <string>
 
+#include "core/Ref.h"
+#include "core/Reflection.h"
 #include "core/Signal.h"
 #include "ui/Label.h"
 #include "ui/Selectable.h"
-#include "core/Ref.h"
-#include "core/Reflection.h"
 
 namespace engine {
 

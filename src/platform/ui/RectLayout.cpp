@@ -8,8 +8,7 @@
 #include "ui/Canvas.h"
 
 namespace engine {
-namespace {
-}
+namespace {}
 
 UiRect UiRect::Intersect(const UiRect& o) const {
   const float x0 = std::max(x, o.x), y0 = std::max(y, o.y);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/Label.h"
 #include "core/Reflection.h"
+#include "ui/Label.h"
 
 namespace engine {
 

@@ -1,14 +1,14 @@
 // The free scroll view (see ScrollRect.h).
 #include "ui/ScrollRect.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
-#include "core/Time.h"
-#include "ui/RectLayout.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Time.h"
+#include "ui/RectLayout.h"
 
 namespace engine {
 namespace {

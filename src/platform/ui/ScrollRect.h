@@ -3,9 +3,9 @@
 // springs back so that it always covers the view (content smaller than the view sits at its top
 // left).
 #pragma once
-#include "ui/ScrollView.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
+#include "ui/ScrollView.h"
 
 namespace engine {
 

@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "core/Component.h"
-#include "core/Reflection.h"
-#include "core/Types.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 

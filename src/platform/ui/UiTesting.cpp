@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/Object.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
-#include "core/Object.h"
 
 namespace engine::ui {
 namespace {

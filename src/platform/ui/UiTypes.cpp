@@ -3,16 +3,16 @@
 
 #include <memory>
 
+#include "core/Reflection.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/GridLayoutGroup.h"
 #include "ui/HorizontalScrollSnap.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
+#include "ui/Label.h"
 #include "ui/RichText.h"
 #include "ui/ScrollRect.h"
-#include "core/Reflection.h"
-#include "ui/Label.h"
 
 namespace engine {
 

@@ -136,7 +136,8 @@ TEST_F(LoaderTest, TemplatesAreInstantiatedUnderAParentOrAtAWorldPosition) {
 }
 
 TEST_F(LoaderTest, ReparentingKeepsTheWorldPlacement) {
-  auto roots = w.Spawn(R"({"objects":[{"name":"A","position":[5,0,0],"scale":2,"children":[{"name":"B","position":[1,1,0]}]},
+  auto roots =
+      w.Spawn(R"({"objects":[{"name":"A","position":[5,0,0],"scale":2,"children":[{"name":"B","position":[1,1,0]}]},
       {"name":"C","position":[-3,0,0],"rotation":[0,0,45]}]})");
   Object* b = roots[0]->FindChild("B");
   const Vec3 before = b->Position();
@@ -196,10 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "field 'Count': expected an integer"},
         ErrorCase{R"({"objects":[{"name":"A","components":[{"type":"Linker","Target":{"object":"A/Missing"}}]}]})",
                   "field 'Target': no object at path 'A/Missing'"},
-        ErrorCase{R"({"objects":[{"name":"A","components":[{"type":"Linker","Prefab":{"template":"templates/None"}}]}]})",
-                  "field 'Prefab': template 'templates/None' cannot be loaded"},
-        ErrorCase{R"({"objects":[{"name":"A","components":[{"type":"Linker","Items":[{"object":"A"},{"object":"X"}]}]}]})",
-                  "field 'Items[1]': no object at path 'X'"},
+        ErrorCase{
+            R"({"objects":[{"name":"A","components":[{"type":"Linker","Prefab":{"template":"templates/None"}}]}]})",
+            "field 'Prefab': template 'templates/None' cannot be loaded"},
+        ErrorCase{
+            R"({"objects":[{"name":"A","components":[{"type":"Linker","Items":[{"object":"A"},{"object":"X"}]}]}]})",
+            "field 'Items[1]': no object at path 'X'"},
         ErrorCase{R"({"objects":[{"name":"A","components":[{"type":"Linker","Peer":{"object":"B"}}]},{"name":"B"}]})",
                   "object 'B' has no component of the field's type"},
         ErrorCase{R"({"objects":[{"name":"A","colour":1}]})", "object 'A', field 'colour': unknown member"},

@@ -62,15 +62,14 @@ TEST_P(SplitTest, PiecesAreConvexSmallAndCoverTheOutline) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outlines, SplitTest,
-    ::testing::Values(
-        Outline{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
-        Outline{"ClockwiseSquare", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 1},
-        Outline{"LShape", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 2},
-        Outline{"RepeatedAndStraightCorners", {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
-        // Every corner of the inner arc is reflex and needs a cut of its own: 4 cuts at best.
-        Outline{"RingFragment", RingFragment(1.6f, 2.0f, 0, 22.5f, 6), 5},
-        Outline{"LongRingFragment", RingFragment(1.6f, 2.0f, 0, 90, 16), 20},
-        Outline{"ConvexTooManyCorners", Circle(14), 2}),
+    ::testing::Values(Outline{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
+                      Outline{"ClockwiseSquare", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 1},
+                      Outline{"LShape", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 2},
+                      Outline{"RepeatedAndStraightCorners", {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
+                      // Every corner of the inner arc is reflex and needs a cut of its own: 4 cuts at best.
+                      Outline{"RingFragment", RingFragment(1.6f, 2.0f, 0, 22.5f, 6), 5},
+                      Outline{"LongRingFragment", RingFragment(1.6f, 2.0f, 0, 90, 16), 20},
+                      Outline{"ConvexTooManyCorners", Circle(14), 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConvexDecomposition, OutlineWithoutAreaGivesNoPiece) {

@@ -2,8 +2,8 @@
 // object's transform following the body.
 #include <cmath>
 
-#include "core/Angles.h"
 #include "PhysicsFixture.h"
+#include "core/Angles.h"
 #include "physics/BoxCollider2D.h"
 #include "physics/Physics2D.h"
 #include "physics/PolygonCollider2D.h"
