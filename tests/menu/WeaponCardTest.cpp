@@ -74,7 +74,9 @@ TEST_F(WeaponCardTest, ColoursFollowOwnedSelectedAndLocked) {
     WeaponCard& card = Card(c.code);
     EXPECT_EQ(Named(card, "Back Button").color, c.back) << c.code;
     EXPECT_EQ(Named(card, "Image Weapon").color, c.weapon) << c.code;
-    if (c.costShown) EXPECT_EQ(Named(card, "Coin").color, c.tint) << c.code;  // hidden parts are left alone
+    if (c.costShown) {
+      EXPECT_EQ(Named(card, "Coin").color, c.tint) << c.code;  // hidden parts are left alone
+    }
     EXPECT_EQ(ObjectTreeExtensions::FindNamedComponentInChildren<engine::RichText>(card.GetObject(), "Title")->color,
               c.tint);
     EXPECT_EQ(card.Cost->GetObject().ActiveSelf(), c.costShown) << c.code;
