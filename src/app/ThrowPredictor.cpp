@@ -112,8 +112,8 @@ Ring ringOf(const Shield& shield) {
     f.open = gap && !enabled;
     if (!piece->ActiveInHierarchy()) f.open = true;
     const float angle = piece->LocalEulerAngles().z;
-    for (const engine::Vec2& q : collider->points) {
-      P local{(q.x + collider->offset.x) * piece->localScale.x, (q.y + collider->offset.y) * piece->localScale.y};
+    for (const engine::Vec2& q : collider->Points()) {
+      P local{(q.x + collider->Offset().x) * piece->localScale.x, (q.y + collider->Offset().y) * piece->localScale.y};
       P r = rotate(local, angle);
       P s{(r.x + piece->localPosition.x) * rootScale.x, (r.y + piece->localPosition.y) * rootScale.y};
       f.points.push_back(s);
@@ -203,10 +203,10 @@ ThrowPredictor::Verdict ThrowPredictor::Judge(const GameManager& game, float dt)
   if (!body) return no("no enemy body");
 
   const Ring ring = ringOf(*shield);
-  const engine::Vec3 bodyCentre = body->GetObject().TransformPoint({body->offset.x, body->offset.y, 0});
+  const engine::Vec3 bodyCentre = body->GetObject().TransformPoint({body->Offset().x, body->Offset().y, 0});
   const engine::Vec3 bodyScale = body->GetObject().LossyScale();
   const P enemy{bodyCentre.x, bodyCentre.y};
-  const float enemyRadius = body->radius * std::max(std::fabs(bodyScale.x), std::fabs(bodyScale.y));
+  const float enemyRadius = body->Radius() * std::max(std::fabs(bodyScale.x), std::fabs(bodyScale.y));
 
   float hitClip = 0;
   if (const auto* animator = weapon->GetComponent<engine::Animator>())
@@ -217,9 +217,9 @@ ThrowPredictor::Verdict ThrowPredictor::Judge(const GameManager& game, float dt)
       }
 
   const engine::Vec3 scale = weapon->LossyScale();
-  const float halfWidth = box->size.x * 0.5f * std::fabs(scale.x) * kWidthFactor + kMargin;
-  const float top = (box->offset.y + box->size.y * 0.5f) * std::fabs(scale.y) + kMargin;
-  const float bottom = (box->offset.y - box->size.y * 0.5f) * std::fabs(scale.y) - kMargin;
+  const float halfWidth = box->Size().x * 0.5f * std::fabs(scale.x) * kWidthFactor + kMargin;
+  const float top = (box->Offset().y + box->Size().y * 0.5f) * std::fabs(scale.y) + kMargin;
+  const float bottom = (box->Offset().y - box->Size().y * 0.5f) * std::fabs(scale.y) - kMargin;
   const float share = dt * static_cast<float>(controller->Information->Speed);
   const int stepFrames = std::max(1, static_cast<int>(std::ceil(engine::Time::FixedDeltaTime / dt - 1e-4)));
   const double now = engine::Time::GameTime();
