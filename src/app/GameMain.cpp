@@ -1,49 +1,32 @@
-// The game executable's body: parses the command line, applies the settings, opens the backend
-// (a window, or nothing when headless), loads the boot screen and steps frames until the player
-// quits or the run has done what it was asked.
+// The game executable's body: parses the command line, registers the types, applies the settings
+// and runs a GameLoop: frame after frame until the player quits or the run has done what it was
+// asked (in a browser, one frame per call from the page).
 #include "app/GameMain.h"
 
-#include <algorithm>
 #include <iostream>
 #include <memory>
 
-#include "app/AutoPlayer.h"
-#include "app/CommandLine.h"
-#include "app/RunModes.h"
-#include "backend/Backend.h"
+#include "app/GameLoop.h"
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "common/Constants.h"
-#include "core/Component.h"
-#include "core/Log.h"
 #include "core/Random.h"
 #include "core/Time.h"
-#include "core/World.h"
 #include "data/DataTypes.h"
-#include "data/Player.h"
 #include "data/Variable.h"
-#include "game/GameManager.h"
 #include "game/GameTypes.h"
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
 
 namespace {
 
-// Loads the screen named on the command line in the boot screen's first frame, after the boot
-// screen's own first-frame work (its managers and loaders have run their Start), overriding the
-// screen the boot screen asks for.
-class ScreenJump : public engine::Component {
- public:
-  explicit ScreenJump(std::string screen = "") : screen_(std::move(screen)) {}
-  void LateUpdate() override {
-    if (screen_.empty()) return;
-    GetWorld()->LoadScreen(screen_);
-    screen_.clear();
-  }
-
- private:
-  std::string screen_;
-};
+void registerTypes() {
+  engine::RegisterAllEngineTypes();
+  RegisterBindingTypes();
+  RegisterDataTypes();
+  RegisterGameTypes();
+  RegisterMenuTypes();
+}
 
 void applySettings(const app::GameOptions& o) {
   if (o.dataDir) engine::DataFolder::Set(*o.dataDir);
@@ -56,47 +39,12 @@ void applySettings(const app::GameOptions& o) {
 }
 
 int run(const app::GameOptions& options, const app::RunModeOptions& runModes, std::ostream& out) {
-  engine::RegisterAllEngineTypes();
-  RegisterBindingTypes();
-  RegisterDataTypes();
-  RegisterGameTypes();
-  RegisterMenuTypes();
+  registerTypes();
   applySettings(options);
-
-  const float dt = options.FrameSeconds();
-  engine::Backend backend({.headless = options.headless});
-  engine::World world;
-  app::RunModes modes(runModes, backend, dt);
-  // Headless runs draw nothing unless asked to: stepping is what they are for.
-  if (!options.headless || modes.Draws()) backend.Attach(world);
-
-  world.LoadScreenNow("Boot");
-  if (options.screen) world.CreateObject("Screen Jump")->AddComponent<ScreenJump>(*options.screen);
-
-  std::unique_ptr<app::AutoPlayer> autoplay;
-  if (options.autoplay) autoplay = std::make_unique<app::AutoPlayer>(dt, options.levels);
-  // Without the autoplay, --levels still ends the run once reached: from the level play began at.
-  std::optional<int32_t> firstLevel;
-
-  int status = 0;
-  while (true) {
-    if (!backend.PollInput(world)) break;
-    if (!modes.BeforeFrame(world)) break;
-    if (autoplay) autoplay->BeforeFrame(world);
-    world.Tick(dt);
-    if (!options.headless) backend.Present(options.fps);
-    if (autoplay) {
-      autoplay->AfterFrame(world);
-      if (autoplay->Stuck()) status = 1;
-      if (autoplay->Finished() && (options.headless || options.levels || autoplay->Stuck())) break;
-    } else if (const GameManager* game = GameManager::Instance.Get(); game && options.levels) {
-      if (!firstLevel) firstLevel = DataContainer::Player::Level();
-      if (game->State() == GameState::GameWon || DataContainer::Player::Level() - *firstLevel >= *options.levels) break;
-    }
-    if (modes.AfterFrame()) break;
+  app::GameLoop loop(options, runModes);
+  while (loop.Frame()) {
   }
-  if (autoplay) out << autoplay->Summary() << std::endl;
-  return std::max(status, modes.Finish(world));
+  return loop.Finish(out);
 }
 
 }  // namespace

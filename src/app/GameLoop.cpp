@@ -1,0 +1,79 @@
+// GameLoop: the backend, the world and the run modes of one run, stepped a frame at a time
+// (see GameLoop.h).
+#include "app/GameLoop.h"
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <utility>
+
+#include "app/AutoPlayer.h"
+#include "core/Component.h"
+#include "data/Player.h"
+#include "game/GameManager.h"
+#include "net/HttpClient.h"
+
+namespace app {
+namespace {
+
+// Loads the screen named on the command line in the boot screen's first frame, after the boot
+// screen's own first-frame work (its managers and loaders have run their Start), overriding the
+// screen the boot screen asks for.
+class ScreenJump : public engine::Component {
+ public:
+  explicit ScreenJump(std::string screen = "") : screen_(std::move(screen)) {}
+  void LateUpdate() override {
+    if (screen_.empty()) return;
+    GetWorld()->LoadScreen(screen_);
+    screen_.clear();
+  }
+
+ private:
+  std::string screen_;
+};
+
+}  // namespace
+
+GameLoop::GameLoop(const GameOptions& options, const RunModeOptions& runModes)
+    : options_(options),
+      dt_(options.FrameSeconds()),
+      backend_({.headless = options.headless}),
+      modes_(runModes, backend_, dt_) {
+  // Headless runs draw nothing unless asked to: stepping is what they are for.
+  if (!options_.headless || modes_.Draws()) backend_.Attach(world_);
+  world_.LoadScreenNow("Boot");
+  if (options_.screen) world_.CreateObject("Screen Jump")->AddComponent<ScreenJump>(*options_.screen);
+  if (options_.autoplay) autoplay_ = std::make_unique<AutoPlayer>(dt_, options_.levels);
+}
+
+GameLoop::~GameLoop() = default;
+
+bool GameLoop::Frame() {
+  if (!backend_.PollInput(world_)) return false;
+  if (!modes_.BeforeFrame(world_)) return false;
+  if (autoplay_) autoplay_->BeforeFrame(world_);
+  engine::HttpClient::Poll();  // the outcomes of requests that finished since the last frame
+  world_.Tick(dt_);
+  if (!options_.headless) backend_.Present(options_.fps);
+  if (RunIsOver()) return false;
+  return !modes_.AfterFrame();
+}
+
+bool GameLoop::RunIsOver() {
+  if (autoplay_) {
+    autoplay_->AfterFrame(world_);
+    if (autoplay_->Stuck()) status_ = 1;
+    return autoplay_->Finished() && (options_.headless || options_.levels || autoplay_->Stuck());
+  }
+  const GameManager* game = GameManager::Instance.Get();
+  if (!game || !options_.levels) return false;
+  if (!firstLevel_) firstLevel_ = DataContainer::Player::Level();
+  return game->State() == GameState::GameWon || DataContainer::Player::Level() - *firstLevel_ >= *options_.levels;
+}
+
+int GameLoop::Finish(std::ostream& out) {
+  if (autoplay_) out << autoplay_->Summary() << std::endl;
+  return std::max(status_, modes_.Finish(world_));
+}
+
+}  // namespace app

@@ -1,0 +1,55 @@
+// app::GameLoop: one run of the game as a function called once per frame. The desktop calls
+// Frame() in a loop; the browser build hands it to the page's frame callback, because a page must
+// return to the browser after every frame.
+//
+//   app::GameLoop loop(options, runModes);
+//   while (loop.Frame()) {}
+//   int status = loop.Finish(std::cout);
+#pragma once
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+
+#include "app/CommandLine.h"
+#include "app/RunModes.h"
+#include "backend/Backend.h"
+#include "core/World.h"
+
+namespace app {
+
+class AutoPlayer;
+
+class GameLoop {
+ public:
+  // Opens the backend and loads the boot screen (and the screen of --screen on its first frame).
+  // Fails with an exception when the backend cannot open or a screen cannot load. The engine's,
+  // the game's types must be registered and the settings applied before.
+  GameLoop(const GameOptions& options, const RunModeOptions& runModes);
+  ~GameLoop();
+  GameLoop(const GameLoop&) = delete;
+  GameLoop& operator=(const GameLoop&) = delete;
+
+  // Reads the input, steps the world one frame and shows it. False once the run is over (the
+  // player quit, or the run has done what it was asked); call Finish then, and Frame no more.
+  bool Frame();
+  // The end of the run: the autoplay's summary to `out`, the run modes' closing work. Returns the
+  // exit status.
+  int Finish(std::ostream& out);
+
+ private:
+  // Whether the run ends after the frame just stepped.
+  bool RunIsOver();
+
+  GameOptions options_;
+  float dt_;
+  engine::Backend backend_;
+  engine::World world_;
+  RunModes modes_;
+  std::unique_ptr<AutoPlayer> autoplay_;
+  // Without the autoplay, --levels still ends the run once reached: from the level play began at.
+  std::optional<int32_t> firstLevel_;
+  int status_ = 0;
+};
+
+}  // namespace app
