@@ -304,6 +304,9 @@ void PhysicsSystem2D::FixedStep(float dt) {
   m.FindContacts();
   m.Restart();
   m.Deliver();
+  // One that a handler switched off starts the next sweep off, so it is not heard of twice.
+  for (auto& s : m.colliders)
+    if (!s->frames.empty() && !s->collider->IsActiveAndEnabled()) s->frames.front().shapes = nullptr;
 }
 
 // The stretches in which the collider is solid, their bounds, and its place in the tree.
@@ -311,10 +314,16 @@ void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
   s.stretches.clear();
   s.activeAtStep = s.collider->IsActiveAndEnabled();
   for (size_t i = 0; i < s.frames.size(); ++i) {
+    if (i == 0 && !s.fresh) continue;  // the first frame ended the last step's sweep
     const Keyframe& k = s.frames[i];
-    if (!k.shapes || (i == 0 && !s.fresh)) continue;  // the first frame ended the last step's sweep
-    const Keyframe* from = i > 0 && s.frames[i - 1].placed ? &s.frames[i - 1] : &k;
-    s.stretches.push_back({s.first + i, MakeMotion(from->pose, k.pose), k.shapes});
+    const Keyframe* before = i > 0 ? &s.frames[i - 1] : nullptr;
+    // Solid at either end of the stretch is solid at some moment of that frame: a throw that
+    // crosses it then is stopped, whichever came first within the frame.
+    const Box2DShapes* shapes = k.shapes ? k.shapes : before ? before->shapes : nullptr;
+    if (!shapes) continue;
+    const Keyframe& from = before && before->placed ? *before : k;
+    const Keyframe& to = k.placed ? k : from;  // deactivated in that frame: it stays where it was
+    s.stretches.push_back({s.first + i, MakeMotion(from.pose, to.pose), shapes});
   }
   s.live = !s.stretches.empty();
   if (!s.live) {
