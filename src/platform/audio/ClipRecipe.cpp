@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "audio/AudioDevice.h"
+#include "audio/ClipWorker.h"
 
 namespace engine {
 namespace {
@@ -317,10 +318,10 @@ std::shared_ptr<AudioClip> ClipRecipe::Render(const Json& recipe, const std::str
     }
     return samples;
   };
-  // A device that plays gets the samples rendered on a worker thread from now; the silent one
+  // A device that plays gets the samples rendered on the worker thread from now; the silent one
   // never asks for them, so they are rendered only if something else does.
   const bool plays = std::string(AudioDevice::Current().Name()) != "null";
-  clip->SetPending(count, std::async(plays ? std::launch::async : std::launch::deferred, std::move(render)).share());
+  clip->SetPending(count, plays ? ClipWorker::Render(std::move(render)) : std::async(std::launch::deferred, std::move(render)).share());
   return clip;
 }
 

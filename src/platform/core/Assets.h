@@ -43,7 +43,7 @@ class AudioClip {
 
   const std::vector<float>& Samples() const;
   void SetSamples(std::vector<float> samples);
-  // Samples that `samples` will hold (a future of std::async, rendering or deferred).
+  // Samples that `samples` will hold once rendered (on a worker thread, or deferred to this call).
   void SetPending(size_t count, std::shared_future<std::vector<float>> samples);
   size_t SampleCount() const { return count_; }
   float Length() const { return sampleRate > 0 ? static_cast<float>(count_) / sampleRate : 0; }
