@@ -30,11 +30,16 @@ struct P {
   float x, y;
 };
 
-P rotate(P p, float degrees) {
-  const double a = degrees * kPi / 180.0;
-  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
-  return {c * p.x - s * p.y, s * p.x + c * p.y};
-}
+// A turn by some degrees, its cosine and sine worked out once for all the points it turns.
+struct Rotation {
+  explicit Rotation(float degrees) {
+    const double a = degrees * kPi / 180.0;
+    c = static_cast<float>(std::cos(a));
+    s = static_cast<float>(std::sin(a));
+  }
+  P operator()(P p) const { return {c * p.x - s * p.y, s * p.x + c * p.y}; }
+  float c, s;
+};
 
 float cross(P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -111,10 +116,12 @@ Ring ringOf(const Shield& shield) {
     const bool gap = std::find(gaps.begin(), gaps.end(), static_cast<int32_t>(i)) != gaps.end();
     f.open = gap && !enabled;
     if (!piece->ActiveInHierarchy()) f.open = true;
-    const float angle = piece->LocalEulerAngles().z;
+    const Rotation turn(piece->LocalEulerAngles().z);
+    const engine::Vec2 offset = collider->Offset();
+    f.points.reserve(collider->Points().size());
     for (const engine::Vec2& q : collider->Points()) {
-      P local{(q.x + collider->Offset().x) * piece->localScale.x, (q.y + collider->Offset().y) * piece->localScale.y};
-      P r = rotate(local, angle);
+      P local{(q.x + offset.x) * piece->localScale.x, (q.y + offset.y) * piece->localScale.y};
+      P r = turn(local);
       P s{(r.x + piece->localPosition.x) * rootScale.x, (r.y + piece->localPosition.y) * rootScale.y};
       f.points.push_back(s);
       const float d = std::sqrt(s.x * s.x + s.y * s.y);
@@ -143,7 +150,8 @@ Ring ringOf(const Shield& shield) {
 // Whether the world box touches a blocking fragment with the shield turned to `angle` degrees.
 bool blocked(const Ring& ring, const Box& box, float angle, bool gapsOpen) {
   P quad[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
-  for (P& q : quad) q = rotate({q.x - ring.centre.x, q.y - ring.centre.y}, -angle);
+  const Rotation back(-angle);
+  for (P& q : quad) q = back({q.x - ring.centre.x, q.y - ring.centre.y});
   const P mid{(quad[0].x + quad[2].x) / 2, (quad[0].y + quad[2].y) / 2};
   const float half = std::hypot(quad[2].x - quad[0].x, quad[2].y - quad[0].y) / 2;
   for (const Fragment& f : ring.fragments) {

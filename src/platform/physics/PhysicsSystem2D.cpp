@@ -81,6 +81,7 @@ struct PhysicsSystem2D::Impl {
     float t = 0;       // of the whole step
     float local = 0;   // of the stretch
     Motion motionA, motionB;
+    Pair pair;         // the two ids, lower first
   };
   struct Delivery {
     const Object* objectA = nullptr;
@@ -355,7 +356,8 @@ void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
   else tree.MoveProxy(s.proxy, s.bounds, last.pose.p - from);
 }
 
-// Candidate pairs from the swept bounds, each pair once, in registration order.
+// Candidate pairs from the swept bounds, each pair once. Only a collider that moves with a body
+// can report, so the tree is searched from those alone; scenery is found from their side.
 void PhysicsSystem2D::Impl::FindContacts() {
   contacts.clear();
   nowTouching.clear();
@@ -367,22 +369,26 @@ void PhysicsSystem2D::Impl::FindContacts() {
       return true;
     }
   };
+  const auto movesWithBody = [](const ColliderState& s) { return s.body && s.body->bodyType != RigidbodyType2D::Static; };
   for (auto& sp : colliders) {
-    ColliderState& a = *sp;
-    if (!a.live) continue;
+    ColliderState& seeker = *sp;
+    if (!seeker.live || !movesWithBody(seeker)) continue;
     found.clear();
     Query q{&tree, &found};
-    tree.Query(&q, a.bounds);
-    std::sort(found.begin(), found.end(), [](auto* x, auto* y) { return x->id < y->id; });
-    for (ColliderState* bp : found) {
-      ColliderState& b = *bp;
-      if (b.id <= a.id || !b.live || !b2TestOverlap(a.bounds, b.bounds) || !Interacts(a, b)) continue;
+    tree.Query(&q, seeker.bounds);
+    for (ColliderState* other : found) {
+      if (other == &seeker || !other->live) continue;
+      if (movesWithBody(*other) && other->id < seeker.id) continue;  // found from its own side
+      ColliderState& a = seeker.id < other->id ? seeker : *other;
+      ColliderState& b = seeker.id < other->id ? *other : seeker;
+      if (!b2TestOverlap(a.bounds, b.bounds) || !Interacts(a, b)) continue;
       const Pair key{a.id, b.id};
       const Keyframe &ea = a.frames.back(), &eb = b.frames.back();
       const bool endOverlap = ea.shapes && eb.shapes && Overlaps(ea.shapes->All(), ea.pose, eb.shapes->All(), eb.pose);
       if (endOverlap) nowTouching.push_back(key);
       if (Touching(touching, key)) continue;
       Contact c{Ref<Collider2D>(a.collider), Ref<Collider2D>(b.collider)};
+      c.pair = key;
       if (FirstTouch(a, b, &c)) contacts.push_back(c);
       else if (endOverlap) {
         // The search found no moment although the ends overlap: they touch at the end.
@@ -395,7 +401,8 @@ void PhysicsSystem2D::Impl::FindContacts() {
   }
   std::sort(nowTouching.begin(), nowTouching.end());
   touching.swap(nowTouching);
-  std::stable_sort(contacts.begin(), contacts.end(), [](const auto& x, const auto& y) { return x.t < y.t; });
+  // In the order reached; pairs reached at the same moment in the order of registration.
+  std::sort(contacts.begin(), contacts.end(), [](const auto& x, const auto& y) { return x.t < y.t || (x.t == y.t && x.pair < y.pair); });
 }
 
 // The first moment both are solid and touch, stretch by stretch.
