@@ -27,13 +27,9 @@ struct Run {
   double peakMiB = 0;
 };
 
-// Runs gapstrike with the arguments and a fresh data folder; output goes nowhere.
-Run Gapstrike(std::vector<std::string> args) {
-  const auto folder = std::filesystem::temp_directory_path() / ("gapstrike-bench-startup-" + std::to_string(::getpid()));
-  std::filesystem::remove_all(folder);
-  args.insert(args.begin(), GAPSTRIKE_BIN_DIR "/gapstrike");
-  args.push_back("--data-dir");
-  args.push_back(folder.string());
+// Starts a program found on the PATH (or at a path) with its output going nowhere; 0 when it
+// cannot start.
+pid_t Spawn(std::vector<std::string> args) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -41,10 +37,22 @@ Run Gapstrike(std::vector<std::string> args) {
   posix_spawn_file_actions_init(&files);
   posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0) pid = 0;
+  posix_spawn_file_actions_destroy(&files);
+  return pid;
+}
+
+// Runs gapstrike with the arguments and a fresh data folder.
+Run Gapstrike(std::vector<std::string> args) {
+  const auto folder = std::filesystem::temp_directory_path() / ("gapstrike-bench-startup-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  args.insert(args.begin(), GAPSTRIKE_BIN_DIR "/gapstrike");
+  args.push_back("--data-dir");
+  args.push_back(folder.string());
   Run run;
   const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) {
+  if (const pid_t pid = Spawn(args)) {
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) == pid) {
@@ -53,7 +61,6 @@ Run Gapstrike(std::vector<std::string> args) {
       run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     }
   }
-  posix_spawn_file_actions_destroy(&files);
   std::filesystem::remove_all(folder);
   return run;
 }
@@ -73,20 +80,13 @@ class VirtualDisplay {
       return;
     }
     const std::string name = ":" + std::to_string(90 + ::getpid() % 800);
-    std::vector<std::string> args{"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&pid_, "Xvfb", &files, nullptr, argv.data(), environ) == 0) {
+    pid_ = Spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    if (pid_ > 0) {
       const std::string socket = "/tmp/.X11-unix/X" + name.substr(1);
       for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
       available_ = std::filesystem::exists(socket);
       if (available_) setenv("DISPLAY", name.c_str(), 1);
     }
-    posix_spawn_file_actions_destroy(&files);
   }
   ~VirtualDisplay() {
     if (pid_ > 0) {
