@@ -100,8 +100,11 @@ struct Ring {
   std::vector<Fragment> fragments;
 };
 
-Ring ringOf(const Shield& shield) {
-  Ring ring;
+// The ring as it is now, into `ring`, whose buffers are kept from one judgement to the next.
+void ringOf(const Shield& shield, Ring& ring) {
+  ring.inner = 1e9f;
+  ring.outer = 0;
+  size_t used = 0;
   const engine::Object& root = shield.GetObject();
   const engine::Vec3 c = root.Position();
   ring.centre = {c.x, c.y};
@@ -111,14 +114,17 @@ Ring ringOf(const Shield& shield) {
     const engine::Object* piece = shield.Pieces[i].Get();
     const auto* collider = piece ? piece->GetComponent<engine::PolygonCollider2D>() : nullptr;
     if (!collider) continue;
-    Fragment f;
+    if (ring.fragments.size() == used) ring.fragments.emplace_back();
+    Fragment& f = ring.fragments[used++];
+    f.points.clear();
+    f.centre = {0, 0};
+    f.radius = 0;
     const bool enabled = piece->ActiveInHierarchy() && collider->Enabled();
     const bool gap = std::find(gaps.begin(), gaps.end(), static_cast<int32_t>(i)) != gaps.end();
     f.open = gap && !enabled;
     if (!piece->ActiveInHierarchy()) f.open = true;
     const Rotation turn(piece->LocalEulerAngles().z);
     const engine::Vec2 offset = collider->Offset();
-    f.points.reserve(collider->Points().size());
     for (const engine::Vec2& q : collider->Points()) {
       P local{(q.x + offset.x) * piece->localScale.x, (q.y + offset.y) * piece->localScale.y};
       P r = turn(local);
@@ -142,9 +148,8 @@ Ring ringOf(const Shield& shield) {
       f.centre.y += p.y / f.points.size();
     }
     for (const P& p : f.points) f.radius = std::max(f.radius, std::hypot(p.x - f.centre.x, p.y - f.centre.y));
-    ring.fragments.push_back(std::move(f));
   }
-  return ring;
+  ring.fragments.resize(used);
 }
 
 // Whether the world box touches a blocking fragment with the shield turned to `angle` degrees.
@@ -210,7 +215,8 @@ ThrowPredictor::Verdict ThrowPredictor::Judge(const GameManager& game, float dt)
     if (c->GetObject().tag == "Enemy Armature") body = c;
   if (!body) return no("no enemy body");
 
-  const Ring ring = ringOf(*shield);
+  static Ring ring;  // the autoplay judges on the main thread only
+  ringOf(*shield, ring);
   const engine::Vec3 bodyCentre = body->GetObject().TransformPoint({body->Offset().x, body->Offset().y, 0});
   const engine::Vec3 bodyScale = body->GetObject().LossyScale();
   const P enemy{bodyCentre.x, bodyCentre.y};

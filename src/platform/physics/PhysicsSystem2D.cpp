@@ -343,7 +343,7 @@ void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
     return;
   bool first = true;
   for (const Stretch& st : s.stretches) {
-    const b2AABB box = SweptBounds(st.shapes->All(), st.motion);
+    const b2AABB box = SweptBounds(st.shapes->LocalBounds(), st.motion);
     if (first) s.bounds = box;
     else s.bounds.Combine(box);
     first = false;

@@ -111,18 +111,18 @@ bool FirstTouch(const Shapes& a, const Motion& ma, const Shapes& b, const Motion
   return true;
 }
 
-b2AABB SweptBounds(const Shapes& shapes, const Motion& motion) {
+b2AABB SweptBounds(const b2AABB& local, const Motion& motion) {
   const int parts = motion.Parts();
+  const b2Vec2 corners[4] = {local.lowerBound, local.upperBound, b2Vec2(local.lowerBound.x, local.upperBound.y),
+                             b2Vec2(local.upperBound.x, local.lowerBound.y)};
   b2AABB bounds;
-  bool first = true;
+  bounds.lowerBound = bounds.upperBound = b2Mul(motion.At(0), corners[0]);
   for (int k = 0; k <= parts; ++k) {
     const b2Transform xf = motion.At(static_cast<float>(k) / parts);
-    for (const b2Shape* shape : shapes) {
-      b2AABB box;
-      shape->ComputeAABB(&box, xf, 0);
-      if (first) bounds = box;
-      else bounds.Combine(box);
-      first = false;
+    for (const b2Vec2& c : corners) {
+      const b2Vec2 p = b2Mul(xf, c);
+      bounds.lowerBound = b2Min(bounds.lowerBound, p);
+      bounds.upperBound = b2Max(bounds.upperBound, p);
     }
   }
   float margin = b2_linearSlop;

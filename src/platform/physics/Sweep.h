@@ -41,8 +41,8 @@ bool Overlaps(const Shapes& a, const Pose& pa, const Shapes& b, const Pose& pb);
 // The first moment (0..1 of the stretch) at which the shapes touch while moving; false when
 // they do not.
 bool FirstTouch(const Shapes& a, const Motion& ma, const Shapes& b, const Motion& mb, float* t);
-// The bounds of the shapes over the whole stretch, widened by how far a turn bows outward
-// between the poses searched.
-b2AABB SweptBounds(const Shapes& shapes, const Motion& motion);
+// Bounds of shapes whose box in their own frame is `local`, over the whole stretch: the turned box
+// at the poses searched, widened by how far a turn bows outward between them.
+b2AABB SweptBounds(const b2AABB& local, const Motion& motion);
 
 }  // namespace engine
