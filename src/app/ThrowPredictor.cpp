@@ -91,16 +91,69 @@ struct Fragment {
   std::vector<P> points;
   P centre{0, 0};
   float radius = 0;  // bounding circle around centre
+  float inner = 1e9f, outer = 0;  // distances from the ring's centre it covers
   bool open = false;  // a gap now: collider off and drawn as a gap
+};
+
+// What a fragment's outline is worked out from: while it stays the same, so does the outline.
+struct FragmentSource {
+  const engine::Object* piece = nullptr;
+  std::vector<engine::Vec2> points;
+  engine::Vec2 offset{0, 0};
+  engine::Vec3 scale{0, 0, 0}, position{0, 0, 0}, rootScale{0, 0, 0};
+  float angle = 0;
+
+  bool operator==(const FragmentSource& o) const {
+    auto same = [](engine::Vec3 a, engine::Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    return piece == o.piece && offset.x == o.offset.x && offset.y == o.offset.y && same(scale, o.scale) &&
+           same(position, o.position) && same(rootScale, o.rootScale) && angle == o.angle &&
+           std::equal(points.begin(), points.end(), o.points.begin(), o.points.end(),
+                      [](engine::Vec2 a, engine::Vec2 b) { return a.x == b.x && a.y == b.y; });
+  }
 };
 
 struct Ring {
   P centre{0, 0};
   float inner = 1e9f, outer = 0;  // distances from the centre covered by the fragments
   std::vector<Fragment> fragments;
+  std::vector<FragmentSource> sources;  // what each fragment's outline was worked out from
 };
 
-// The ring as it is now, into `ring`, whose buffers are kept from one judgement to the next.
+// The outline of a fragment in the shield's space, and how near and far it reaches.
+void outlineOf(const FragmentSource& src, Fragment& f) {
+  f.points.clear();
+  f.centre = {0, 0};
+  f.radius = 0;
+  f.inner = 1e9f;
+  f.outer = 0;
+  const Rotation turn(src.angle);
+  for (const engine::Vec2& q : src.points) {
+    P local{(q.x + src.offset.x) * src.scale.x, (q.y + src.offset.y) * src.scale.y};
+    P r = turn(local);
+    P s{(r.x + src.position.x) * src.rootScale.x, (r.y + src.position.y) * src.rootScale.y};
+    f.points.push_back(s);
+    const float d = std::sqrt(s.x * s.x + s.y * s.y);
+    f.inner = std::min(f.inner, d);
+    f.outer = std::max(f.outer, d);
+  }
+  // The inner edge between corners comes closer to the centre than the corners themselves.
+  for (size_t a = 0, b = f.points.size() - 1; a < f.points.size(); b = a++) {
+    const P u = f.points[b], v = f.points[a];
+    const float ex = v.x - u.x, ey = v.y - u.y, len2 = ex * ex + ey * ey;
+    float t = len2 > 0 ? -(u.x * ex + u.y * ey) / len2 : 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float px = u.x + ex * t, py = u.y + ey * t;
+    f.inner = std::min(f.inner, std::sqrt(px * px + py * py));
+  }
+  for (const P& p : f.points) {
+    f.centre.x += p.x / f.points.size();
+    f.centre.y += p.y / f.points.size();
+  }
+  for (const P& p : f.points) f.radius = std::max(f.radius, std::hypot(p.x - f.centre.x, p.y - f.centre.y));
+}
+
+// The ring as it is now, into `ring`, whose outlines are kept from one judgement to the next and
+// worked out again only for fragments that changed.
 void ringOf(const Shield& shield, Ring& ring) {
   ring.inner = 1e9f;
   ring.outer = 0;
@@ -110,46 +163,37 @@ void ringOf(const Shield& shield, Ring& ring) {
   ring.centre = {c.x, c.y};
   const engine::Vec3 rootScale = root.LossyScale();
   const std::vector<int32_t>& gaps = shield.Gaps();
+  FragmentSource src;
   for (size_t i = 0; i < shield.Pieces.size(); ++i) {
     const engine::Object* piece = shield.Pieces[i].Get();
     const auto* collider = piece ? piece->GetComponent<engine::PolygonCollider2D>() : nullptr;
     if (!collider) continue;
-    if (ring.fragments.size() == used) ring.fragments.emplace_back();
-    Fragment& f = ring.fragments[used++];
-    f.points.clear();
-    f.centre = {0, 0};
-    f.radius = 0;
+    if (ring.fragments.size() == used) {
+      ring.fragments.emplace_back();
+      ring.sources.emplace_back();
+    }
+    Fragment& f = ring.fragments[used];
+    src.piece = piece;
+    src.points = collider->Points();
+    src.offset = collider->Offset();
+    src.scale = piece->localScale;
+    src.position = piece->localPosition;
+    src.rootScale = rootScale;
+    src.angle = piece->LocalEulerAngles().z;
+    if (!(ring.sources[used] == src)) {
+      outlineOf(src, f);
+      std::swap(ring.sources[used], src);
+    }
+    ++used;
     const bool enabled = piece->ActiveInHierarchy() && collider->Enabled();
     const bool gap = std::find(gaps.begin(), gaps.end(), static_cast<int32_t>(i)) != gaps.end();
     f.open = gap && !enabled;
     if (!piece->ActiveInHierarchy()) f.open = true;
-    const Rotation turn(piece->LocalEulerAngles().z);
-    const engine::Vec2 offset = collider->Offset();
-    for (const engine::Vec2& q : collider->Points()) {
-      P local{(q.x + offset.x) * piece->localScale.x, (q.y + offset.y) * piece->localScale.y};
-      P r = turn(local);
-      P s{(r.x + piece->localPosition.x) * rootScale.x, (r.y + piece->localPosition.y) * rootScale.y};
-      f.points.push_back(s);
-      const float d = std::sqrt(s.x * s.x + s.y * s.y);
-      ring.inner = std::min(ring.inner, d);
-      ring.outer = std::max(ring.outer, d);
-    }
-    // The inner edge between corners comes closer to the centre than the corners themselves.
-    for (size_t a = 0, b = f.points.size() - 1; a < f.points.size(); b = a++) {
-      const P u = f.points[b], v = f.points[a];
-      const float ex = v.x - u.x, ey = v.y - u.y, len2 = ex * ex + ey * ey;
-      float t = len2 > 0 ? -(u.x * ex + u.y * ey) / len2 : 0;
-      t = std::clamp(t, 0.0f, 1.0f);
-      const float px = u.x + ex * t, py = u.y + ey * t;
-      ring.inner = std::min(ring.inner, std::sqrt(px * px + py * py));
-    }
-    for (const P& p : f.points) {
-      f.centre.x += p.x / f.points.size();
-      f.centre.y += p.y / f.points.size();
-    }
-    for (const P& p : f.points) f.radius = std::max(f.radius, std::hypot(p.x - f.centre.x, p.y - f.centre.y));
+    ring.inner = std::min(ring.inner, f.inner);
+    ring.outer = std::max(ring.outer, f.outer);
   }
   ring.fragments.resize(used);
+  ring.sources.resize(used);
 }
 
 // Whether the world box touches a blocking fragment with the shield turned to `angle` degrees.
