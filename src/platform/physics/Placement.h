@@ -35,8 +35,7 @@ class Placement {
   };
   static constexpr size_t kMaxDepth = 16;  // deeper chains are simply read every time
 
-  bool Unchanged(const Object& object, bool* sameParents) const;
-  void Remember(const Object& object);
+  Change Note(const Object& object);
 
   Link chain_[kMaxDepth];
   size_t depth_ = 0;  // 0: nothing remembered
