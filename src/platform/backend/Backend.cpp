@@ -182,7 +182,7 @@ bool Backend::PollInput(World& world) {
   InputFrame in;
   if (m.options.headless) {
     world.SetInput(in);
-    return true;
+    return !world.QuitRequested();
   }
   // Text input runs while an input field is focused (on phones it brings up the keyboard).
   const bool wantText = EventSystem::Of(world).FocusedField() != nullptr;
@@ -199,8 +199,19 @@ bool Backend::PollInput(World& world) {
         quit = true;
         break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) quit = true;
-        else if (e.key.keysym.sym == SDLK_BACKSPACE) in.backspace = true;
+        if (e.key.keysym.sym == SDLK_BACKSPACE) in.backspace = true;
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) in.PressKey(Key::Back);
+        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) in.PressKey(Key::Enter);
+        else if (e.key.keysym.sym == SDLK_SPACE) in.PressKey(Key::Space);
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          in.focusLost = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        in.focusLost = true;
         break;
       case SDL_TEXTINPUT:
         in.text += e.text.text;
@@ -244,7 +255,7 @@ bool Backend::PollInput(World& world) {
   in.pointerHeld = m.held;
   in.pointerPosition = m.position;
   world.SetInput(in);
-  return !quit;
+  return !quit && !world.QuitRequested();
 }
 
 std::vector<uint32_t> Backend::ReadFrame() {

@@ -3,9 +3,10 @@
 //   offscreen surface (540 x 960 by default), so screenshots and tests need no display.
 //   Windowed: a resizable portrait SDL window (540 x 960 at first), letterboxed, drawn at the
 //   drawable size (sharp on dense displays), paced by vsync; the mouse and the first touch are
-//   the primary pointer, mapped to canvas reference units; typed text and backspace go to the
-//   world's input; Escape or closing the window quits; sound goes to the SDL_mixer device of the
-//   audio module (silent when there is no sound card).
+//   the primary pointer, mapped to canvas reference units; typed text, backspace, the Back key
+//   (Escape, the phone's back button), Enter and Space, and the window losing the focus or being
+//   hidden go to the world's input (the game decides what Back does); closing the window quits;
+//   sound goes to the SDL_mixer device of the audio module (silent when there is no sound card).
 // Both draw the same way (render/Renderer.h) into a frame kept until the next one, which
 // SaveScreenshot writes as a PNG.
 //
@@ -56,7 +57,8 @@ class Backend {
   // object that outlives screen loads).
   void Attach(World& world);
   // Reads window events into the world's input for its next frame; false once the player has
-  // asked to quit (headless: always true, with an empty input).
+  // closed the window or the game has asked to quit (World::Quit); headless: an empty input,
+  // false only after World::Quit.
   bool PollInput(World& world);
   // Draws one frame of the world now (Attach makes the world do this in its draw step).
   void Draw(World& world);

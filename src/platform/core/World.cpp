@@ -241,7 +241,9 @@ void World::Tick(float dt) {
   nextInput_.pointerDown = false;
   nextInput_.text.clear();
   nextInput_.backspace = false;
-  Time::Advance(dt);
+  nextInput_.keysDown = 0;
+  nextInput_.focusLost = false;
+  Time::Advance(dt, paused_);
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->TakeInput();
 
   // 2. Start
@@ -255,7 +257,7 @@ void World::Tick(float dt) {
   }
 
   // 3. fixed steps
-  fixedAccumulator_ += dt;
+  fixedAccumulator_ += Time::DeltaTime();
   int steps = 0;
   while (fixedAccumulator_ + 1e-9 >= Time::FixedDeltaTime) {
     if (++steps > kMaxFixedStepsPerFrame) {
@@ -263,18 +265,24 @@ void World::Tick(float dt) {
       break;
     }
     fixedAccumulator_ -= Time::FixedDeltaTime;
-    frameCallbacks_.ForEach(FrameCallbacks::kFixedUpdate, [&](Component* c) { Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); }); });
+    frameCallbacks_.ForEach(FrameCallbacks::kFixedUpdate, [&](Component* c) {
+      if (Runs(*c)) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    });
     // By index: a callback inside a step may create a system (the first use of a service).
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(Time::FixedDeltaTime);
   }
 
   // 4. Update, then waiting routines
-  frameCallbacks_.ForEach(FrameCallbacks::kUpdate, [&](Component* c) { Guard(c, "Update", [&] { c->Update(); }); });
+  frameCallbacks_.ForEach(FrameCallbacks::kUpdate, [&](Component* c) {
+    if (Runs(*c)) Guard(c, "Update", [&] { c->Update(); });
+  });
   routines_.ResumeWaiting(WaitKind::NextFrame);
   routines_.Sweep();
 
   // 5. LateUpdate, then drawing
-  frameCallbacks_.ForEach(FrameCallbacks::kLateUpdate, [&](Component* c) { Guard(c, "LateUpdate", [&] { c->LateUpdate(); }); });
+  frameCallbacks_.ForEach(FrameCallbacks::kLateUpdate, [&](Component* c) {
+    if (Runs(*c)) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+  });
   if (onDraw) onDraw();
 
   // 6. end of frame

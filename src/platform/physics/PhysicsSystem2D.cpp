@@ -225,8 +225,9 @@ float PhysicsSystem2D::ContactTime() const { return impl_->delivering ? impl_->d
 void PhysicsSystem2D::EndOfFrame() {
   Impl& m = *impl_;
   if (m.colliders.empty()) return;
-  const bool full = m.times.size() >= kMaxFrames;
-  m.AddFrame(Time::GameTime(), full);
+  // A frame in which no game time passed (a paused clock) is one moment with the frame before.
+  const bool sameMoment = m.times.size() > 1 && m.times.back() == Time::GameTime();
+  m.AddFrame(Time::GameTime(), sameMoment || m.times.size() >= kMaxFrames);
   m.notedFrame = Time::FrameCount();
 }
 

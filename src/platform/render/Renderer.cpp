@@ -24,6 +24,7 @@
 #include "ui/Image.h"
 #include "ui/InputField.h"
 #include "ui/Label.h"
+#include "ui/TextFit.h"
 
 namespace engine {
 namespace {
@@ -149,7 +150,7 @@ struct Renderer::Impl {
   }
 
   void CollectWorld(Object& o, const SortingGroup* group, std::vector<WorldItem>& out) {
-    if (!o.ActiveInHierarchy()) return;
+    if (!o.ActiveInHierarchy() || o.WaitsForStartHere()) return;
     if (const SortingGroup* g = o.GetComponent<SortingGroup>(); g && g->Enabled()) group = g;
     const bool vfx = o.layer == vfxLayer && vfxLayer >= 0;
     auto add = [&](WorldItem::Kind kind, const Component* c, int order) {
@@ -349,7 +350,7 @@ struct Renderer::Impl {
   }
 
   void DrawLabel(const Label& label, const UiPlacement& p) {
-    const std::vector<TextRun> runs = label.Runs();
+    std::vector<TextRun> runs = label.Runs();
     const InputField* field = label.GetObject().GetComponentInParent<InputField>();
     const bool caret = field && field->textComponent.Get() == &label && field->IsFocused() && field->CaretVisible();
     if (runs.empty() && !caret) return;
@@ -361,14 +362,23 @@ struct Renderer::Impl {
     const Color base = label.color;
     auto ratio = [](float a, float b) { return b > 0 ? a / b : 1.0f; };
     const Color button{ratio(look.r, base.r), ratio(look.g, base.g), ratio(look.b, base.b), ratio(look.a, base.a)};
-    std::vector<TextPiece> pieces;
-    for (const TextRun& r : runs)
-      pieces.push_back({r.text, Mul(Mul(r.color, tint), button), r.fontSize * sy, r.bold, r.italic});
     const UiRect cr{p.origin.x + p.local.x * p.axisX.x, p.origin.y + p.local.y * p.axisY.y, p.local.width * sx / canvasPx,
                     p.local.height * sy / canvasPx};
     const SDL_FRect o = CanvasRectToOutput(cr);
     TextBox box{o.x, o.y, o.w, o.h, label.HorizontalAlign(), label.VerticalAlign(), label.wordWrap,
                 label.outlineColor, label.outlineWidth * sy};
+    const auto toPieces = [&](const std::vector<TextRun>& from) {
+      std::vector<TextPiece> out;
+      for (const TextRun& r : from)
+        out.push_back({r.text, Mul(Mul(r.color, tint), button), r.fontSize * sy, r.bold, r.italic});
+      return out;
+    };
+    if (label.minFontSize > 0 && label.fontSize > 0)
+      runs = FitRuns(runs, label.minFontSize / label.fontSize, [&](const std::vector<TextRun>& candidate) {
+        const Vec2 size = text.Measure(toPieces(candidate), box);
+        return size.x <= box.width + 0.5f && size.y <= box.height + 0.5f;
+      });
+    std::vector<TextPiece> pieces = toPieces(runs);
     Vec2 end;
     if (pieces.empty()) {
       // An empty field: the caret stands where the text would begin.

@@ -9,6 +9,8 @@
 //   4. the other root canvases in ascending sortingOrder: images (sprite or plain colour, filled,
 //      nine-sliced when the sprite's recipe has a border), labels with their rich-text runs, the
 //      caret of the focused input field.
+// An object that appeared during the frame is drawn from the frame its components have had their
+// Start (Object::WaitsForStart): nothing is seen before it has set itself up.
 // The 9:16 view is letterboxed into whatever size the output has; sprites made from recipes are
 // painted at the size they are shown, so they stay sharp on dense displays.
 #pragma once
