@@ -180,6 +180,31 @@ bool ScriptPlayer::TakesPictures() const {
   return false;
 }
 
+ScriptPlayer::Next ScriptPlayer::AfterThisFrame() const {
+  using Kind = ScriptCommand::Kind;
+  if (failed_) return Next::End;
+  if (framesLeft_ > 1) return Next::Frame;
+  // The commands the next BeforeFrame runs, up to the first that takes a frame.
+  for (size_t i = next_; i < script_.commands.size(); ++i) {
+    const ScriptCommand& c = script_.commands[i];
+    switch (c.kind) {
+      case Kind::Wait:
+      case Kind::Tap:
+        return Next::Frame;
+      case Kind::Frames:
+        if (c.frames > 0) return Next::Frame;
+        break;
+      case Kind::Screenshot:
+        return Next::Picture;
+      case Kind::Quit:
+        return Next::End;
+      default:
+        break;  // press, type, expect, ad and purchase take no frame
+    }
+  }
+  return Next::End;
+}
+
 void ScriptPlayer::AfterFrame() {
   if (framesLeft_ > 0) --framesLeft_;
   Settle();

@@ -73,6 +73,10 @@ class ScriptPlayer {
 
   // Whether the script writes pictures (so its frames must be drawn).
   bool TakesPictures() const;
+  // What comes once the frame about to run is over (asked after BeforeFrame): another frame of
+  // the script, a screenshot of this frame, or the end of the script.
+  enum class Next { Frame, Picture, End };
+  Next AfterThisFrame() const;
   bool Failed() const { return failed_; }
   const std::string& Message() const { return message_; }  // why it failed
 
