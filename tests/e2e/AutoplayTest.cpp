@@ -91,22 +91,21 @@ TEST_P(BadOptionTest, EndsWithOneLineAndStatusTwo) {
   EXPECT_NE(r.out.find(GetParam().mentions), std::string::npos) << r.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Options, BadOptionTest,
-                         ::testing::Values(BadOption{"--fps 0", "--fps"}, BadOption{"--fps fast", "--fps"},
-                                           BadOption{"--fps 1001", "--fps"},
-                                           BadOption{"--connection wifi", "--connection"},
-                                           BadOption{"--server ftp://example.org", "ftp://example.org"},
-                                           BadOption{"--screen Nowhere", "Nowhere"},
-                                           BadOption{"--screen ../Game", "../Game"},
-                                           BadOption{"--levels 0", "--levels"}, BadOption{"--seed -5", "--seed"},
-                                           BadOption{"--data-dir /etc/hostname", "/etc/hostname"},
-                                           BadOption{"--bogus", "--bogus"}, BadOption{"--fps", "--fps"}));
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadOptionTest,
+    ::testing::Values(BadOption{"--fps 0", "--fps"}, BadOption{"--fps fast", "--fps"},
+                      BadOption{"--fps 1001", "--fps"}, BadOption{"--connection wifi", "--connection"},
+                      BadOption{"--server ftp://example.org", "ftp://example.org"},
+                      BadOption{"--screen Nowhere", "Nowhere"}, BadOption{"--screen ../Game", "../Game"},
+                      BadOption{"--levels 0", "--levels"}, BadOption{"--seed -5", "--seed"},
+                      BadOption{"--data-dir /etc/hostname", "/etc/hostname"}, BadOption{"--bogus", "--bogus"},
+                      BadOption{"--fps", "--fps"}, BadOption{"--vsync maybe", "--vsync"}));
 
 TEST_F(AutoplayTest, HelpListsTheOptions) {
   const Outcome r = Gapstrike("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--headless", "--fps", "--data-dir", "--connection", "--server", "--screen", "--seed",
-                             "--autoplay", "--levels"})
+                             "--autoplay", "--levels", "--vsync"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
