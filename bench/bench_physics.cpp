@@ -8,13 +8,13 @@
 #include <cmath>
 #include <string>
 
+#include "../tests/platform/physics/ThrowTable.h"
 #include "core/Angles.h"
 #include "core/Log.h"
 #include "core/Testing.h"
 #include "physics/Physics2D.h"
 #include "physics/PhysicsSystem2D.h"
 #include "physics/PhysicsTypes.h"
-#include "../tests/platform/physics/ThrowTable.h"
 
 namespace {
 
@@ -89,9 +89,12 @@ void BM_SwitchingFragmentThrows(benchmark::State& state) {
     for (const throw_table::Throw& t : table) {
       const throw_table::Outcome o = throw_table::Play(t, fps);
       hits += o.hit;
-      if (std::fabs(o.closest) < 0.03f) ++undecided;
-      else if (o.closest < 0 && !o.hit) ++passes;
-      else if (o.closest > 0 && o.hit) ++ghosts;
+      if (std::fabs(o.closest) < 0.03f)
+        ++undecided;
+      else if (o.closest < 0 && !o.hit)
+        ++passes;
+      else if (o.closest > 0 && o.hit)
+        ++ghosts;
     }
   }
   state.counters["throws"] = static_cast<double>(table.size());
@@ -100,7 +103,14 @@ void BM_SwitchingFragmentThrows(benchmark::State& state) {
   state.counters["ghosts"] = ghosts;
   state.counters["undecided"] = undecided;
 }
-BENCHMARK(BM_SwitchingFragmentThrows)->Arg(20)->Arg(30)->Arg(60)->Arg(144)->Arg(240)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchingFragmentThrows)
+    ->Arg(20)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(144)
+    ->Arg(240)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -43,7 +43,7 @@ struct P {
 // A turn by some degrees, its cosine and sine worked out once for all the points it turns.
 struct Rotation {
   explicit Rotation(float degrees) {
-    const double a = degrees * kPi / 180.0;
+    const double a = degrees * std::numbers::pi / 180.0;
     c = static_cast<float>(std::cos(a));
     s = static_cast<float>(std::sin(a));
   }
@@ -100,9 +100,9 @@ struct Box {
 struct Fragment {
   std::vector<P> points;
   P centre{0, 0};
-  float radius = 0;  // bounding circle around centre
+  float radius = 0;               // bounding circle around centre
   float inner = 1e9f, outer = 0;  // distances from the ring's centre it covers
-  bool open = false;  // a gap now: collider off and drawn as a gap
+  bool open = false;              // a gap now: collider off and drawn as a gap
 };
 
 // What a fragment's outline is worked out from: while it stays the same, so does the outline.

@@ -93,8 +93,8 @@ TEST_P(BadOptionTest, EndsWithOneLineAndStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, BadOptionTest,
-    ::testing::Values(BadOption{"--fps 0", "--fps"}, BadOption{"--fps fast", "--fps"},
-                      BadOption{"--fps 1001", "--fps"}, BadOption{"--connection wifi", "--connection"},
+    ::testing::Values(BadOption{"--fps 0", "--fps"}, BadOption{"--fps fast", "--fps"}, BadOption{"--fps 1001", "--fps"},
+                      BadOption{"--connection wifi", "--connection"},
                       BadOption{"--server ftp://example.org", "ftp://example.org"},
                       BadOption{"--screen Nowhere", "Nowhere"}, BadOption{"--screen ../Game", "../Game"},
                       BadOption{"--levels 0", "--levels"}, BadOption{"--seed -5", "--seed"},

@@ -170,7 +170,8 @@ TEST_F(GameDataTest, PlayIsFair) {
     for (auto& w : WeaponManager::Instance->Weapons) {
       const auto& box = *w->GetComponent<engine::BoxCollider2D>();
       const float top = box.Offset().y + box.Size().y / 2;
-      EXPECT_GT(2 * inner * std::sin(step), box.Size().x * 1.25f + 0.4f) << "a gap of level " << level << " is too narrow";
+      EXPECT_GT(2 * inner * std::sin(step), box.Size().x * 1.25f + 0.4f)
+          << "a gap of level " << level << " is too narrow";
       for (int fps : {30, 60, 144}) {
         const float dt = 1.0f / static_cast<float>(fps);
         const float share = dt * static_cast<float>(w->GetComponent<WeaponController>()->Information->Speed);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -326,7 +327,8 @@ std::shared_ptr<AudioClip> ClipRecipe::Render(const Json& recipe, const std::str
   // A device that plays gets the samples rendered on the worker thread from now; the silent one
   // never asks for them, so they are rendered only if something else does.
   const bool plays = std::string(AudioDevice::Current().Name()) != "null";
-  clip->SetPending(count, plays ? ClipWorker::Render(std::move(render)) : std::async(std::launch::deferred, std::move(render)).share());
+  clip->SetPending(count, plays ? ClipWorker::Render(std::move(render))
+                                : std::async(std::launch::deferred, std::move(render)).share());
   return clip;
 }
 

@@ -83,7 +83,7 @@ class Object {
   void SetPosition(Vec3 world);
   Vec3 EulerAngles() const;  // world, each component in 0..360
   void SetEulerAngles(Vec3 world);
-  float WorldRotationZ() const;   // unnormalised sum of the z angles up the tree
+  float WorldRotationZ() const;                           // unnormalised sum of the z angles up the tree
   float LocalRotationZ() const { return localEuler_.z; }  // unnormalised, as set
   Vec3 LossyScale() const;
   // A point in this object's local space to world space.

@@ -211,7 +211,7 @@ struct Renderer::Impl {
       if (w < 0.5f || h < 0.5f || c.a <= 0.002f) continue;
       const Vec2 at = WorldToOutput({p.position.x, p.position.y, 0});
       if (OutsideView(at, w, h)) continue;
-      const float rad = (ps.sprite ? p.rotation : 0) * 3.14159265f / 180.0f;
+      const float rad = (ps.sprite ? p.rotation : 0) * kPi / 180.0f;
       const float cs = std::cos(rad), sn = std::sin(rad);
       const SDL_Color colour{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
       const int first = static_cast<int>(vertices.size());
