@@ -405,7 +405,9 @@ void PhysicsSystem2D::Impl::FindContacts() {
       const bool endOverlap = ea.shapes && eb.shapes && Overlaps(ea.shapes->All(), ea.pose, eb.shapes->All(), eb.pose);
       if (endOverlap) nowTouching.push_back(key);
       if (Touching(touching, key)) continue;
-      Contact c{Ref<Collider2D>(a.collider), Ref<Collider2D>(b.collider)};
+      Contact c{};
+      c.a.Reset(a.collider);
+      c.b.Reset(b.collider);
       c.pair = key;
       if (FirstTouch(a, b, &c))
         contacts.push_back(c);
