@@ -1,11 +1,16 @@
 # The developer's entry points. Each installs what is missing first.
+#   JOBS      parallel compile jobs (default: every core)
+#   DATA_DIR  where `make server` keeps the player service's database (default ~/.local/share/gapstrike)
 JOBS ?= $(shell nproc)
 DATA_DIR ?= $(HOME)/.local/share/gapstrike
 
-.PHONY: deps build build-asan play test bench server clean
+.PHONY: deps deps-play build build-asan play test bench server package clean
 
 deps:
 	@scripts/install-deps
+
+deps-play:
+	@scripts/install-deps --play
 
 build: deps
 	@cmake --preset default >/dev/null
@@ -15,10 +20,18 @@ build-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 
-play: build
-	build/default/gapstrike
+# Only the game and what it needs at run time: no tests, benchmarks, player service or PostgreSQL.
+play: deps-play
+	@cmake --preset play >/dev/null
+	@cmake --build --preset play -j $(JOBS)
+	build/play/gapstrike
 
-test: build build-asan
+# CI runs this: warnings in src/ are errors.
+test: deps
+	@cmake --preset default -DGAPSTRIKE_WERROR=ON >/dev/null
+	@cmake --build --preset default -j $(JOBS)
+	@cmake --preset asan -DGAPSTRIKE_WERROR=ON >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset default
 	ctest --preset asan
 
@@ -28,6 +41,12 @@ bench: build
 server: build
 	@mkdir -p $(DATA_DIR)
 	build/default/gapstrike-server --listen 127.0.0.1:10000 --db $(DATA_DIR)/server.db
+
+# The Debian package of the game and the player service: build/package/gapstrike_*.deb.
+package: deps
+	@cmake --preset package >/dev/null
+	@cmake --build --preset package -j $(JOBS) --target gapstrike gapstrike-server icon
+	@cd build/package && cpack -G DEB
 
 clean:
 	rm -rf build

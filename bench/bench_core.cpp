@@ -29,7 +29,8 @@ void BM_Copy50ObjectTemplate(benchmark::State& state) {
   engine::testing::TestWorld w;
   std::string children;
   for (int i = 0; i < 49; ++i)
-    children += std::string(i ? "," : "") + R"({"name":"c)" + std::to_string(i) + R"(","components":[{"type":"Idle"}]})";
+    children +=
+        std::string(i ? "," : "") + R"({"name":"c)" + std::to_string(i) + R"(","components":[{"type":"Idle"}]})";
   auto t = w.Parse(R"({"name":"T","components":[{"type":"Idle"}],"children":[)" + children + "]}");
   for (auto _ : state) {
     engine::Object* copy = w.world().Instantiate(*t->Root(), nullptr);

@@ -29,7 +29,8 @@ double ChildCpuSeconds(const std::string& cmd, bool& ok) {
   auto cpu = [] {
     rusage u{};
     ::getrusage(RUSAGE_CHILDREN, &u);
-    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           1e-6 * static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
   };
   const double before = cpu();
   const int rc = std::system(cmd.c_str());

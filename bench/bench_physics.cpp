@@ -8,18 +8,19 @@
 #include <cmath>
 #include <string>
 
+#include "../tests/platform/physics/ThrowTable.h"
+#include "core/Angles.h"
 #include "core/Log.h"
 #include "core/Testing.h"
 #include "physics/Physics2D.h"
 #include "physics/PhysicsSystem2D.h"
 #include "physics/PhysicsTypes.h"
-#include "../tests/platform/physics/ThrowTable.h"
 
 namespace {
 
 // A ring fragment between radii 1.7 and 2.1 covering 22.5 degrees, outer arc then inner arc.
 std::string FragmentPoints(int index) {
-  const float k = 3.14159265f / 180.0f, from = index * 22.5f, to = from + 22.5f;
+  const float k = engine::kDegToRad, from = index * 22.5f, to = from + 22.5f;
   std::string pts;
   for (int pass = 0; pass < 2; ++pass)
     for (int i = 0; i < 6; ++i) {
@@ -33,16 +34,19 @@ std::string FragmentPoints(int index) {
 std::string Level() {
   std::string fragments;
   for (int i = 0; i < 16; ++i) {
-    const float a = (i * 22.5f + 11.25f) * 3.14159265f / 180.0f;
+    const float a = (i * 22.5f + 11.25f) * engine::kDegToRad;
     std::string coin;
     if (i % 2 == 0)
       coin = R"(,"children":[{"name":"Coin","tag":"Coin","position":[)" + std::to_string(2.4f * std::cos(a)) + "," +
-             std::to_string(2.4f * std::sin(a)) + R"(],"components":[{"type":"CircleCollider2D","isTrigger":true,"radius":0.25}]}])";
+             std::to_string(2.4f * std::sin(a)) +
+             R"(],"components":[{"type":"CircleCollider2D","isTrigger":true,"radius":0.25}]}])";
     fragments += std::string(i ? "," : "") + R"({"name":"Fragment","tag":"Shield Fragment","components":[
-        {"type":"PolygonCollider2D","isTrigger":true,"points":)" + FragmentPoints(i) + "}]" + coin + "}";
+        {"type":"PolygonCollider2D","isTrigger":true,"points":)" +
+                 FragmentPoints(i) + "}]" + coin + "}";
   }
   return R"({"objects":[
-      {"name":"Shield","position":[0,3],"children":[)" + fragments + R"(]},
+      {"name":"Shield","position":[0,3],"children":[)" +
+         fragments + R"(]},
       {"name":"Weapon","tag":"Weapon","position":[0,-10],"components":[
           {"type":"Rigidbody2D","bodyType":1},{"type":"BoxCollider2D","isTrigger":true,"size":[0.3,1.2]}]}]})";
 }
@@ -85,9 +89,12 @@ void BM_SwitchingFragmentThrows(benchmark::State& state) {
     for (const throw_table::Throw& t : table) {
       const throw_table::Outcome o = throw_table::Play(t, fps);
       hits += o.hit;
-      if (std::fabs(o.closest) < 0.03f) ++undecided;
-      else if (o.closest < 0 && !o.hit) ++passes;
-      else if (o.closest > 0 && o.hit) ++ghosts;
+      if (std::fabs(o.closest) < 0.03f)
+        ++undecided;
+      else if (o.closest < 0 && !o.hit)
+        ++passes;
+      else if (o.closest > 0 && o.hit)
+        ++ghosts;
     }
   }
   state.counters["throws"] = static_cast<double>(table.size());
@@ -96,7 +103,14 @@ void BM_SwitchingFragmentThrows(benchmark::State& state) {
   state.counters["ghosts"] = ghosts;
   state.counters["undecided"] = undecided;
 }
-BENCHMARK(BM_SwitchingFragmentThrows)->Arg(20)->Arg(30)->Arg(60)->Arg(144)->Arg(240)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SwitchingFragmentThrows)
+    ->Arg(20)
+    ->Arg(30)
+    ->Arg(60)
+    ->Arg(144)
+    ->Arg(240)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

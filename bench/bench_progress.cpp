@@ -41,7 +41,8 @@ class SlowService {
     auto slow = [this](const httplib::Request&, httplib::Response& res) {
       ++requests_;
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-      while (!stopping_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      while (!stopping_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
       res.set_content("{}", "application/json");
     };
     server_.Get(".*", slow);
@@ -100,7 +101,8 @@ void BM_LongestFrameSavingToASlowService(benchmark::State& state) {
       player.BeforeFrame(world->world());
       world->world().Tick(kFrame);
       player.AfterFrame(world->world());
-      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      longest = std::max(longest,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       ++frames;
       // Frames at the pace of a 60 Hz display, so the service's 15 s, the game's 10 s time-out and
       // the back-off all happen during the run.

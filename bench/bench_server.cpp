@@ -28,11 +28,11 @@
 
 #include "server/ApiServer.h"
 #include "server/HttpServer.h"
+#include "server/PostgresCluster.h"  // the tests' throwaway cluster (tests/server)
 #include "server/PostgresDatabase.h"
 #include "server/RequestLog.h"
 #include "server/Schema.h"
 #include "server/SqliteDatabase.h"
-#include "server/PostgresCluster.h"  // the tests' throwaway cluster (tests/server)
 
 extern char** environ;
 
@@ -47,10 +47,8 @@ constexpr int kManyPlayers = 1000000;
 
 // The GUID of stored player i, the same form in SQL (SQLite printf, PostgreSQL to_hex) and in Lua.
 constexpr const char* kSqliteGuid = "printf('%08x-0000-4000-8000-%012x', value, value)";
-constexpr const char* kPostgresGuid =
-    "lpad(to_hex(i), 8, '0') || '-0000-4000-8000-' || lpad(to_hex(i), 12, '0')";
-constexpr const char* kRecordColumns =
-    "1442, 45, 'Bench', '2026-12-23T14:07:45', '[\"A001\",\"A002\"]', 'A002'";
+constexpr const char* kPostgresGuid = "lpad(to_hex(i), 8, '0') || '-0000-4000-8000-' || lpad(to_hex(i), 12, '0')";
+constexpr const char* kRecordColumns = "1442, 45, 'Bench', '2026-12-23T14:07:45', '[\"A001\",\"A002\"]', 'A002'";
 constexpr const char* kPutBody =
     R"({"Gold":1442,"Guid":"00000000-0000-4000-8000-000000000000","Level":46,"Name":"Bench",)"
     R"("NextRewardTime":"2026-12-23T14:07:45","OwnedWeapons":["A001","A002"],"SelectedWeapon":"A002"})";
@@ -67,7 +65,9 @@ end
 std::string getScript(int players) {
   return "math.randomseed(7)\n"
          "request = function()\n"
-         "  local i = math.random(0, " + std::to_string(players - 1) + ")\n"
+         "  local i = math.random(0, " +
+         std::to_string(players - 1) +
+         ")\n"
          "  return wrk.format(\"GET\", string.format(\"/api/player/byguid/%08x-0000-4000-8000-%012x\", i, i))\n"
          "end\n";
 }
@@ -139,9 +139,9 @@ std::unique_ptr<Target> sqliteService(int players) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   std::string sql = std::string("PRAGMA journal_mode=WAL; BEGIN;") + server::SchemaSql(server::SqlDialect::Sqlite) +
-        "WITH RECURSIVE n(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM n WHERE value < " +
-        std::to_string(players - 1) + ") INSERT INTO player SELECT " + kSqliteGuid + ", " + kRecordColumns +
-        " FROM n; COMMIT;";
+                    "WITH RECURSIVE n(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM n WHERE value < " +
+                    std::to_string(players - 1) + ") INSERT INTO player SELECT " + kSqliteGuid + ", " + kRecordColumns +
+                    " FROM n; COMMIT;";
   char* error = nullptr;
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     std::fprintf(stderr, "bench_server: seeding SQLite failed: %s\n", error);
@@ -196,9 +196,18 @@ Load runWrk(int port, int connections, const std::string& path, const std::strin
   fs::path scriptFile = folder() / "load.lua", output = folder() / "wrk.out";
   std::ofstream(scriptFile) << script << kReport;
   std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
-  std::vector<std::string> args = {"wrk", "-t", std::to_string(std::min(kWrkThreads, connections)),
-                                   "-c", std::to_string(connections), "-d", std::to_string(seconds) + "s",
-                                   "--timeout", "5s", "-s", scriptFile.string(), url};
+  std::vector<std::string> args = {"wrk",
+                                   "-t",
+                                   std::to_string(std::min(kWrkThreads, connections)),
+                                   "-c",
+                                   std::to_string(connections),
+                                   "-d",
+                                   std::to_string(seconds) + "s",
+                                   "--timeout",
+                                   "5s",
+                                   "-s",
+                                   scriptFile.string(),
+                                   url};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -218,8 +227,8 @@ Load runWrk(int port, int connections, const std::string& path, const std::strin
   std::string line;
   while (std::getline(in, line)) {
     long long requests, micros, errorStatus, failed, p99;
-    if (std::sscanf(line.c_str(), "RESULT %lld %lld %lld %lld %lld", &requests, &micros, &errorStatus, &failed,
-                    &p99) == 5)
+    if (std::sscanf(line.c_str(), "RESULT %lld %lld %lld %lld %lld", &requests, &micros, &errorStatus, &failed, &p99) ==
+        5)
       return {double(requests), micros / 1e6, double(errorStatus), double(failed), double(p99), ""};
   }
   std::stringstream all;

@@ -45,7 +45,8 @@ pid_t Spawn(std::vector<std::string> args) {
 
 // Runs gapstrike with the arguments and a fresh data folder.
 Run Gapstrike(std::vector<std::string> args) {
-  const auto folder = std::filesystem::temp_directory_path() / ("gapstrike-bench-startup-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("gapstrike-bench-startup-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   args.insert(args.begin(), GAPSTRIKE_BIN_DIR "/gapstrike");
   args.push_back("--data-dir");
@@ -83,7 +84,8 @@ class VirtualDisplay {
     pid_ = Spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
     if (pid_ > 0) {
       const std::string socket = "/tmp/.X11-unix/X" + name.substr(1);
-      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
       available_ = std::filesystem::exists(socket);
       if (available_) setenv("DISPLAY", name.c_str(), 1);
     }

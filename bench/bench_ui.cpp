@@ -18,7 +18,8 @@ std::string Card(int page, int i) {
   const std::string n = std::to_string(page) + "." + std::to_string(i);
   const int col = i % 3, row = i / 3;
   return R"({ "name": "Card )" + n + R"(", "rect": { "anchor": [0, 0.5], "pivot": [0, 0.5], "size": [280, 400],
-      "position": [)" + std::to_string(col * 310) + ", " + std::to_string(200 - row * 420) + R"(] },
+      "position": [)" +
+         std::to_string(col * 310) + ", " + std::to_string(200 - row * 420) + R"(] },
     "components": [ { "type": "Image" } ], "children": [
       { "name": "Back Button", "components": [ { "type": "Image" }, { "type": "Button" } ] },
       { "name": "Image Weapon", "rect": { "size": [200, 200] }, "components": [ { "type": "Image", "preserveAspect": true } ] },
@@ -33,14 +34,16 @@ std::string Screen() {
   for (int p = 0; p < 5; ++p) {
     std::string cards;
     for (int i = 0; i < 6; ++i) cards += (i ? "," : "") + Card(p, i);
-    pages += std::string(p ? "," : "") + R"({ "name": "Page )" + std::to_string(p) + R"(", "children": [ )" + cards + " ] }";
+    pages +=
+        std::string(p ? "," : "") + R"({ "name": "Page )" + std::to_string(p) + R"(", "children": [ )" + cards + " ] }";
   }
   return R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
     { "name": "Header", "rect": { "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "size": [0, 160] },
       "components": [ { "type": "Image" } ], "children": [ { "name": "Gold", "components": [ { "type": "RichText", "text": "250" } ] } ] },
     { "name": "View", "rect": { "size": [900, 1300] },
       "components": [ { "type": "HorizontalScrollSnap", "content": { "object": "Canvas/View/Content" } } ],
-      "children": [ { "name": "Content", "children": [ )" + pages + " ] } ] } ] } ] }";
+      "children": [ { "name": "Content", "children": [ )" +
+         pages + " ] } ] } ] } ] }";
 }
 
 struct Fixture {
@@ -75,7 +78,8 @@ BENCHMARK(BM_Raycast);
 void BM_ParseRichText(benchmark::State& state) {
   const engine::TextRun base{"", {1, 1, 1, 1}, 48, false, false};
   for (auto _ : state)
-    benchmark::DoNotOptimize(engine::ParseRichText("<b>Fire</b> Damage: <color=#FF6020>5</color> <i>per hit</i>", base));
+    benchmark::DoNotOptimize(
+        engine::ParseRichText("<b>Fire</b> Damage: <color=#FF6020>5</color> <i>per hit</i>", base));
 }
 BENCHMARK(BM_ParseRichText);
 

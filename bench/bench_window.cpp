@@ -49,9 +49,9 @@ void BM_PeakMemory600Frames(benchmark::State& state) {
   const auto folder = std::filesystem::temp_directory_path() / ("gapstrike-bench-memory-" + std::to_string(::getpid()));
   const auto report = folder.string() + ".peak";
   // Without a driver named, as a player's run picks its renderer.
-  const std::string cmd = "env -u SDL_RENDER_DRIVER /usr/bin/time -f %M -o " + report + " " GAPSTRIKE_BIN_DIR
-                          "/gapstrike --frames 600 --data-dir " + folder.string() + (windowed ? "" : " --headless") +
-                          " >/dev/null 2>&1";
+  const std::string cmd = "env -u SDL_RENDER_DRIVER /usr/bin/time -f %M -o " + report +
+                          " " GAPSTRIKE_BIN_DIR "/gapstrike --frames 600 --data-dir " + folder.string() +
+                          (windowed ? "" : " --headless") + " >/dev/null 2>&1";
   double peakKiB = 0;
   for (auto _ : state) {
     const int rc = std::system(cmd.c_str());
@@ -62,7 +62,13 @@ void BM_PeakMemory600Frames(benchmark::State& state) {
   std::filesystem::remove(report);
   state.counters["peak_MiB"] = peakKiB / 1024.0;
 }
-BENCHMARK(BM_PeakMemory600Frames)->Arg(0)->Arg(1)->ArgName("windowed")->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PeakMemory600Frames)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("windowed")
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 

@@ -2,9 +2,13 @@
 // (see AutoPlayer.h).
 #include "app/AutoPlayer.h"
 
+#include <memory>
+
 #include "app/ThrowPredictor.h"
 #include "core/Log.h"
+#include "core/Object.h"
 #include "core/Time.h"
+#include "core/Types.h"
 #include "core/World.h"
 #include "data/Player.h"
 #include "game/Chapter.h"
@@ -81,8 +85,8 @@ void AutoPlayer::AfterFrame(engine::World& world) {
   enemyHealth_ = enemy ? enemy->Health : 0;
   if (!won_ && engine::Time::GameTime() - lastProgress_ > kStuckSeconds) {
     stuck_ = true;
-    engine::Log::Write("autoplay: no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) +
-                       " s at level " + std::to_string(level) + "; stopping");
+    engine::Log::Write("autoplay: no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) + " s at level " +
+                       std::to_string(level) + "; stopping");
   }
 }
 

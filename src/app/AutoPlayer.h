@@ -34,7 +34,6 @@ class AutoPlayer {
 
   // The run is over: the game is won, the level has risen by `levels`, or play is stuck.
   bool Finished() const { return won_ || stuck_ || levelsReached(); }
-  bool Won() const { return won_; }
   bool Stuck() const { return stuck_; }
 
   // "autoplay: level A -> B, throws T, hits H, coins C, game overs G, won yes|no"

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
+#include <system_error>
 
 #include "core/Loader.h"
 
@@ -46,7 +48,7 @@ void AddGameOptions(CLI::App& cli, GameOptions& o) {
   cli.add_option_function<std::string>(
          "--connection",
          [&o](const std::string& mode) {
-           o.connection = mode == "online" ? ConnectionType::Online
+           o.connection = mode == "online"  ? ConnectionType::Online
                           : mode == "debug" ? ConnectionType::Debug
                                             : ConnectionType::Offline;
          },
@@ -62,6 +64,17 @@ void AddGameOptions(CLI::App& cli, GameOptions& o) {
         return "";
       });
   cli.add_option_function<std::string>(
+         "--assets", [](const std::string& dir) { engine::Loader::SetAssetDir(dir); },
+         "The game's assets folder (default: GAPSTRIKE_ASSETS, else share/gapstrike beside the executable's folder)")
+      ->type_name("DIR")
+      ->trigger_on_parse()
+      ->check([](const std::string& dir) -> std::string {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(std::filesystem::path(dir) / "screens", ec))
+          return "'" + dir + "' is not an assets folder (it has no screens folder)";
+        return "";
+      });
+  cli.add_option_function<std::string>(
          "--screen", [&o](const std::string& name) { o.screen = name; },
          "Start on that screen once the boot screen's managers exist")
       ->type_name("NAME")
@@ -72,7 +85,8 @@ void AddGameOptions(CLI::App& cli, GameOptions& o) {
         return "";
       });
   cli.add_option_function<int64_t>(
-         "--seed", [&o](int64_t seed) { o.seed = seed; }, "Repeatable headless runs: the simulated clock starts at N ms")
+         "--seed", [&o](int64_t seed) { o.seed = seed; },
+         "Repeatable headless runs: the simulated clock starts at N ms")
       ->type_name("N")
       ->check(wholeNumber(0, 0x7fffffff));
   cli.add_flag("--autoplay", o.autoplay, "A player that taps when a throw will pass a gap and hit");
@@ -97,6 +111,12 @@ std::optional<int> ParseGameOptions(int argc, char** argv, GameOptions& options,
     for (char& c : message)
       if (c == '\n') c = ' ';
     std::cerr << "gapstrike: " << message << "\n";
+    return 2;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(std::filesystem::path(engine::Loader::AssetDir()) / "screens", ec)) {
+    std::cerr << "gapstrike: no assets in '" << engine::Loader::AssetDir()
+              << "' (name the folder with --assets DIR or GAPSTRIKE_ASSETS)\n";
     return 2;
   }
   return std::nullopt;

@@ -14,16 +14,16 @@ class App;
 namespace app {
 
 struct GameOptions {
-  bool headless = false;                  // no window, no audio device, frames as fast as possible
-  int fps = 60;                           // frame duration 1/fps
-  bool vsync = true;                      // the window waits for the display's refresh
-  std::optional<std::string> dataDir;     // where prefs.db lives
+  bool headless = false;               // no window, no audio device, frames as fast as possible
+  int fps = 60;                        // frame duration 1/fps
+  bool vsync = true;                   // the window waits for the display's refresh
+  std::optional<std::string> dataDir;  // where prefs.db lives
   ConnectionType connection = ConnectionType::Offline;
-  std::optional<std::string> server;      // the player service's address
-  std::optional<std::string> screen;      // start there once the boot screen's managers exist
-  std::optional<int64_t> seed;            // the simulated millisecond clock starts here
-  bool autoplay = false;                  // a player that throws when a throw will hit
-  std::optional<int> levels;              // stop once the player's level has risen by this much
+  std::optional<std::string> server;  // the player service's address
+  std::optional<std::string> screen;  // start there once the boot screen's managers exist
+  std::optional<int64_t> seed;        // the simulated millisecond clock starts here
+  bool autoplay = false;              // a player that throws when a throw will hit
+  std::optional<int> levels;          // stop once the player's level has risen by this much
 
   float FrameSeconds() const { return 1.0f / static_cast<float>(fps); }
 };

@@ -10,9 +10,12 @@
 #include "app/AutoPlayer.h"
 #include "core/Component.h"
 #include "core/Log.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "data/Player.h"
 #include "data/PlayerSync.h"
 #include "game/GameManager.h"
+#include "game/GameState.h"
 #include "net/HttpClient.h"
 
 namespace app {
@@ -65,7 +68,7 @@ bool GameLoop::Frame() {
   if (!backend_.PollInput(world_)) return false;
   if (!modes_.BeforeFrame(world_)) return false;
   if (autoplay_) autoplay_->BeforeFrame(world_);
-  engine::HttpClient::Poll();  // the outcomes of requests that finished since the last frame
+  engine::HttpClient::Poll();   // the outcomes of requests that finished since the last frame
   Service::PlayerSync::Tick();  // a pending online save whose back-off has run out goes again
   world_.Tick(clock_.NextFrame());
   if (!options_.headless) backend_.Present(options_.fps);

@@ -3,15 +3,21 @@
 // asked (in a browser, one frame per call from the page).
 #include "app/GameMain.h"
 
+#include <stdint.h>
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/GameLoop.h"
+#include "app/RunModes.h"
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "common/Constants.h"
 #include "core/Random.h"
 #include "core/Time.h"
+#include "data/ConnectionType.h"
 #include "data/DataTypes.h"
 #include "data/Variable.h"
 #include "game/GameTypes.h"

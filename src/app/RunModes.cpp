@@ -2,7 +2,7 @@
 #include "app/RunModes.h"
 
 #include <CLI/CLI.hpp>
-
+#include <exception>
 #include <iostream>
 #include <limits>
 

@@ -1,11 +1,16 @@
 // Scripted runs: reading a script and playing it against the running game.
 #include "app/Script.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "backend/Backend.h"
+#include "core/Object.h"
 #include "services/StandIn.h"
 #include "ui/InputField.h"
 #include "ui/Label.h"
@@ -97,7 +102,8 @@ Script Script::Parse(const std::string& text, const std::string& file) {
       if (n < 0 || n != std::floor(n)) throw ScriptError(where + ": N must be a whole number of frames, 0 or more");
       c.frames = static_cast<int>(n);
     } else if (verb == "tap") {
-      if (t.size() != 1 && t.size() != 3) throw ScriptError(where + ": usage: tap, or tap X Y (fractions of the screen)");
+      if (t.size() != 1 && t.size() != 3)
+        throw ScriptError(where + ": usage: tap, or tap X Y (fractions of the screen)");
       c.kind = ScriptCommand::Kind::Tap;
       if (t.size() == 3) {
         c.at = {static_cast<float>(Number(t[1], where, "X")), static_cast<float>(Number(t[2], where, "Y"))};
@@ -108,10 +114,14 @@ Script Script::Parse(const std::string& text, const std::string& file) {
       want(1, 1, "key back|enter|space");
       c.kind = ScriptCommand::Kind::Key;
       const std::string& k = t[1].text;
-      if (k == "back") c.key = engine::Key::Back;
-      else if (k == "enter") c.key = engine::Key::Enter;
-      else if (k == "space") c.key = engine::Key::Space;
-      else throw ScriptError(where + ": key is back, enter or space, not '" + k + "'");
+      if (k == "back")
+        c.key = engine::Key::Back;
+      else if (k == "enter")
+        c.key = engine::Key::Enter;
+      else if (k == "space")
+        c.key = engine::Key::Space;
+      else
+        throw ScriptError(where + ": key is back, enter or space, not '" + k + "'");
     } else if (verb == "press") {
       want(1, 1, "press NAME (in double quotes when it holds blanks)");
       c.kind = ScriptCommand::Kind::Press;
@@ -189,17 +199,13 @@ ScriptPlayer::Next ScriptPlayer::AfterThisFrame() const {
     const ScriptCommand& c = script_.commands[i];
     switch (c.kind) {
       case Kind::Wait:
-      case Kind::Tap:
-        return Next::Frame;
+      case Kind::Tap: return Next::Frame;
       case Kind::Frames:
         if (c.frames > 0) return Next::Frame;
         break;
-      case Kind::Screenshot:
-        return Next::Picture;
-      case Kind::Quit:
-        return Next::End;
-      default:
-        break;  // press, type, expect, ad and purchase take no frame
+      case Kind::Screenshot: return Next::Picture;
+      case Kind::Quit: return Next::End;
+      default: break;  // press, type, expect, ad and purchase take no frame
     }
   }
   return Next::End;
@@ -244,9 +250,7 @@ bool ScriptPlayer::BeforeFrame(engine::World& world) {
         framesLeft_ = 1;
         return true;
       }
-      case Kind::Press:
-        try {
-          engine::ui::PressButton(world, c.name);
+      case Kind::Press: try { engine::ui::PressButton(world, c.name);
         } catch (const std::exception& e) {
           return Fail(c, "press " + Quote(c.name) + ": " + e.what());
         }
@@ -266,7 +270,8 @@ bool ScriptPlayer::BeforeFrame(engine::World& world) {
         if (!o) return Fail(c, what + "no active object of that name");
         const engine::Label* label = o->GetComponent<engine::Label>();
         if (!label) return Fail(c, what + "the object has no text label");
-        if (label->text() != c.text && label->PlainText() != c.text) return Fail(c, what + "it shows " + Quote(label->text()));
+        if (label->text() != c.text && label->PlainText() != c.text)
+          return Fail(c, what + "it shows " + Quote(label->text()));
         ++next_;
         break;
       }
@@ -292,9 +297,7 @@ bool ScriptPlayer::BeforeFrame(engine::World& world) {
         }
         ++next_;
         break;
-      case Kind::Quit:
-        next_ = script_.commands.size();
-        return false;
+      case Kind::Quit: next_ = script_.commands.size(); return false;
     }
   }
   return false;

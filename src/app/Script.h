@@ -17,6 +17,7 @@
 // A malformed line is refused before anything runs; a command that cannot be done ends the run.
 // Every message names the script's file and line.
 #pragma once
+#include <stddef.h>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -40,13 +41,13 @@ struct ScriptCommand {
   enum class Kind { Wait, Frames, Tap, Key, Press, Type, Expect, Advert, Purchase, Screenshot, Quit };
   Kind kind = Kind::Quit;
   int line = 0;
-  double seconds = 0;               // wait
-  int frames = 0;                   // frames
-  engine::Vec2 at{0.5f, 0.5f};      // tap: fractions from the left and from the top
+  double seconds = 0;                   // wait
+  int frames = 0;                       // frames
+  engine::Vec2 at{0.5f, 0.5f};          // tap: fractions from the left and from the top
   engine::Key key = engine::Key::Back;  // key
-  std::string name;                 // press, type, expect; screenshot: the file
-  std::string text;                 // type, expect
-  bool complete = false;            // ad, purchase: complete, or skip / fail
+  std::string name;                     // press, type, expect; screenshot: the file
+  std::string text;                     // type, expect
+  bool complete = false;                // ad, purchase: complete, or skip / fail
 };
 
 struct Script {
@@ -87,8 +88,8 @@ class ScriptPlayer {
   Script script_;
   engine::Backend& backend_;
   float frameSeconds_;
-  size_t next_ = 0;       // the next command
-  int framesLeft_ = 0;    // frames the current command still takes
+  size_t next_ = 0;     // the next command
+  int framesLeft_ = 0;  // frames the current command still takes
   bool failed_ = false;
   std::string message_;
   std::optional<bool> advert_, purchase_;  // how the next one ends: complete (true) or not

@@ -1,19 +1,30 @@
 // Predicting a throw: the weapon's path against the shield's coming turn and gaps (see ThrowPredictor.h).
 #include "app/ThrowPredictor.h"
 
+#include <stddef.h>
+#include <stdint.h>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <numbers>
+#include <utility>
 #include <vector>
 
 #include "anim/Animator.h"
+#include "anim/AnimatorController.h"
 #include "common/GameConstants.h"
 #include "common/Math.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Time.h"
+#include "core/Types.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/GameManager.h"
+#include "game/GameState.h"
 #include "game/Shield.h"
 #include "game/WeaponController.h"
+#include "game/WeaponInformation.h"
 #include "physics/BoxCollider2D.h"
 #include "physics/CircleCollider2D.h"
 #include "physics/PolygonCollider2D.h"
@@ -21,10 +32,9 @@
 namespace app {
 namespace {
 
-constexpr float kMargin = 0.06f;        // world units added around the weapon's collider
-constexpr float kAngleStep = 0.5f;      // degrees between the shield angles tested in one move
-constexpr float kWidthFactor = 1.25f;   // the hit animation widens the weapon this much at most
-constexpr double kPi = 3.14159265358979323846;
+constexpr float kMargin = 0.06f;       // world units added around the weapon's collider
+constexpr float kAngleStep = 0.5f;     // degrees between the shield angles tested in one move
+constexpr float kWidthFactor = 1.25f;  // the hit animation widens the weapon this much at most
 
 struct P {
   float x, y;
@@ -33,7 +43,7 @@ struct P {
 // A turn by some degrees, its cosine and sine worked out once for all the points it turns.
 struct Rotation {
   explicit Rotation(float degrees) {
-    const double a = degrees * kPi / 180.0;
+    const double a = degrees * std::numbers::pi / 180.0;
     c = static_cast<float>(std::cos(a));
     s = static_cast<float>(std::sin(a));
   }
@@ -90,9 +100,9 @@ struct Box {
 struct Fragment {
   std::vector<P> points;
   P centre{0, 0};
-  float radius = 0;  // bounding circle around centre
+  float radius = 0;               // bounding circle around centre
   float inner = 1e9f, outer = 0;  // distances from the ring's centre it covers
-  bool open = false;  // a gap now: collider off and drawn as a gap
+  bool open = false;              // a gap now: collider off and drawn as a gap
 };
 
 // What a fragment's outline is worked out from: while it stays the same, so does the outline.

@@ -19,9 +19,9 @@ namespace app {
 class ThrowPredictor {
  public:
   struct Verdict {
-    bool hit = false;         // the throw passes and hits
-    std::string why;          // otherwise: what stops it (for diagnostics)
-    int framesToHit = 0;      // frames from the throw to the enemy contact
+    bool hit = false;     // the throw passes and hits
+    std::string why;      // otherwise: what stops it (for diagnostics)
+    int framesToHit = 0;  // frames from the throw to the enemy contact
   };
 
   // dt: the fixed frame duration the run steps with.

@@ -3,6 +3,8 @@
 
 #include "binding/DataContext.h"
 #include "binding/ViewErrors.h"
+#include "core/Types.h"
+#include "core/Value.h"
 
 void BindColor::Bind(DataContext& context) {
   if (!context.ContainsKey(m_Key)) return;

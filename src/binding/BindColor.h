@@ -1,9 +1,11 @@
 // Tints a graphic (an image or a label) with the colour stored under its key.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "binding/IBindable.h"
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "ui/Graphic.h"
 

@@ -3,6 +3,8 @@
 
 #include "binding/DataContext.h"
 #include "binding/ViewErrors.h"
+#include "core/Assets.h"
+#include "core/Value.h"
 
 void BindImage::Bind(DataContext& context) {
   if (!context.ContainsKey(m_Key)) return;

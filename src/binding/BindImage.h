@@ -1,9 +1,11 @@
 // Shows the picture stored under its key in an image.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "binding/IBindable.h"
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "ui/Image.h"
 

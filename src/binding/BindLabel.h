@@ -15,25 +15,19 @@
 template <class LabelT>
 class BindLabel : public engine::Component, public IBindable {
  public:
-  BindLabel() = default;
-  // A copy finds its own label and template at its first bind.
-  BindLabel(const BindLabel& other) : engine::Component(other) {}
-
   // Label views follow every key.
   const std::string* key() const override { return nullptr; }
 
   void Bind(DataContext& context) override {
     if (!m_OriginalText) {
       m_Text = GetComponent<LabelT>();
-      if (!m_Text) throw std::logic_error("a label view on '" + GetObject().Path() + "' needs its label on the same object");
+      if (!m_Text)
+        throw std::logic_error("a label view on '" + GetObject().Path() + "' needs its label on the same object");
       m_OriginalText = m_Text->text();
     }
     if (std::optional<std::string> filled = PlaceholderText::Fill(*m_OriginalText, context); filled && m_Text)
       m_Text->text(*filled);
   }
-
-  // The template, once the first bind has fixed it.
-  const std::optional<std::string>& OriginalText() const { return m_OriginalText; }
 
  protected:
   std::optional<std::string> m_OriginalText;

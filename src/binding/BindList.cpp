@@ -1,16 +1,16 @@
 // Rebuilding a list's children from an ObservableList (see BindList.h).
 #include "binding/BindList.h"
 
+#include <stdint.h>
 #include <stdexcept>
 #include <vector>
 
 #include "binding/IModel.h"
 #include "binding/ObservableList.h"
 #include "binding/ViewErrors.h"
+#include "core/Types.h"
+#include "core/Value.h"
 #include "core/World.h"
-
-BindList::BindList(const BindList& other)
-    : engine::Component(other), m_ItemKey(other.m_ItemKey), m_ItemPrefab(other.m_ItemPrefab), m_Key(other.m_Key) {}
 
 void BindList::ClearChildren() {
   engine::World* world = GetWorld();

@@ -9,6 +9,8 @@
 #include "binding/DataContext.h"
 #include "binding/IBindable.h"
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 class BindList : public engine::Component, public IBindable {
@@ -18,16 +20,14 @@ class BindList : public engine::Component, public IBindable {
   engine::Ref<engine::Object> m_ItemPrefab;
   std::string m_Key;
 
-  BindList() = default;
-  // A copy starts without an item context, as a new one does.
-  BindList(const BindList& other);
-
   const std::string* key() const override { return &m_Key; }
   // Rebuilds the children from the list under m_Key; when the key is absent the children stay.
   void Bind(DataContext& context) override;
 
   static void Reflect(engine::TypeBuilder<BindList>& t) {
-    t.Field("m_ItemKey", &BindList::m_ItemKey).Field("m_ItemPrefab", &BindList::m_ItemPrefab).Field("m_Key", &BindList::m_Key);
+    t.Field("m_ItemKey", &BindList::m_ItemKey)
+        .Field("m_ItemPrefab", &BindList::m_ItemPrefab)
+        .Field("m_Key", &BindList::m_Key);
   }
 
  private:

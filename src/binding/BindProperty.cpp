@@ -1,7 +1,11 @@
 // Copying a named property between two components (see BindProperty.h).
 #include "binding/BindProperty.h"
 
+#include <functional>
 #include <stdexcept>
+
+#include "core/Object.h"
+#include "core/Value.h"
 
 namespace {
 const engine::FieldInfo* lookUp(const engine::Component* c, const std::string& name) {
@@ -18,16 +22,6 @@ std::string describe(const engine::Component* c) {
 }
 }  // namespace
 
-BindProperty::BindProperty(const BindProperty& other)
-    : engine::Component(other),
-      m_Destination(other.m_Destination),
-      m_DestinationProperty(other.m_DestinationProperty),
-      m_Direction(other.m_Direction),
-      m_Source(other.m_Source),
-      m_SourceProperty(other.m_SourceProperty),
-      m_Update(other.m_Update),
-      m_UpdateInEditMode(other.m_UpdateInEditMode) {}
-
 void BindProperty::Cache() {
   m_CachedSourceProperty = lookUp(m_Source.Get(), m_SourceProperty);
   m_CachedDestinationProperty = lookUp(m_Destination.Get(), m_DestinationProperty);
@@ -42,22 +36,30 @@ void BindProperty::UpdateBind() {
   engine::Component* dst = m_Destination.Get();
   auto require = [](const engine::FieldInfo* f, engine::Component* c, const std::string& name, const char* role) {
     if (!c) throw std::invalid_argument(std::string("BindProperty: no ") + role + " component is set");
-    if (!f) throw std::invalid_argument(std::string("BindProperty: the ") + role + " " + describe(c) +
-                                        " has no property '" + name + "'");
+    if (!f)
+      throw std::invalid_argument(std::string("BindProperty: the ") + role + " " + describe(c) + " has no property '" +
+                                  name + "'");
   };
   require(m_CachedSourceProperty, src, m_SourceProperty, "source");
   require(m_CachedDestinationProperty, dst, m_DestinationProperty, "destination");
   switch (m_Direction) {
-    case Direction::SourceUpdatesDestination: copy(*src, *m_CachedSourceProperty, *dst, *m_CachedDestinationProperty); break;
-    case Direction::DestinationUpdatesSource: copy(*dst, *m_CachedDestinationProperty, *src, *m_CachedSourceProperty); break;
+    case Direction::SourceUpdatesDestination:
+      copy(*src, *m_CachedSourceProperty, *dst, *m_CachedDestinationProperty);
+      break;
+    case Direction::DestinationUpdatesSource:
+      copy(*dst, *m_CachedDestinationProperty, *src, *m_CachedSourceProperty);
+      break;
     default: break;
   }
 }
 
 void BindProperty::copy(engine::Component& from, const engine::FieldInfo& read, engine::Component& to,
                         const engine::FieldInfo& write) {
-  if (!read.get) throw std::invalid_argument("BindProperty: property '" + read.name + "' of " + describe(&from) + " cannot be read");
-  if (!write.set) throw std::invalid_argument("BindProperty: property '" + write.name + "' of " + describe(&to) + " cannot be written");
+  if (!read.get)
+    throw std::invalid_argument("BindProperty: property '" + read.name + "' of " + describe(&from) + " cannot be read");
+  if (!write.set)
+    throw std::invalid_argument("BindProperty: property '" + write.name + "' of " + describe(&to) +
+                                " cannot be written");
   const engine::TypeInfo* fromInfo = engine::Types::Of(from);
   const engine::TypeInfo* toInfo = engine::Types::Of(to);
   // A description kept from a component of another type would read the wrong memory.
@@ -66,8 +68,8 @@ void BindProperty::copy(engine::Component& from, const engine::FieldInfo& read, 
   engine::Value value = read.get(fromInfo->toObject(&from));
   if (write.isText) value = engine::Value(value.ToText());
   if (!write.set(toInfo->toObject(&to), value))
-    throw std::invalid_argument("BindProperty: the value " + value.ToText() + " of '" + read.name + "' does not fit property '" +
-                                write.name + "' of " + describe(&to));
+    throw std::invalid_argument("BindProperty: the value " + value.ToText() + " of '" + read.name +
+                                "' does not fit property '" + write.name + "' of " + describe(&to));
 }
 
 void BindProperty::Update() {

@@ -2,7 +2,9 @@
 // every late frame or every fixed step. Properties are the reflected fields of the components'
 // actual types; a value copied into a text property is written in its plain text form.
 #pragma once
+#include <stdint.h>
 #include <string>
+#include <utility>
 
 #include "binding/ComponentReference.h"
 #include "core/Component.h"
@@ -12,10 +14,6 @@ class BindProperty : public engine::Component {
  public:
   enum class Direction : int32_t { SourceUpdatesDestination = 0, DestinationUpdatesSource = 1 };
   enum class UpdateMethod : int32_t { OnFrame = 0, OnLateFrame = 1, OnFixedStep = 2 };
-
-  BindProperty() = default;
-  // A copy looks its property descriptions up again.
-  BindProperty(const BindProperty& other);
 
   // Copies once now. Throws std::invalid_argument naming what is missing when a component is not
   // set or a name names no property of its actual type.

@@ -1,6 +1,9 @@
 // Registration of the data-binding components (see BindingTypes.h).
 #include "binding/BindingTypes.h"
 
+#include <string>
+#include <vector>
+
 #include "binding/BindColor.h"
 #include "binding/BindImage.h"
 #include "binding/BindList.h"

@@ -3,7 +3,9 @@
 
 #include <stdexcept>
 
+#include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Signal.h"
 
 DataContext& DataBindContext::ensureContext() {
   if (!m_DataContext) {
@@ -46,4 +48,6 @@ void DataBindContext::BindAll() {
   for (IBindable* view : views) view->Bind(context);
 }
 
-void DataBindContext::Reflect(engine::TypeBuilder<DataBindContext>& t) { t.Operation("BindAll", &DataBindContext::BindAll); }
+void DataBindContext::Reflect(engine::TypeBuilder<DataBindContext>& t) {
+  t.Operation("BindAll", &DataBindContext::BindAll);
+}

@@ -4,11 +4,12 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "binding/KeyedItem.h"
 #include "binding/DataContext.h"
 #include "binding/IBindable.h"
+#include "binding/KeyedItem.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
 #include "core/Value.h"
@@ -16,10 +17,6 @@
 class DataBindContext : public engine::Component {
  public:
   using Item = KeyedItem<DataBindContext>;
-
-  DataBindContext() = default;
-  // A copy (a template instantiated) starts without a context, as a new component does.
-  DataBindContext(const DataBindContext& other) : engine::Component(other) {}
 
   // Stores value under key, creating the context on first use; the views that follow key are
   // refreshed before this returns. An absent value is ignored.

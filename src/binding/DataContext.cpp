@@ -1,7 +1,11 @@
 // The keyed store of display values (see DataContext.h).
 #include "binding/DataContext.h"
 
+#include <memory>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "binding/INotifyCollectionChanged.h"
 
@@ -23,8 +27,7 @@ bool DataContext::ContainsKey(const std::string& key) const { return m_ActiveBin
 
 const engine::Value& DataContext::Get(const std::string& key) const {
   auto it = m_ActiveBinds.find(key);
-  if (it == m_ActiveBinds.end())
-    throw std::out_of_range("DataContext has no value under the key \"" + key + "\"");
+  if (it == m_ActiveBinds.end()) throw std::out_of_range("DataContext has no value under the key \"" + key + "\"");
   return it->second;
 }
 

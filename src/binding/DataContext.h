@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "binding/KeyedItem.h"
 #include "core/Signal.h"

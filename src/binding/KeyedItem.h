@@ -24,11 +24,17 @@ class KeyedItem {
 
   bool IsAbsent() const { return Get().IsAbsent(); }
   template <class T>
-  bool Is() const { return Get().template Is<T>(); }
+  bool Is() const {
+    return Get().template Is<T>();
+  }
   template <class T>
-  const T& As() const { return Get().template As<T>(); }
+  const T& As() const {
+    return Get().template As<T>();
+  }
   template <class T>
-  std::shared_ptr<T> AsObject() const { return Get().template AsObject<T>(); }
+  std::shared_ptr<T> AsObject() const {
+    return Get().template AsObject<T>();
+  }
   std::string ToText() const { return Get().ToText(); }
   friend bool operator==(const KeyedItem& item, const engine::Value& value) { return item.Get() == value; }
 

@@ -2,6 +2,7 @@
 #include "binding/NumberFormat.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -107,7 +108,8 @@ std::string Apply(const Digits& d, std::string_view format) {
     Round(d, decimals, integer, fraction);
     const bool zero = integer.empty() && fraction.find_first_not_of('0') == std::string::npos;
     if (kind == 'D') {
-      if (static_cast<int>(integer.size()) < precision) integer.insert(0, static_cast<size_t>(precision) - integer.size(), '0');
+      if (static_cast<int>(integer.size()) < precision)
+        integer.insert(0, static_cast<size_t>(precision) - integer.size(), '0');
       if (integer.empty()) integer = "0";
     } else {
       if (integer.empty()) integer = "0";
@@ -140,11 +142,13 @@ std::string Apply(const Digits& d, std::string_view format) {
   }
   if (intZeros > 0) intZeros = intDigits - intZeros + 1;
   Round(d, fracDigits, integer, fraction);
-  while (static_cast<int>(fraction.size()) > fracZeros && !fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  if (static_cast<int>(integer.size()) < intZeros) integer.insert(0, static_cast<size_t>(intZeros) - integer.size(), '0');
+  while (static_cast<int>(fraction.size()) > fracZeros && !fraction.empty() && fraction.back() == '0')
+    fraction.pop_back();
+  if (static_cast<int>(integer.size()) < intZeros)
+    integer.insert(0, static_cast<size_t>(intZeros) - integer.size(), '0');
   if (grouping) integer = Group(integer);
-  const bool zero = integer.find_first_not_of("0,") == std::string::npos &&
-                    fraction.find_first_not_of('0') == std::string::npos;
+  const bool zero =
+      integer.find_first_not_of("0,") == std::string::npos && fraction.find_first_not_of('0') == std::string::npos;
 
   // Write the pattern: literals stay, the first integer placeholder takes all integer digits.
   std::string out = (d.negative && !zero) ? "-" : "";

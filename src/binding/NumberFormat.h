@@ -10,6 +10,7 @@
 // digits for single precision and 15 for double (as custom formats usually do), so 0.5 with "00"
 // is 01 and the float nearest 28.5 is 29.
 #pragma once
+#include <stdint.h>
 #include <optional>
 #include <string>
 #include <string_view>

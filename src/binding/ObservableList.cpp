@@ -1,8 +1,10 @@
 // The list of values that announces its changes (see ObservableList.h).
 #include "binding/ObservableList.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 ObservableList::ObservableList(std::string key) : m_Key(std::move(key)) {
   m_CollectionChanged.Subscribe([](const std::string&) {});
@@ -10,9 +12,8 @@ ObservableList::ObservableList(std::string key) : m_Key(std::move(key)) {
 
 void ObservableList::checkIndex(int32_t index, int32_t limit, const char* operation) const {
   if (index < 0 || index >= limit)
-    throw std::out_of_range("ObservableList \"" + m_Key + "\": " + operation + " at index " +
-                            std::to_string(index) + " of a list of " + std::to_string(Count()) +
-                            " values");
+    throw std::out_of_range("ObservableList \"" + m_Key + "\": " + operation + " at index " + std::to_string(index) +
+                            " of a list of " + std::to_string(Count()) + " values");
 }
 
 void ObservableList::Add(engine::Value item) {
@@ -40,9 +41,9 @@ void ObservableList::AddRange(const Items& items) {
 
 void ObservableList::RemoveRange(int32_t index, int32_t count) {
   if (index < 0 || count < 0 || int64_t{index} + count > Count())
-    throw std::out_of_range("ObservableList \"" + m_Key + "\": RemoveRange of " +
-                            std::to_string(count) + " from index " + std::to_string(index) +
-                            " does not fit a list of " + std::to_string(Count()));
+    throw std::out_of_range("ObservableList \"" + m_Key + "\": RemoveRange of " + std::to_string(count) +
+                            " from index " + std::to_string(index) + " does not fit a list of " +
+                            std::to_string(Count()));
   m_Items.erase(m_Items.begin() + index, m_Items.begin() + index + count);
   changed();
 }

@@ -2,7 +2,9 @@
 // rebuild itself. It travels inside an engine::Value as a shared object; stored in a DataContext,
 // its changes reach the context's handlers.
 #pragma once
+#include <stdint.h>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "binding/INotifyCollectionChanged.h"

@@ -2,9 +2,11 @@
 #include "binding/PlaceholderText.h"
 
 #include <regex>
+#include <utility>
 
 #include "binding/DataContext.h"
 #include "binding/NumberFormat.h"
+#include "core/Value.h"
 
 std::vector<PlaceholderText::Placeholder> PlaceholderText::Find(const std::string& text) {
   static const std::regex pattern(R"(\{\{[^}]*\}\})");

@@ -3,6 +3,7 @@
 // with exactly two pieces the second is a number format (see NumberFormat.h). Values that are not
 // numbers, and placeholders of more than two pieces, use the value's plain text form.
 #pragma once
+#include <stddef.h>
 #include <optional>
 #include <string>
 #include <vector>

@@ -7,8 +7,8 @@
 #include "core/Component.h"
 #include "core/Value.h"
 
-[[noreturn]] inline void ThrowWrongValueKind(const engine::Component& view, const std::string& key, const char* expected,
-                                             const engine::Value& got) {
+[[noreturn]] inline void ThrowWrongValueKind(const engine::Component& view, const std::string& key,
+                                             const char* expected, const engine::Value& got) {
   throw std::invalid_argument("the view on '" + view.GetObject().Path() + "' expects " + expected + " under \"" + key +
                               "\", not the value " + got.ToText());
 }

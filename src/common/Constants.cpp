@@ -1,6 +1,8 @@
 // The replaceable service address.
 #include "common/Constants.h"
 
+#include <utility>
+
 #include "core/ProcessState.h"
 
 namespace Constants {

@@ -1,12 +1,11 @@
 // Calendar arithmetic through std::chrono's civil dates; the local clock through localtime_r.
 #include "common/DateTime.h"
 
+#include <fmt/format.h>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
-
-#include <fmt/format.h>
 
 #include "core/ProcessState.h"
 
@@ -42,8 +41,8 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
                           chr::day(static_cast<unsigned>(day)));
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || !ymd.ok() || hour < 0 || hour > 23 ||
       minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 || millisecond > 999)
-    throw std::out_of_range(fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03} is not a valid date and time",
-                                        year, month, day, hour, minute, second, millisecond));
+    throw std::out_of_range(fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03} is not a valid date and time", year,
+                                        month, day, hour, minute, second, millisecond));
   int64_t days = (chr::sys_days(ymd) - kEpoch).count();
   ticks_ = days * TimeSpan::TicksPerDay + hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute +
            second * TimeSpan::TicksPerSecond + millisecond * int64_t{10'000};

@@ -28,10 +28,8 @@ class TimeSpan {
   int Hours() const { return static_cast<int>(ticks_ / TicksPerHour % 24); }
   int Minutes() const { return static_cast<int>(ticks_ / TicksPerMinute % 60); }
   int Seconds() const { return static_cast<int>(ticks_ / TicksPerSecond % 60); }
-  int Milliseconds() const { return static_cast<int>(ticks_ / 10'000 % 1000); }
   // The whole span in the unit, with fractions.
   double TotalHours() const { return static_cast<double>(ticks_) / TicksPerHour; }
-  double TotalMinutes() const { return static_cast<double>(ticks_) / TicksPerMinute; }
   double TotalSeconds() const { return static_cast<double>(ticks_) / TicksPerSecond; }
 
   constexpr TimeSpan operator-() const { return TimeSpan(-ticks_); }

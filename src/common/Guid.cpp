@@ -2,6 +2,7 @@
 // never disturbs the game's seeded random source.
 #include "common/Guid.h"
 
+#include <stddef.h>
 #include <random>
 #include <stdexcept>
 

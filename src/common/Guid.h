@@ -21,7 +21,6 @@ class Guid {
   bool IsEmpty() const { return *this == Guid(); }
   // The 36-character lower-case form.
   std::string ToString() const;
-  const std::array<uint8_t, 16>& Bytes() const { return bytes_; }
 
   constexpr auto operator<=>(const Guid&) const = default;
 

@@ -6,6 +6,7 @@
 // arm64 and FMA-capable x86 builds would otherwise do, rounding once instead of twice).
 #include "common/Math.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <string>
 
@@ -19,35 +20,26 @@ float Math::Interpolate(LerpType lerpType, float t) {
   const float a = t - 1.0f;
   const float t2 = t + t;
   switch (lerpType) {
-    case LerpType::Liner:
-      return t;
-    case LerpType::EaseInQuad:
-      return t * t;
-    case LerpType::EaseOutQuad:
-      return (2.0f - t) * t;
+    case LerpType::Liner: return t;
+    case LerpType::EaseInQuad: return t * t;
+    case LerpType::EaseOutQuad: return (2.0f - t) * t;
     case LerpType::EaseInOutQuad:
       if (t < 0.5f) return t2 * t;
       return (4.0f - t2) * t - 1.0f;
-    case LerpType::EaseInCubic:
-      return t * t * t;
-    case LerpType::EaseOutCubic:
-      return a * a * a + 1.0f;
+    case LerpType::EaseInCubic: return t * t * t;
+    case LerpType::EaseOutCubic: return a * a * a + 1.0f;
     case LerpType::EaseInOutCubic: {
       if (t < 0.5f) return 4.0f * t * t * t;
       const float b = t2 + -2.0f;
       return a * b * b + 1.0f;
     }
-    case LerpType::EaseInQuart:
-      return t * t * t * t;
-    case LerpType::EaseOutQuart:
-      return 1.0f - a * a * a * a;
+    case LerpType::EaseInQuart: return t * t * t * t;
+    case LerpType::EaseOutQuart: return 1.0f - a * a * a * a;
     case LerpType::EaseInOutQuart:
       if (t < 0.5f) return 8.0f * t * t * t * t;
       return 1.0f - 8.0f * a * a * a * a;
-    case LerpType::EaseInQuint:
-      return t * t * t * t * t;
-    case LerpType::EaseOutQuint:
-      return 1.0f + a * a * a * a * a;
+    case LerpType::EaseInQuint: return t * t * t * t * t;
+    case LerpType::EaseOutQuint: return 1.0f + a * a * a * a * a;
     case LerpType::EaseInOutQuint:
       if (t < 0.5f) return 16.0f * t * t * t * t * t;
       return 1.0f + 16.0f * a * a * a * a * a;
@@ -55,16 +47,13 @@ float Math::Interpolate(LerpType lerpType, float t) {
   return t;  // a number outside the enumeration behaves as Liner
 }
 
-std::vector<int32_t> Math::GetUniqueRandomNumbers(int32_t count, int32_t min, int32_t max,
-                                                  bool forceNotSequential) {
+std::vector<int32_t> Math::GetUniqueRandomNumbers(int32_t count, int32_t min, int32_t max, bool forceNotSequential) {
   std::vector<int32_t> numbers;
   if (count <= 0) return numbers;
   numbers.reserve(static_cast<size_t>(count));
   const int64_t limit = int64_t{count} * 50;  // draws allowed for each number
 
-  auto taken = [&](int64_t n) {
-    return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
-  };
+  auto taken = [&](int64_t n) { return std::find(numbers.begin(), numbers.end(), n) != numbers.end(); };
   // Neighbours live on a ring of max positions: 0 and max - 1 touch.
   auto rejected = [&](int64_t n) {
     if (taken(n)) return true;
@@ -88,8 +77,8 @@ std::vector<int32_t> Math::GetUniqueRandomNumbers(int32_t count, int32_t min, in
   return numbers;
 }
 
-int32_t Math::Distribute(int32_t value, int32_t minValue, int32_t maxValue,
-                         int32_t minDistributionValue, int32_t maxDistributionValue) {
+int32_t Math::Distribute(int32_t value, int32_t minValue, int32_t maxValue, int32_t minDistributionValue,
+                         int32_t maxDistributionValue) {
   if (value == minValue) return minDistributionValue;
   if (value == maxValue) return maxDistributionValue - 1;
   const float stretch = static_cast<float>(int64_t{maxValue} - minValue) /
@@ -97,8 +86,6 @@ int32_t Math::Distribute(int32_t value, int32_t minValue, int32_t maxValue,
   const float steps = static_cast<float>(int64_t{value} - minValue) / stretch;
   return minDistributionValue + static_cast<int32_t>(steps);  // truncates toward zero
 }
-
-
 
 int32_t Math::AddSaturated(int32_t value, int32_t amount) {
   const int64_t sum = int64_t{value} + amount;

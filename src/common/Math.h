@@ -20,13 +20,12 @@ class Math {
   // Each number gets count * 50 draws to find one not yet taken (and, with forceNotSequential, not
   // a neighbour on the ring 0..max-1 of one taken); when they run out the last draw is taken anyway
   // and one line goes to the log. count <= 0 returns an empty list without drawing.
-  static std::vector<int32_t> GetUniqueRandomNumbers(int32_t count, int32_t min, int32_t max,
-                                                     bool forceNotSequential);
+  static std::vector<int32_t> GetUniqueRandomNumbers(int32_t count, int32_t min, int32_t max, bool forceNotSequential);
 
   // The index in minDistributionValue..maxDistributionValue (exclusive) that value falls on when
   // minValue..maxValue is cut into equal stretches; maxValue maps onto the last index. No clamping.
-  static int32_t Distribute(int32_t value, int32_t minValue, int32_t maxValue,
-                            int32_t minDistributionValue, int32_t maxDistributionValue);
+  static int32_t Distribute(int32_t value, int32_t minValue, int32_t maxValue, int32_t minDistributionValue,
+                            int32_t maxDistributionValue);
 
   // value + amount, held at the 32-bit limits instead of wrapping (gold and level never overflow).
   static int32_t AddSaturated(int32_t value, int32_t amount);

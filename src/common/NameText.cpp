@@ -2,6 +2,7 @@
 #include "common/NameText.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace Utils {
 namespace {

@@ -1,6 +1,9 @@
 // Starting a panel's pop-up animation on its first frame (see PopupPanelAnimation.h).
 #include "common/PopupPanelAnimation.h"
 
+#include <coroutine>
+#include <vector>
+
 #include "anim/Animator.h"
 
 void PopupPanelAnimation::Start() { StartRoutine(PlayAndClose()); }
@@ -15,5 +18,6 @@ engine::Routine PopupPanelAnimation::PlayAndClose() {
 }
 
 void PopupPanelAnimation::Reflect(engine::TypeBuilder<PopupPanelAnimation>& t) {
-  t.Field("Panel", &PopupPanelAnimation::Panel).Operation("ActivateAndClosePanel", &PopupPanelAnimation::ActivateAndClosePanel);
+  t.Field("Panel", &PopupPanelAnimation::Panel)
+      .Operation("ActivateAndClosePanel", &PopupPanelAnimation::ActivateAndClosePanel);
 }

@@ -3,14 +3,14 @@
 // the same panel again later does not close it again (popups made afresh close each time).
 #pragma once
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
+#include "core/Routine.h"
 
 class PopupPanelAnimation : public engine::Component {
  public:
   engine::Ref<engine::Object> Panel;
-
-  PopupPanelAnimation() = default;
-  PopupPanelAnimation(const PopupPanelAnimation& other) : engine::Component(other), Panel(other.Panel) {}
 
   void Start() override;
   // Does nothing.

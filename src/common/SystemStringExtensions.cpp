@@ -2,7 +2,9 @@
 // character rules and writes it back; the rest of the text is copied unchanged.
 #include "common/SystemStringExtensions.h"
 
+#include <stddef.h>
 #include <cwctype>
+#include <utility>
 
 namespace {
 // The first code point of a UTF-8 text and its length in bytes; length 0 when it is malformed.

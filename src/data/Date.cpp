@@ -2,7 +2,7 @@
 #include "data/Date.h"
 
 #include <fmt/format.h>
-
+#include <stddef.h>
 #include <stdexcept>
 
 namespace Utils {
@@ -37,8 +37,7 @@ std::string Date::ToString(const DateTime& date) {
 
 DateTime Date::FromString(std::string_view date) {
   if (date.size() < 16)
-    throw std::invalid_argument(
-        fmt::format("date text \"{}\" is shorter than 16 characters (dd.MM.yyyy HH:mm)", date));
+    throw std::invalid_argument(fmt::format("date text \"{}\" is shorter than 16 characters (dd.MM.yyyy HH:mm)", date));
   int year = piece(date, 6, 4, "year");
   int month = piece(date, 3, 2, "month");
   int day = piece(date, 0, 2, "day");

@@ -1,6 +1,10 @@
 // The boot screen's loader (see GameLoader.h).
 #include "data/GameLoader.h"
 
+#include <coroutine>
+#include <exception>
+#include <functional>
+
 #include "binding/NumberFormat.h"
 #include "common/SettingsManager.h"
 #include "core/Log.h"

@@ -5,8 +5,10 @@
 // counts, each with a bounded time-out).
 #pragma once
 #include <string>
+#include <vector>
 
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Routine.h"
 #include "ui/Label.h"
@@ -14,10 +16,6 @@
 class GameLoader : public engine::Component {
  public:
   engine::Ref<engine::Label> Percentage;  // shows the progress as "%00" .. "%100"
-
-  GameLoader() = default;
-  // A copy starts its timer from the beginning.
-  GameLoader(const GameLoader& other) : engine::Component(other), Percentage(other.Percentage) {}
 
   void Start() override;
   void Update() override;

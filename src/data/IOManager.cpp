@@ -6,7 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
+#include <system_error>
 
 #include "core/Log.h"
 #include "store/DataFolder.h"

@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "data/JsonRecord.h"
@@ -27,7 +28,8 @@ class IOManager {
     try {
       return Utils::JsonRecord::ReadNew<T>(*document);
     } catch (const std::invalid_argument& e) {
-      throw std::invalid_argument("IOManager: " + name + extension + " does not hold the object asked for: " + e.what());
+      throw std::invalid_argument("IOManager: " + name + extension +
+                                  " does not hold the object asked for: " + e.what());
     }
   }
 

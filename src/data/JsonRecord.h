@@ -28,7 +28,9 @@ template <class C, class F>
 Field(const char*, F C::*) -> Field<C, F>;
 
 template <class T>
-concept Record = requires { T::Fields(); };
+concept Record = requires {
+  T::Fields();
+};
 
 namespace detail {
 template <class T>
@@ -95,10 +97,11 @@ class JsonRecord {
       value = j.get<bool>();
     } else if constexpr (std::is_integral_v<T>) {
       if (!j.is_number_integer()) throw std::invalid_argument("expected an integer, got " + describe(j));
-      bool fits = j.is_number_unsigned()
-                      ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
-                      : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
-                            (std::is_unsigned_v<T> || j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max()));
+      bool fits =
+          j.is_number_unsigned()
+              ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+              : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                    (std::is_unsigned_v<T> || j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max()));
       if (!fits) throw std::invalid_argument("integer " + j.dump() + " is out of range");
       value = j.get<T>();
     } else if constexpr (std::is_floating_point_v<T>) {

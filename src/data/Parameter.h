@@ -14,8 +14,12 @@ class Parameter : public Base {
   Parameter() = default;
   Parameter(std::string groupCode, std::string code, std::string value, std::string detail1 = "",
             std::string detail2 = "", std::string detail3 = "")
-      : GroupCode(std::move(groupCode)), Code(std::move(code)), Value(std::move(value)),
-        Detail1(std::move(detail1)), Detail2(std::move(detail2)), Detail3(std::move(detail3)) {}
+      : GroupCode(std::move(groupCode)),
+        Code(std::move(code)),
+        Value(std::move(value)),
+        Detail1(std::move(detail1)),
+        Detail2(std::move(detail2)),
+        Detail3(std::move(detail3)) {}
 
   std::string GroupCode;
   std::string Code;

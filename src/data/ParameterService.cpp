@@ -2,14 +2,21 @@
 #include "data/ParameterService.h"
 
 #include <fmt/format.h>
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "common/Constants.h"
+#include "core/Log.h"
+#include "core/ProcessState.h"
 #include "data/BuiltInParameters.h"
+#include "data/ConnectionType.h"
 #include "data/Json.h"
 #include "data/Parameters.h"
 #include "data/Variable.h"
-#include "core/Log.h"
-#include "core/ProcessState.h"
 #include "net/Http.h"
 #include "net/HttpClient.h"
 
@@ -38,7 +45,8 @@ void append(std::vector<DataContainer::Parameter> items) {
 }
 
 std::vector<DataContainer::Parameter> fromReply(const std::string& body) {
-  return Utils::Json::FromJson<DataContainer::Parameter>(Utils::Json::ToUpperMemberNames<DataContainer::Parameter>(body));
+  return Utils::Json::FromJson<DataContainer::Parameter>(
+      Utils::Json::ToUpperMemberNames<DataContainer::Parameter>(body));
 }
 }  // namespace
 

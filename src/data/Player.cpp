@@ -1,6 +1,8 @@
 // The profile's values and their reset to the initial profile.
 #include "data/Player.h"
 
+#include <utility>
+
 #include "core/ProcessState.h"
 
 namespace DataContainer {

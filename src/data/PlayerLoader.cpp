@@ -1,8 +1,15 @@
 // The boot's load of the profile (see PlayerLoader.h).
 #include "data/PlayerLoader.h"
 
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "common/Guid.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
+#include "data/ConnectionType.h"
 #include "data/Player.h"
 #include "data/PlayerService.h"
 #include "data/PlayerStatus.h"

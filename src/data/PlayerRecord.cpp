@@ -1,16 +1,22 @@
 // Player record composition and its all-or-nothing application to the profile.
 #include "data/PlayerRecord.h"
 
+#include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
+#include "common/DateTime.h"
+#include "common/Guid.h"
 #include "data/JsonRecord.h"
 #include "data/Player.h"
 
 namespace Service {
 namespace {
-using Utils::JsonRecord;
 using DataContainer::Player;
+using Utils::JsonRecord;
 
 // The record's members, each read only when present.
 struct Parsed {
@@ -60,14 +66,16 @@ void PlayerRecord::Apply(std::string_view text) {
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(std::string("player record: ") + e.what());
   }
-  if (!j.is_object()) throw std::invalid_argument("player record: expected an object, got " + std::string(j.type_name()));
+  if (!j.is_object())
+    throw std::invalid_argument("player record: expected an object, got " + std::string(j.type_name()));
 
   Parsed p;
   member(j, "Gold", p.gold, plain<int32_t>);
   member(j, "Guid", p.guid, [](const auto& v) { return Guid::Parse(plain<std::string>(v)); });
   member(j, "Level", p.level, plain<int32_t>);
   member(j, "Name", p.name, plain<std::string>);
-  member(j, "NextRewardTime", p.nextRewardTime, [](const auto& v) { return DateTime::ParseIso(plain<std::string>(v)); });
+  member(j, "NextRewardTime", p.nextRewardTime,
+         [](const auto& v) { return DateTime::ParseIso(plain<std::string>(v)); });
   member(j, "OwnedWeapons", p.ownedWeapons, plain<std::vector<std::string>>);
   member(j, "SelectedWeapon", p.selectedWeapon, plain<std::optional<std::string>>);
 

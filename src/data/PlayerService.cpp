@@ -2,15 +2,18 @@
 #include "data/PlayerService.h"
 
 #include <fmt/format.h>
+#include <optional>
+#include <string>
 
+#include "common/Constants.h"
+#include "core/Log.h"
+#include "data/ConnectionType.h"
+#include "data/Player.h"
 #include "data/PlayerRecord.h"
 #include "data/PlayerStatus.h"
 #include "data/PlayerStore.h"
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
-#include "common/Constants.h"
-#include "core/Log.h"
-#include "data/Player.h"
 #include "net/Http.h"
 #include "store/KeyValueStore.h"
 
@@ -38,15 +41,11 @@ void writeStore() {
 void Player::Get(const ::Guid& guid) {
   std::string record;
   switch (Common::Variable::ConnectionType) {
-    case ConnectionType::Debug:
-      record = DebugRecord;
-      break;
-    case ConnectionType::Offline:
-      DataContainer::PlayerStore::Read();
-      break;
+    case ConnectionType::Debug: record = DebugRecord; break;
+    case ConnectionType::Offline: DataContainer::PlayerStore::Read(); break;
     case ConnectionType::Online: {
-      auto url = fmt::format("{0}/{1}/{2}/{3}", Constants::Common::ApiServiceAddress(), "player", "byguid",
-                             guid.ToString());
+      auto url =
+          fmt::format("{0}/{1}/{2}/{3}", Constants::Common::ApiServiceAddress(), "player", "byguid", guid.ToString());
       record = engine::Http::Send({"GET", url, "", kJson, std::nullopt}).Body;
       break;
     }
@@ -57,13 +56,9 @@ void Player::Get(const ::Guid& guid) {
 
 void Player::Add() {
   switch (Common::Variable::ConnectionType) {
-    case ConnectionType::Online:
-      PlayerSync::Save(true);
-      break;
+    case ConnectionType::Online: PlayerSync::Save(true); break;
     case ConnectionType::Offline:
-    case ConnectionType::Debug:
-      writeStore();
-      break;
+    case ConnectionType::Debug: writeStore(); break;
   }
 }
 
@@ -84,9 +79,7 @@ void Player::Update() {
       PlayerSync::Save(false);
       break;
     case ConnectionType::Offline:
-    case ConnectionType::Debug:
-      writeStore();
-      break;
+    case ConnectionType::Debug: writeStore(); break;
   }
 }
 

@@ -1,6 +1,7 @@
 // The profile's standing and the notice texts (see PlayerStatus.h).
 #include "data/PlayerStatus.h"
 
+#include "common/Guid.h"
 #include "core/ProcessState.h"
 #include "data/Player.h"
 
@@ -26,7 +27,8 @@ void PlayerStatus::Notice(ProfileNotice notice) { status().notice = notice; }
 std::string PlayerStatus::NoticeText(ProfileNotice notice) {
   switch (notice) {
     case ProfileNotice::None: return "";
-    case ProfileNotice::Offline: return "Playing offline \xE2\x80\x94 your progress will be saved when the service is back";
+    case ProfileNotice::Offline:
+      return "Playing offline \xE2\x80\x94 your progress will be saved when the service is back";
     case ProfileNotice::StoreUnreadable: return "Your saved game could not be read; a copy was kept";
     case ProfileNotice::NotLoaded: return "Your saved game could not be loaded just now";
     case ProfileNotice::ReadOnly: return "Progress cannot be saved: the game's data folder is read-only";

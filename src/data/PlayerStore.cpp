@@ -1,14 +1,21 @@
 // The store write and the store read of the profile, and the copy kept of a record that cannot be read.
 #include "data/PlayerStore.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fmt/format.h>
+#include <exception>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <type_traits>
+#include <variant>
 
+#include "common/DateTime.h"
 #include "core/Log.h"
 #include "data/Date.h"
 #include "data/JsonRecord.h"
@@ -29,7 +36,8 @@ struct FileCloser {
 std::string describe(const Raw& raw) {
   if (auto i = std::get_if<int64_t>(&raw)) return "the number " + std::to_string(*i);
   if (auto d = std::get_if<double>(&raw)) return fmt::format("the real number {}", *d);
-  if (auto s = std::get_if<std::string>(&raw)) return "the text \"" + s->substr(0, 40) + (s->size() > 40 ? "...\"" : "\"");
+  if (auto s = std::get_if<std::string>(&raw))
+    return "the text \"" + s->substr(0, 40) + (s->size() > 40 ? "...\"" : "\"");
   if (auto b = std::get_if<KeyValueStore::Blob>(&raw)) return fmt::format("a blob of {} bytes", b->bytes.size());
   return "nothing";
 }
@@ -135,7 +143,7 @@ bool UnreadableProfile::Holds(const std::string& key) const {
 }
 
 const std::vector<std::string>& PlayerStore::Keys() {
-  static const std::vector<std::string> keys = {NameKey, GoldKey, GuidKey, LevelKey,
+  static const std::vector<std::string> keys = {NameKey,           GoldKey,           GuidKey,        LevelKey,
                                                 NextRewardTimeKey, SelectedWeaponKey, OwnedWeaponsKey};
   return keys;
 }
@@ -177,7 +185,9 @@ void PlayerStore::Read() {
 
 std::optional<::Guid> PlayerStore::StoredGuid() {
   Reading r;
-  return r.Parsed(GuidKey, [](const std::string& t) { return t.empty() && !KeyValueStore::HasKey(GuidKey) ? ::Guid() : Guid::Parse(t); });
+  return r.Parsed(GuidKey, [](const std::string& t) {
+    return t.empty() && !KeyValueStore::HasKey(GuidKey) ? ::Guid() : Guid::Parse(t);
+  });
 }
 
 bool PlayerStore::HoldsAnyKey() {
@@ -190,8 +200,8 @@ void PlayerStore::KeepCopy(const std::string& reason) {
     engine::Log::Write("Stored profile could not be read (" + reason + "); its stored values were copied to " +
                        copy.string());
   } catch (const std::exception& copyError) {
-    engine::Log::Write("Stored profile could not be read (" + reason + "); copying its stored values failed: " +
-                       copyError.what());
+    engine::Log::Write("Stored profile could not be read (" + reason +
+                       "); copying its stored values failed: " + copyError.what());
   }
 }
 

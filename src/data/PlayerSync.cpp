@@ -2,8 +2,12 @@
 #include "data/PlayerSync.h"
 
 #include <fmt/format.h>
-
 #include <algorithm>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <utility>
 
 #include "common/Constants.h"
 #include "core/Log.h"
@@ -11,6 +15,7 @@
 #include "data/JsonRecord.h"
 #include "data/PlayerRecord.h"
 #include "data/PlayerStatus.h"
+#include "net/Http.h"
 #include "net/HttpClient.h"
 #include "store/KeyValueStore.h"
 
@@ -44,7 +49,8 @@ const bool registered = engine::ProcessState::Register([] { sync() = Sync(); });
 
 std::string urlFor(const std::string& method) {
   const std::string& base = Constants::Common::ApiServiceAddress();
-  return method == "POST" ? fmt::format("{0}/{1}", base, "player") : fmt::format("{0}/{1}/{2}", base, "player", "byguid");
+  return method == "POST" ? fmt::format("{0}/{1}", base, "player")
+                          : fmt::format("{0}/{1}/{2}", base, "player", "byguid");
 }
 
 // Store work of the sync never stops a save from going out: a store that cannot be written
@@ -64,8 +70,8 @@ void keepPending() {
     KeyValueStore::Transaction([&] {
       if (!s.pending) return KeyValueStore::DeleteKey(PlayerSync::PendingKey);
       KeyValueStore::SetString(PlayerSync::LocalCopyKey, s.pending->record);
-      KeyValueStore::SetString(PlayerSync::PendingKey,
-                               Utils::JsonRecord::Dump(Json{{"Method", s.pending->method}, {"Record", s.pending->record}}));
+      KeyValueStore::SetString(PlayerSync::PendingKey, Utils::JsonRecord::Dump(Json{{"Method", s.pending->method},
+                                                                                    {"Record", s.pending->record}}));
     });
   });
 }
@@ -101,8 +107,9 @@ void finish(const PendingSave& sent, const engine::HttpOutcome& outcome) {
     return send(std::chrono::milliseconds(0));
   }
   if (error) {
-    if (!s.failing) engine::Log::Write(std::string("Saving the profile on the service failed (") + error->what() +
-                                       "); it is kept here and sent again");
+    if (!s.failing)
+      engine::Log::Write(std::string("Saving the profile on the service failed (") + error->what() +
+                         "); it is kept here and sent again");
     s.failing = true;
     s.backOff = std::clamp(s.backOff * 2, kFirstBackOff, kLongestBackOff);
     s.nextTry = Clock::now() + s.backOff;
@@ -150,22 +157,22 @@ PlayerSync::LoadResult fromLocalCopy(const ::Guid& guid) {
 }
 
 void getFromService(const ::Guid& guid, std::function<void(PlayerSync::LoadResult)> done) {
-  const std::string url = fmt::format("{0}/{1}/{2}/{3}", Constants::Common::ApiServiceAddress(), "player", "byguid",
-                                      guid.ToString());
-  engine::HttpClient::Start({"GET", url, "", "application/json", PlayerSync::BootTimeout},
-                            [guid, done](const engine::HttpOutcome& outcome) {
-                              try {
-                                if (outcome.Error) throw *outcome.Error;
-                                if (outcome.Response.Body.empty()) throw std::invalid_argument("empty reply");
-                                PlayerRecord::Apply(outcome.Response.Body);
-                                const std::string record = PlayerRecord::Compose();
-                                inStore("keep the local copy", [&] { KeyValueStore::SetString(PlayerSync::LocalCopyKey, record); });
-                                return done(PlayerSync::LoadResult::FromService);
-                              } catch (const std::exception& e) {
-                                engine::Log::Write(std::string("Loading the profile from the service failed: ") + e.what());
-                              }
-                              done(fromLocalCopy(guid));
-                            });
+  const std::string url =
+      fmt::format("{0}/{1}/{2}/{3}", Constants::Common::ApiServiceAddress(), "player", "byguid", guid.ToString());
+  engine::HttpClient::Start(
+      {"GET", url, "", "application/json", PlayerSync::BootTimeout}, [guid, done](const engine::HttpOutcome& outcome) {
+        try {
+          if (outcome.Error) throw *outcome.Error;
+          if (outcome.Response.Body.empty()) throw std::invalid_argument("empty reply");
+          PlayerRecord::Apply(outcome.Response.Body);
+          const std::string record = PlayerRecord::Compose();
+          inStore("keep the local copy", [&] { KeyValueStore::SetString(PlayerSync::LocalCopyKey, record); });
+          return done(PlayerSync::LoadResult::FromService);
+        } catch (const std::exception& e) {
+          engine::Log::Write(std::string("Loading the profile from the service failed: ") + e.what());
+        }
+        done(fromLocalCopy(guid));
+      });
 }
 }  // namespace
 

@@ -1,6 +1,11 @@
 // The announcement panel that closes itself after it is shown (see AnnouncementPanel.h).
 #include "game/AnnouncementPanel.h"
 
+#include <coroutine>
+#include <memory>
+
+#include "core/Object.h"
+
 void AnnouncementPanel::OnEnable() { StartRoutine(CloseLater()); }
 
 engine::Routine AnnouncementPanel::CloseLater() {
@@ -8,4 +13,6 @@ engine::Routine AnnouncementPanel::CloseLater() {
   GetObject().SetActive(false);
 }
 
-void AnnouncementPanel::Reflect(engine::TypeBuilder<AnnouncementPanel>& t) { t.Field("Duration", &AnnouncementPanel::Duration); }
+void AnnouncementPanel::Reflect(engine::TypeBuilder<AnnouncementPanel>& t) {
+  t.Field("Duration", &AnnouncementPanel::Duration);
+}

@@ -5,6 +5,7 @@
 #pragma once
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Routine.h"
 
 class AnnouncementPanel : public engine::Component {
  public:

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/Object.h"
 #include "core/Time.h"
 
 engine::Ref<CameraShake> CameraShake::Instance;

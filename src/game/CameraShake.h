@@ -4,15 +4,13 @@
 // shield, whose draws must not change).
 #pragma once
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
 
 class CameraShake : public engine::Component {
  public:
   static engine::Ref<CameraShake> Instance;  // the play screen's camera
-
-  CameraShake() = default;
-  CameraShake(const CameraShake& other) : engine::Component(other) {}
 
   void Awake() override;
   void Start() override;

@@ -1,6 +1,9 @@
 // Setting up a chapter's level on screen: soldier or boss, background and music (see Chapter.h).
 #include "game/Chapter.h"
 
+#include <stddef.h>
+#include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -8,18 +11,6 @@
 #include "common/Math.h"
 #include "common/SettingsManager.h"
 #include "game/EnemyController.h"
-
-Chapter::Chapter(const Chapter& other)
-    : engine::Component(other),
-      LevelCount(other.LevelCount),
-      Boss(other.Boss),
-      BossShield(other.BossShield),
-      BossBackground(other.BossBackground),
-      Soldiers(other.Soldiers),
-      Shields(other.Shields),
-      Backgrounds(other.Backgrounds),
-      CommonMusic(other.CommonMusic),
-      BossMusic(other.BossMusic) {}
 
 void Chapter::Awake() {
   auto hide = [](const engine::Ref<engine::Object>& o) {

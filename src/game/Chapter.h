@@ -3,9 +3,12 @@
 // shields and backgrounds of its other levels, and its two pieces of music, and shows the right
 // ones for a level of the chapter: each array is cut into equal stretches of the chapter's levels.
 #pragma once
+#include <stdint.h>
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 class EnemyController;
@@ -21,10 +24,6 @@ class Chapter : public engine::Component {
   std::vector<engine::Ref<engine::Object>> Backgrounds;
   engine::Ref<engine::Object> CommonMusic;  // carries the audio source of the soldier levels
   engine::Ref<engine::Object> BossMusic;    // carries the audio source of the boss level
-
-  Chapter() = default;
-  // A copy carries the configuration; nothing is shown on it yet.
-  Chapter(const Chapter& other);
 
   // Hides every enemy, shield and background, so a fresh copy shows nothing until SetUpChapter.
   void Awake() override;

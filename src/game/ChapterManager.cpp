@@ -1,6 +1,7 @@
 // Turning the player's level into a chapter and a level on screen (see ChapterManager.h).
 #include "game/ChapterManager.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 

@@ -4,9 +4,13 @@
 // the weapon's damage to the enemy on screen. The newest manager wins and outlives screen loads,
 // and so does the level under it until it is replaced or destroyed.
 #pragma once
+#include <stddef.h>
+#include <stdint.h>
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 class Chapter;
@@ -18,10 +22,6 @@ class ChapterManager : public engine::Component {
 
   // The chapter templates in playing order; each carries a Chapter.
   std::vector<engine::Ref<engine::Object>> Chapters;
-
-  ChapterManager() = default;
-  // A copy carries the chapter list; it has no level on screen.
-  ChapterManager(const ChapterManager& other) : engine::Component(other), Chapters(other.Chapters) {}
 
   void Awake() override;
   void Start() override;

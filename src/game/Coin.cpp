@@ -1,9 +1,12 @@
 // A coin slot on the shield, kept upright while the shield turns (see Coin.h).
 #include "game/Coin.h"
 
-#include "common/GameUtils.h"
+#include <memory>
+
 #include "core/World.h"
 #include "game/GameManager.h"
+#include "game/GameState.h"
+#include "game/GameUtils.h"
 
 void Coin::LateUpdate() { GetObject().SetEulerAngles({0, 0, 0}); }
 

@@ -4,6 +4,8 @@
 #pragma once
 #include "core/Assets.h"
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 class Coin : public engine::Component {

@@ -1,21 +1,17 @@
 // An enemy's health, hits and death (see EnemyController.h).
 #include "game/EnemyController.h"
 
+#include <coroutine>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "anim/Armature.h"
-#include "common/GameUtils.h"
 #include "common/SkeletalAnimationExtensions.h"
 #include "game/GameManager.h"
+#include "game/GameState.h"
+#include "game/GameUtils.h"
 #include "game/HealthBar.h"
-
-EnemyController::EnemyController(const EnemyController& other)
-    : engine::Component(other),
-      Health(other.Health),
-      Armature(other.Armature),
-      HealthBar(other.HealthBar),
-      SFxHit(other.SFxHit),
-      SFxDead(other.SFxDead) {}
 
 void EnemyController::Start() {
   _armatureComponent = Armature ? Armature->GetComponent<engine::Armature>() : nullptr;

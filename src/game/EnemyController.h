@@ -3,9 +3,14 @@
 // animation of the enemy's skeletal armature, and puts the game into EnemyDead when the health is
 // gone.
 #pragma once
+#include <stdint.h>
+
 #include "core/Assets.h"
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
+#include "core/Routine.h"
 
 namespace engine {
 class Armature;
@@ -14,14 +19,11 @@ class HealthBar;
 
 class EnemyController : public engine::Component {
  public:
-  int32_t Health = 0;                        // full health in the template; never below 0
-  engine::Ref<engine::Object> Armature;      // carries the skeletal armature ("Idle", "GotShot", "Dead")
-  engine::Ref<engine::Object> HealthBar;     // carries the enemy's HealthBar
+  int32_t Health = 0;                          // full health in the template; never below 0
+  engine::Ref<engine::Object> Armature;        // carries the skeletal armature ("Idle", "GotShot", "Dead")
+  engine::Ref<engine::Object> HealthBar;       // carries the enemy's HealthBar
   const engine::AudioClip* SFxHit = nullptr;   // a hit that leaves the enemy alive
   const engine::AudioClip* SFxDead = nullptr;  // the lethal hit
-
-  EnemyController() = default;
-  EnemyController(const EnemyController& other);
 
   void Start() override;
 

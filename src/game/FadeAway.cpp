@@ -2,7 +2,9 @@
 #include "game/FadeAway.h"
 
 #include <algorithm>
+#include <vector>
 
+#include "core/Object.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "render/SpriteRenderer.h"
@@ -10,8 +12,10 @@
 
 void FadeAway::Start() {
   _scale = GetObject().localScale;
-  if (auto* sprite = GetComponent<engine::SpriteRenderer>()) _alpha = sprite->color.a;
-  else if (auto* label = GetComponent<engine::Label>()) _alpha = label->color.a;
+  if (auto* sprite = GetComponent<engine::SpriteRenderer>())
+    _alpha = sprite->color.a;
+  else if (auto* label = GetComponent<engine::Label>())
+    _alpha = label->color.a;
   apply(0);
 }
 

@@ -8,20 +8,11 @@
 
 class FadeAway : public engine::Component {
  public:
-  float Duration = 0.8f;   // seconds of game time
-  float Rise = 0;          // units per second upward, in the parent's space
-  float StartScale = 1;    // times the object's own scale, easing out to EndScale
+  float Duration = 0.8f;  // seconds of game time
+  float Rise = 0;         // units per second upward, in the parent's space
+  float StartScale = 1;   // times the object's own scale, easing out to EndScale
   float EndScale = 1;
-  float FadeFrom = 0.4f;   // share of the duration after which it fades
-
-  FadeAway() = default;
-  FadeAway(const FadeAway& other)
-      : engine::Component(other),
-        Duration(other.Duration),
-        Rise(other.Rise),
-        StartScale(other.StartScale),
-        EndScale(other.EndScale),
-        FadeFrom(other.FadeFrom) {}
+  float FadeFrom = 0.4f;  // share of the duration after which it fades
 
   void Start() override;
   void Update() override;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "core/Time.h"
 #include "data/Player.h"
@@ -11,7 +12,7 @@
 #include "store/KeyValueStore.h"
 
 namespace {
-constexpr float kBobUnits = 22;       // how far the hand moves toward the weapon and back
+constexpr float kBobUnits = 22;        // how far the hand moves toward the weapon and back
 constexpr float kBobPerSecond = 1.6f;  // full moves a second
 }  // namespace
 

@@ -3,6 +3,8 @@
 // at the first throw, and is never shown again: the store keeps that under a key of its own.
 #pragma once
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
 
@@ -12,9 +14,6 @@ class FirstThrowHint : public engine::Component {
   static constexpr const char* SeenKey = "Gapstrike.FirstThrowHint.Seen";
 
   engine::Ref<engine::Object> Hand;  // bobs toward the weapon while the hint shows
-
-  FirstThrowHint() = default;
-  FirstThrowHint(const FirstThrowHint& other) : engine::Component(other), Hand(other.Hand) {}
 
   void Start() override;
   void LateUpdate() override;  // after the weapon's Update: gone in the frame of the throw

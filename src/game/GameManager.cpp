@@ -1,7 +1,11 @@
 // The play screen's controller: game state, hits, gold, level-up and game over (see GameManager.h).
 #include "game/GameManager.h"
 
+#include <coroutine>
+#include <exception>
+#include <functional>
 #include <stdexcept>
+#include <vector>
 
 #include "binding/DataBindContext.h"
 #include "common/Constants.h"
@@ -13,6 +17,7 @@
 #include "data/PlayerService.h"
 #include "game/ChapterManager.h"
 #include "game/WeaponController.h"
+#include "game/WeaponInformation.h"
 #include "game/WeaponManager.h"
 #include "physics/Physics2D.h"
 
@@ -39,14 +44,6 @@ const bool registered = engine::ProcessState::Register([] {
   GameManager::GameStateChanged = withNoOpSubscriber();
 });
 }  // namespace
-
-GameManager::GameManager(const GameManager& other)
-    : engine::Component(other),
-      PanelHeader(other.PanelHeader),
-      PanelWin(other.PanelWin),
-      PanelGameOver(other.PanelGameOver),
-      PanelLevelUp(other.PanelLevelUp),
-      PanelBoss(other.PanelBoss) {}
 
 void GameManager::Awake() {
   (void)registered;
@@ -116,14 +113,9 @@ void GameManager::Process(ProcessType processType) {
       checkWin();
       processLevel();
       break;
-    case ProcessType::CoinCollision:
-      processGainGold();
-      break;
-    case ProcessType::ShieldCollision:
-      StartRoutine(ProcessGameOver());
-      break;
-    default:
-      break;
+    case ProcessType::CoinCollision: processGainGold(); break;
+    case ProcessType::ShieldCollision: StartRoutine(ProcessGameOver()); break;
+    default: break;
   }
 }
 

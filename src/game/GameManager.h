@@ -3,11 +3,15 @@
 // level-ups, game over and victory, and shows the screen's panels at the right moments. On its
 // first frame it fills the header, builds the level of the player's level and places the weapon.
 #pragma once
+#include <stdint.h>
 #include <optional>
 #include <string>
 
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
+#include "core/Routine.h"
 #include "core/Signal.h"
 #include "game/GameState.h"
 #include "game/ProcessType.h"
@@ -23,15 +27,11 @@ class GameManager : public engine::Component {
   // every play screen; starts with one subscriber that does nothing.
   static engine::Signal<GameState> GameStateChanged;
 
-  engine::Ref<engine::Object> PanelHeader;    // carries the DataBindContext of the header
+  engine::Ref<engine::Object> PanelHeader;  // carries the DataBindContext of the header
   engine::Ref<engine::Object> PanelWin;
   engine::Ref<engine::Object> PanelGameOver;
   engine::Ref<engine::Object> PanelLevelUp;
   engine::Ref<engine::Object> PanelBoss;
-
-  GameManager() = default;
-  // A copy carries the panels; its state starts in Play and it has no weapon yet.
-  GameManager(const GameManager& other);
 
   void Awake() override;
   void Start() override;

@@ -1,17 +1,19 @@
 // Registration of the gameplay components and records (see GameTypes.h).
 #include "game/GameTypes.h"
 
+#include <memory>
+
 #include "common/PopupPanelAnimation.h"
 #include "core/Reflection.h"
 #include "game/AnnouncementPanel.h"
 #include "game/Background.h"
 #include "game/CameraShake.h"
-#include "game/FirstThrowHint.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/Coin.h"
 #include "game/EnemyController.h"
 #include "game/FadeAway.h"
+#include "game/FirstThrowHint.h"
 #include "game/GameArea.h"
 #include "game/GameManager.h"
 #include "game/HealthBar.h"

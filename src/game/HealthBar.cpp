@@ -1,6 +1,8 @@
 // An enemy's health bar and its smoothly following fill (see HealthBar.h).
 #include "game/HealthBar.h"
 
+#include <vector>
+
 #include "binding/DataBindContext.h"
 #include "core/Time.h"
 #include "core/Types.h"

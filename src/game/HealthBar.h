@@ -2,7 +2,10 @@
 // 10 x the frame duration of the remaining gap) and it publishes the health number under the key
 // "Health" of the DataBindContext on its own object, when there is one.
 #pragma once
+#include <stdint.h>
+
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 namespace engine {
@@ -13,9 +16,6 @@ class DataBindContext;
 class HealthBar : public engine::Component {
  public:
   engine::Ref<engine::Image> Fill;  // the visible bar, an image with a fill amount
-
-  HealthBar() = default;
-  HealthBar(const HealthBar& other) : engine::Component(other), Fill(other.Fill) {}
 
   void Awake() override;
   void Update() override;

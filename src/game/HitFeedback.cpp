@@ -2,6 +2,7 @@
 #include "game/HitFeedback.h"
 
 #include <string>
+#include <vector>
 
 #include "core/World.h"
 #include "game/CameraShake.h"

@@ -3,8 +3,12 @@
 // a fragment stops the throw it flashes where the weapon met it, the camera shakes harder and the
 // buzz is longer. It only shows: it changes nothing of the game.
 #pragma once
+#include <stdint.h>
+
 #include "core/Assets.h"
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
 
@@ -14,10 +18,6 @@ class HitFeedback : public engine::Component {
 
   engine::Ref<engine::Object> DamageNumber;  // an inactive label to copy, a child of this object
   const engine::Sprite* Flash = nullptr;     // a soft round glow
-
-  HitFeedback() = default;
-  HitFeedback(const HitFeedback& other)
-      : engine::Component(other), DamageNumber(other.DamageNumber), Flash(other.Flash) {}
 
   void Awake() override;
 

@@ -1,7 +1,10 @@
 // The game-over panel's controls (see MenuGameOver.h).
 #include "game/MenuGameOver.h"
 
+#include <memory>
+
 #include "core/Log.h"
+#include "core/Signal.h"
 #include "core/World.h"
 #include "game/GameManager.h"
 #include "services/Advertisements.h"
@@ -51,8 +54,10 @@ void MenuGameOver::Restart() {
 void MenuGameOver::BackToMenu() {
   engine::Log::Write("Back To Menu");
   if (GameOverPanel) GameOverPanel->SetActive(false);
-  if (GameManager* gm = GameManager::Instance.Get()) gm->ReturnToMenu();
-  else GetWorld()->LoadScreen("Menu");
+  if (GameManager* gm = GameManager::Instance.Get())
+    gm->ReturnToMenu();
+  else
+    GetWorld()->LoadScreen("Menu");
 }
 
 void MenuGameOver::Reflect(engine::TypeBuilder<MenuGameOver>& t) {

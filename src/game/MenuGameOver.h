@@ -1,18 +1,18 @@
 // MenuGameOver: the controls of the game-over panel. The player continues the same level after
 // watching a rewarded advertisement, restarts the level, or goes back to the menu.
 #pragma once
+#include <stdint.h>
 #include <string>
 
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Signal.h"
 
 class MenuGameOver : public engine::Component {
  public:
   engine::Ref<engine::Object> GameOverPanel;  // hidden once the player has chosen
-
-  MenuGameOver() = default;
-  MenuGameOver(const MenuGameOver& other) : engine::Component(other), GameOverPanel(other.GameOverPanel) {}
 
   void OnEnable() override;
   void OnDisable() override;

@@ -2,14 +2,13 @@
 // continue button closes it this way, since continuing does not).
 #pragma once
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 class PanelCloser : public engine::Component {
  public:
   engine::Ref<engine::Object> Panel;  // none: the component's own object
-
-  PanelCloser() = default;
-  PanelCloser(const PanelCloser& other) : engine::Component(other), Panel(other.Panel) {}
 
   void Close();
 

@@ -1,10 +1,13 @@
 // The pause panel and the paused game clock (see PauseMenu.h).
 #include "game/PauseMenu.h"
 
+#include <vector>
+
 #include "core/World.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/GameManager.h"
+#include "game/GameState.h"
 #include "input/Input.h"
 #include "ui/Button.h"
 
@@ -45,8 +48,10 @@ void PauseMenu::Restart() {
 
 void PauseMenu::Menu() {
   setPaused(false);
-  if (GameManager* gm = GameManager::Instance.Get()) gm->ReturnToMenu();
-  else GetWorld()->LoadScreen("Menu");
+  if (GameManager* gm = GameManager::Instance.Get())
+    gm->ReturnToMenu();
+  else
+    GetWorld()->LoadScreen("Menu");
 }
 
 void PauseMenu::setPaused(bool paused) {

@@ -6,15 +6,14 @@
 // and notifications are untouched. The component sits on an object that runs while paused.
 #pragma once
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 class PauseMenu : public engine::Component {
  public:
   engine::Ref<engine::Object> Panel;          // the pause panel, hidden while playing
   engine::Ref<engine::Object> RestartButton;  // not pressable while a level-up is under way
-
-  PauseMenu() = default;
-  PauseMenu(const PauseMenu& other) : engine::Component(other), Panel(other.Panel), RestartButton(other.RestartButton) {}
 
   void Update() override;
   void OnDisable() override;  // leaving the screen never leaves the clock stopped

@@ -1,7 +1,10 @@
 // The shield's turning, its gap changes, its coins and its breaking (see Shield.h).
 #include "game/Shield.h"
 
+#include <stddef.h>
 #include <algorithm>
+#include <coroutine>
+#include <memory>
 #include <optional>
 
 #include "anim/Animator.h"
@@ -14,25 +17,11 @@
 #include "physics/PolygonCollider2D.h"
 #include "physics/Rigidbody2D.h"
 
-Shield::Shield(const Shield& other)
-    : engine::Component(other),
-      Speed(other.Speed),
-      GapCount(other.GapCount),
-      GapChangeTime(other.GapChangeTime),
-      CoinCount(other.CoinCount),
-      IsReversible(other.IsReversible),
-      MinRotatingAngle(other.MinRotatingAngle),
-      MaxRotatingAngle(other.MaxRotatingAngle),
-      LerpTypes(other.LerpTypes),
-      Pieces(other.Pieces),
-      Coins(other.Coins) {}
-
 void Shield::OnEnable() {
   if (_subscribed) return;
-  _subscription = GameManager::GameStateChanged.Subscribe(
-      [self = engine::Ref<Shield>(this)](GameState state) {
-        if (Shield* s = self.Get()) s->GameManager_GameStateChanged(state);
-      });
+  _subscription = GameManager::GameStateChanged.Subscribe([self = engine::Ref<Shield>(this)](GameState state) {
+    if (Shield* s = self.Get()) s->GameManager_GameStateChanged(state);
+  });
   _subscribed = true;
 }
 
@@ -55,11 +44,8 @@ void Shield::GameManager_GameStateChanged(GameState state) {
       StopAllRoutines();
       _segment.running = false;
       break;
-    case GameState::Play:
-      StartRoutine(Rotate());
-      break;
-    default:
-      break;
+    case GameState::Play: StartRoutine(Rotate()); break;
+    default: break;
   }
 }
 

@@ -5,25 +5,30 @@
 // CoinCount of its coin slots. When the enemy dies it breaks: the coins go and the fragments fly
 // off under gravity.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/LerpType.h"
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
+#include "core/Routine.h"
 #include "core/Signal.h"
+#include "core/Types.h"
 #include "game/GameState.h"
 
 class Shield : public engine::Component {
  public:
-  int32_t Speed = 50;               // degrees per second; divides a segment's angle into its duration
-  int32_t GapCount = 1;             // fragments that are gaps at a time
-  int32_t GapChangeTime = 7;        // seconds of game time between gap changes
-  int32_t CoinCount = 1;            // coin slots shown
-  bool IsReversible = false;        // a segment may turn toward increasing angles
-  int32_t MinRotatingAngle = 45;    // inclusive
-  int32_t MaxRotatingAngle = 360;   // exclusive
-  std::vector<LerpType> LerpTypes;  // the curves a segment may use
+  int32_t Speed = 50;                               // degrees per second; divides a segment's angle into its duration
+  int32_t GapCount = 1;                             // fragments that are gaps at a time
+  int32_t GapChangeTime = 7;                        // seconds of game time between gap changes
+  int32_t CoinCount = 1;                            // coin slots shown
+  bool IsReversible = false;                        // a segment may turn toward increasing angles
+  int32_t MinRotatingAngle = 45;                    // inclusive
+  int32_t MaxRotatingAngle = 360;                   // exclusive
+  std::vector<LerpType> LerpTypes;                  // the curves a segment may use
   std::vector<engine::Ref<engine::Object>> Pieces;  // the fragments in ring order
   std::vector<engine::Ref<engine::Object>> Coins;   // coin slot i goes with fragment i
 
@@ -36,10 +41,6 @@ class Shield : public engine::Component {
     float elapsed = 0;
     bool running = false;  // false once the routine has ended
   };
-
-  Shield() = default;
-  // A copy carries the configuration; it has no gaps, segment or subscription of its own.
-  Shield(const Shield& other);
 
   void OnEnable() override;
   void OnDisable() override;

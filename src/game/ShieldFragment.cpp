@@ -1,7 +1,10 @@
 // A shield fragment and its sound on contact (see ShieldFragment.h).
 #include "game/ShieldFragment.h"
 
-#include "common/GameUtils.h"
+#include <string>
+
+#include "core/Object.h"
+#include "game/GameUtils.h"
 #include "physics/Collider2D.h"
 
 void ShieldFragment::OnTriggerEnter2D(const engine::Collider2D& other) {

@@ -1,6 +1,8 @@
 // Opening the play screen from a button (see Starter.h).
 #include "game/Starter.h"
 
+#include <memory>
+
 #include "core/World.h"
 
 void Starter::StartGame() { GetWorld()->LoadScreen("Game"); }

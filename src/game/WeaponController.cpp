@@ -1,16 +1,22 @@
 // The weapon: the throw, its flight and what it hits (see WeaponController.h).
 #include "game/WeaponController.h"
 
+#include <coroutine>
+#include <string>
+#include <vector>
+
 #include "anim/Animator.h"
 #include "audio/AudioSource.h"
 #include "common/AnimatorExtensions.h"
 #include "common/GameConstants.h"
-#include "common/GameUtils.h"
 #include "common/SettingsManager.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "game/GameManager.h"
+#include "game/GameState.h"
+#include "game/GameUtils.h"
 #include "game/HitFeedback.h"
+#include "game/ProcessType.h"
 #include "input/Input.h"
 #include "physics/Collider2D.h"
 #include "physics/Physics2D.h"
@@ -79,7 +85,8 @@ void WeaponController::collideWithShield() {
   // Stopped where it met the fragment, not where this step's move would have taken it.
   GetObject().SetPosition(engine::Physics2D::ContactPosition(GetObject()));
   engine::Physics2D::Teleport(GetObject());
-  if (HitFeedback* feedback = HitFeedback::Instance.Get()) feedback->ShieldHit(GetObject().Position() + engine::Vec3{0, kTipAbove, 0});
+  if (HitFeedback* feedback = HitFeedback::Instance.Get())
+    feedback->ShieldHit(GetObject().Position() + engine::Vec3{0, kTipAbove, 0});
   if (GameManager* gm = GameManager::Instance.Get()) gm->Process(ProcessType::ShieldCollision);
 }
 
@@ -94,7 +101,8 @@ engine::Routine WeaponController::PlayHitVfx() {
   _vFxObject->layer = engine::Layers::NameToLayer("VFx");
   const float s = static_cast<float>(Information->ArcaneDamege / 10 + 2);
   _vFxObject->localScale = {s, s, s};
-  if (auto* source = _vFxObject->GetComponent<engine::AudioSource>()) source->SetVolume(SettingsManager::IsSoundOn ? 1.0f : 0.0f);
+  if (auto* source = _vFxObject->GetComponent<engine::AudioSource>())
+    source->SetVolume(SettingsManager::IsSoundOn ? 1.0f : 0.0f);
   co_await engine::EndOfFrame{};
   world->Destroy(_vFxObject.Get(), 1.0f);
 }

@@ -1,11 +1,15 @@
 // WeaponController: the component on every weapon template and on the placed weapon. A tap (or
 // Space or Enter) while the game is in Play throws the loaded weapon toward
-// Constants::Game::WeaponEndPoint (a press that a button took is not a tap); each frame it covers the share frameDuration * Speed of its
-// remaining way. Contacts with the enemy, a coin or a shield fragment are reported to
+// Constants::Game::WeaponEndPoint (a press that a button took is not a tap); each frame it covers the share
+// frameDuration * Speed of its remaining way. Contacts with the enemy, a coin or a shield fragment are reported to
 // GameManager::Process.
 #pragma once
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
+#include "core/Routine.h"
+#include "core/Types.h"
 #include "game/WeaponInformation.h"
 
 namespace engine {
@@ -16,10 +20,6 @@ class WeaponController : public engine::Component {
  public:
   // The weapon's record, given in the template.
   const WeaponInformation* Information = nullptr;
-
-  WeaponController() = default;
-  // A copy carries the record only; flags and start position are those of a new weapon.
-  WeaponController(const WeaponController& other) : engine::Component(other), Information(other.Information) {}
 
   void Start() override;
   void Update() override;

@@ -7,19 +7,20 @@
 
 #include "core/Assets.h"
 #include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "game/ArcaneType.h"
 
 class WeaponInformation {
  public:
-  std::string Code;                 // "A001"...: the key of owned and selected weapons
-  std::string Name;                 // display name on the weapon card
-  int32_t Damage = 0;               // damage per hit
-  int32_t Cost = 0;                 // price in gold
-  int32_t Speed = 0;                // share of the remaining way covered per second of flight
-  int32_t MinVisibleLevel = 0;      // the card is locked below this player level
+  std::string Code;             // "A001"...: the key of owned and selected weapons
+  std::string Name;             // display name on the weapon card
+  int32_t Damage = 0;           // damage per hit
+  int32_t Cost = 0;             // price in gold
+  int32_t Speed = 0;            // share of the remaining way covered per second of flight
+  int32_t MinVisibleLevel = 0;  // the card is locked below this player level
   int32_t ArcaneDamagePercentage = 0;
-  int32_t ArcaneDamege = 0;         // extra damage per hit; also sizes the hit effect
+  int32_t ArcaneDamege = 0;  // extra damage per hit; also sizes the hit effect
   ::ArcaneType ArcaneType = ::ArcaneType::None;
   const engine::Sprite* Artwork = nullptr;
   const engine::AudioClip* SFxThrow = nullptr;

@@ -4,6 +4,7 @@
 #include "core/ProcessState.h"
 #include "core/World.h"
 #include "game/WeaponController.h"
+#include "game/WeaponInformation.h"
 
 engine::Ref<WeaponManager> WeaponManager::Instance;
 

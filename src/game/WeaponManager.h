@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 class WeaponManager : public engine::Component {

@@ -1,9 +1,12 @@
 // The refused field's shake and reason (see FieldRefusal.h).
 #include "menu/FieldRefusal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
+#include "core/Object.h"
 #include "core/Time.h"
 #include "ui/Label.h"
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
 
@@ -15,9 +16,6 @@ class FieldRefusal : public engine::Component {
  public:
   engine::Ref<engine::Label> Message;  // shows the reason for a while, then its own text again
   float Seconds = 2.5f;                // how long the reason shows
-
-  FieldRefusal() = default;
-  FieldRefusal(const FieldRefusal& other) : engine::Component(other), Message(other.Message), Seconds(other.Seconds) {}
 
   void Start() override;
   void Update() override;

@@ -1,10 +1,13 @@
 // The player's place on the map (see MapProgress.h).
 #include "menu/MapProgress.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
+#include "core/Ref.h"
 #include "core/World.h"
 #include "data/Player.h"
 #include "game/Chapter.h"
@@ -36,16 +39,20 @@ void MapProgress::Start() {
     if (!map) continue;
     const int32_t marks = static_cast<int32_t>(map->Nodes.size());
     // Every mark of an earlier chapter is cleared; of the chapter played, those before its place.
-    const int32_t here = index < chapter   ? marks
-                         : index > chapter ? -1
-                                           : MarkOf(chapters->getLevelOfChapter(level), played ? played->LevelCount : 0, marks);
-    for (int32_t m = 0; m < std::min(here, marks); ++m) mark(*child, map->Nodes[static_cast<size_t>(m)], Cleared, kClearedSize, {0.5f, 0.5f});
-    if (here >= 0 && here < marks) mark(*child, map->Nodes[static_cast<size_t>(here)], Current, kCurrentSize, {0.5f, 0.15f});
+    const int32_t here = index < chapter ? marks
+                         : index > chapter
+                             ? -1
+                             : MarkOf(chapters->getLevelOfChapter(level), played ? played->LevelCount : 0, marks);
+    for (int32_t m = 0; m < std::min(here, marks); ++m)
+      mark(*child, map->Nodes[static_cast<size_t>(m)], Cleared, kClearedSize, {0.5f, 0.5f});
+    if (here >= 0 && here < marks)
+      mark(*child, map->Nodes[static_cast<size_t>(here)], Current, kCurrentSize, {0.5f, 0.15f});
     ++index;
   }
 }
 
-void MapProgress::mark(engine::Object& map, engine::Vec2 at, const engine::Sprite* sprite, engine::Vec2 size, engine::Vec2 pivot) {
+void MapProgress::mark(engine::Object& map, engine::Vec2 at, const engine::Sprite* sprite, engine::Vec2 size,
+                       engine::Vec2 pivot) {
   if (!sprite) return;
   engine::Object* o = GetWorld()->CreateObject(sprite == Current ? "Map You Are Here" : "Map Cleared", &map);
   engine::RectTransform& r = o->EnsureRect();

@@ -3,17 +3,19 @@
 // green tick and the mark of the level being played a pin. It runs once, on its first frame,
 // after the Mapper beside it has placed the pictures.
 #pragma once
+#include <stdint.h>
+#include <memory>
+
 #include "core/Assets.h"
 #include "core/Component.h"
+#include "core/Object.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 
 class MapProgress : public engine::Component {
  public:
   const engine::Sprite* Cleared = nullptr;  // over a cleared mark
   const engine::Sprite* Current = nullptr;  // the pin over the mark being played
-
-  MapProgress() = default;
-  MapProgress(const MapProgress& other) : engine::Component(other), Cleared(other.Cleared), Current(other.Current) {}
 
   void Start() override;
 

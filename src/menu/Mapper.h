@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 class Mapper : public engine::Component {
  public:
   std::vector<engine::Ref<engine::Object>> Maps;  // map templates, in the order shown
-
-  Mapper() = default;
-  Mapper(const Mapper& o) : engine::Component(o), Maps(o.Maps) {}
 
   void Start() override;
 

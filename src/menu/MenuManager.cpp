@@ -2,25 +2,31 @@
 // The shop and the reward chest are in MenuManagerShop.cpp and MenuManagerReward.cpp.
 #include "menu/MenuManager.h"
 
+#include <stddef.h>
+#include <exception>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "audio/AudioSource.h"
 #include "common/Constants.h"
 #include "common/DateTime.h"
 #include "common/Guid.h"
-#include "common/SettingsManager.h"
-#include "common/GameUtils.h"
 #include "common/NameText.h"
+#include "common/SettingsManager.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
+#include "core/Types.h"
 #include "core/World.h"
+#include "data/Parameter.h"
 #include "data/Parameters.h"
 #include "data/Player.h"
 #include "data/PlayerService.h"
 #include "data/PlayerStatus.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
+#include "game/GameUtils.h"
 #include "game/HealthBar.h"
 #include "menu/FieldRefusal.h"
 #include "menu/ObjectTreeExtensions.h"
@@ -48,21 +54,6 @@ int32_t parameterInt(const std::string& group, const std::string& code) {
 }
 }  // namespace
 
-MenuManager::MenuManager(const MenuManager& o)
-    : engine::Component(o),
-      _container(o._container),
-      _infoMenu(o._infoMenu),
-      _weaponMenu(o._weaponMenu),
-      _registrationMenu(o._registrationMenu),
-      _settingsMenu(o._settingsMenu),
-      _shopMenu(o._shopMenu),
-      _rewardMenu(o._rewardMenu),
-      _mapMenu(o._mapMenu),
-      _boss(o._boss),
-      _music(o._music),
-      _click(o._click),
-      _reward(o._reward) {}
-
 void MenuManager::Awake() {
   if (!engine::InAppPurchasing::IsInitialized()) engine::InAppPurchasing::SetCatalogue(GoldProducts());
   const std::string& sell = Constants::Parameter::Menu::Shop::Sell;
@@ -74,7 +65,8 @@ void MenuManager::Awake() {
   _rewardValue = parameterInt(reward, "Amount");
   _rewardFrequency = parameterInt(reward, "Frequency");
   _context = _container ? _container->GetComponent<DataBindContext>() : nullptr;
-  if (!_context) throw std::invalid_argument("MenuManager on '" + GetObject().Path() + "': _container carries no DataBindContext");
+  if (!_context)
+    throw std::invalid_argument("MenuManager on '" + GetObject().Path() + "': _container carries no DataBindContext");
 }
 
 void MenuManager::Start() {
@@ -82,8 +74,10 @@ void MenuManager::Start() {
   if (!_rewardMenu || !_registrationMenu)
     throw std::invalid_argument("MenuManager on '" + GetObject().Path() + "' needs _rewardMenu and _registrationMenu");
   _rewardButton = ObjectTreeExtensions::FindNamedComponentInChildren<engine::Button>(*_rewardMenu, "Button Collect");
-  _imageOpenedChest = ObjectTreeExtensions::FindNamedComponentInChildren<engine::Image>(*_rewardMenu, "Image Opened Chest");
-  _imageClosedChest = ObjectTreeExtensions::FindNamedComponentInChildren<engine::Image>(*_rewardMenu, "Image Closed Chest");
+  _imageOpenedChest =
+      ObjectTreeExtensions::FindNamedComponentInChildren<engine::Image>(*_rewardMenu, "Image Opened Chest");
+  _imageClosedChest =
+      ObjectTreeExtensions::FindNamedComponentInChildren<engine::Image>(*_rewardMenu, "Image Closed Chest");
   _inputPlayerName =
       ObjectTreeExtensions::FindNamedComponentInChildren<engine::InputField>(*_registrationMenu, "Input Player Name");
   openAllMenus();
@@ -104,8 +98,9 @@ void MenuManager::showBoss() {
   if (!chapters) throw std::logic_error("MenuManager: there is no ChapterManager to find the boss of the chapter");
   Chapter* chapter = chapters->GetChapter(DataContainer::Player::Level());
   engine::Object* boss = chapter ? chapter->Boss.Get() : nullptr;
-  if (!boss) throw std::invalid_argument("MenuManager: the chapter of level " + std::to_string(DataContainer::Player::Level()) +
-                                         " has no Boss template");
+  if (!boss)
+    throw std::invalid_argument("MenuManager: the chapter of level " + std::to_string(DataContainer::Player::Level()) +
+                                " has no Boss template");
   engine::Object* figure = GetWorld()->Instantiate(*boss, _boss.Get());
   figure->localScale = {0.45f, 0.45f, 0.45f};
   figure->localPosition = {0, -0.6f, 0};
@@ -115,7 +110,8 @@ void MenuManager::showBoss() {
 }
 
 void MenuManager::openAllMenus() {
-  for (auto* panel : {&_infoMenu, &_registrationMenu, &_settingsMenu, &_shopMenu, &_rewardMenu, &_mapMenu, &_weaponMenu})
+  for (auto* panel :
+       {&_infoMenu, &_registrationMenu, &_settingsMenu, &_shopMenu, &_rewardMenu, &_mapMenu, &_weaponMenu})
     if (engine::Object* o = panel->Get()) o->SetActive(true);
 }
 
@@ -138,8 +134,8 @@ void MenuManager::openMenu(MenuType type) {
 
 MenuType MenuManager::OpenPanel() const {
   const std::pair<const engine::Ref<engine::Object>*, MenuType> panels[] = {
-      {&_infoMenu, MenuType::Info}, {&_settingsMenu, MenuType::Settings}, {&_shopMenu, MenuType::Shop},
-      {&_rewardMenu, MenuType::Reward}, {&_mapMenu, MenuType::Map}, {&_weaponMenu, MenuType::Weapon}};
+      {&_infoMenu, MenuType::Info},     {&_settingsMenu, MenuType::Settings}, {&_shopMenu, MenuType::Shop},
+      {&_rewardMenu, MenuType::Reward}, {&_mapMenu, MenuType::Map},           {&_weaponMenu, MenuType::Weapon}};
   for (auto& [panel, type] : panels)
     if (panel->Get() && (*panel)->ActiveSelf()) return type;
   return MenuType::Registration;
@@ -151,7 +147,8 @@ void MenuManager::RefreshPlayerContext() {
   context->Set("Name", Utils::NameText::ForDisplay(DataContainer::Player::Name()));
   context->Set("Gold", DataContainer::Player::Gold());
   context->Set("Level", DataContainer::Player::Level());
-  context->Set("Selected Weapon Name", Utils::Game::GetWeaponNameFromWeaponCode(DataContainer::Player::SelectedWeapon()));
+  context->Set("Selected Weapon Name",
+               Utils::Game::GetWeaponNameFromWeaponCode(DataContainer::Player::SelectedWeapon()));
   // A save that fails (a store busy past its wait) leaves the stored record as it was and the
   // menu working; the next refresh saves again.
   try {
@@ -169,7 +166,8 @@ void MenuManager::OpenGame() {
 
 void MenuManager::PlayMusic() {
   engine::AudioSource* source = _music ? _music->GetComponent<engine::AudioSource>() : nullptr;
-  if (!source) throw std::invalid_argument("MenuManager on '" + GetObject().Path() + "': _music carries no audio source");
+  if (!source)
+    throw std::invalid_argument("MenuManager on '" + GetObject().Path() + "': _music carries no audio source");
   source->SetMute(!SettingsManager::IsMusicOn);
   source->SetVolume(SettingsManager::MusicVolume);
   source->Play();

@@ -5,10 +5,13 @@
 // of the shop, pays the reward chest, and leaves for the play screen.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "binding/DataBindContext.h"
 #include "core/Assets.h"
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Routine.h"
 #include "core/Signal.h"
@@ -35,9 +38,6 @@ class MenuManager : public engine::Component {
   engine::Ref<engine::Object> _music;  // carries the menu music's audio source
   const engine::AudioClip* _click = nullptr;
   const engine::AudioClip* _reward = nullptr;
-
-  MenuManager() = default;
-  MenuManager(const MenuManager& o);
 
   // The panels (each is openMenu of its kind; before registration they do nothing).
   void OpenInfo() { openMenu(MenuType::Info); }

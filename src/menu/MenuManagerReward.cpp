@@ -1,15 +1,23 @@
 // The reward chest of the menu controller: the countdown to the next reward under "RewardTime",
 // the chest and its collect button, the payment, and the advertising consent (see MenuManager.h).
+#include <stdint.h>
+#include <coroutine>
 #include <string>
 
+#include "binding/DataBindContext.h"
 #include "binding/NumberFormat.h"
 #include "common/DateTime.h"
-#include "core/Log.h"
-#include "data/Player.h"
-#include "menu/MenuManager.h"
-#include "common/GameUtils.h"
 #include "common/Math.h"
+#include "core/Log.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Routine.h"
+#include "data/Player.h"
+#include "game/GameUtils.h"
+#include "menu/MenuManager.h"
 #include "services/Advertisements.h"
+#include "ui/Button.h"
+#include "ui/Image.h"
 
 namespace {
 std::string twoDigits(int value) { return NumberFormat::Format(static_cast<int64_t>(value), "00"); }
@@ -20,7 +28,8 @@ TimeSpan remaining() { return DataContainer::Player::NextRewardTime() - DateTime
 void MenuManager::refreshRewardContext() {
   const TimeSpan left = remaining();
   if (left.TotalSeconds() > 0) {
-    _context->Set("RewardTime", twoDigits(left.Hours()) + ":" + twoDigits(left.Minutes()) + ":" + twoDigits(left.Seconds()));
+    _context->Set("RewardTime",
+                  twoDigits(left.Hours()) + ":" + twoDigits(left.Minutes()) + ":" + twoDigits(left.Seconds()));
     return;
   }
   _context->Set("RewardTime", "00:00:00");

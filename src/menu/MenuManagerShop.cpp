@@ -1,14 +1,23 @@
 // The gold shop of the menu controller: the package amounts and prices in the menu context, the
 // purchases through the in-app purchase module, and the gold of completed ones (see MenuManager.h).
+#include <stddef.h>
+#include <stdint.h>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "binding/DataBindContext.h"
 #include "common/Constants.h"
 #include "common/Math.h"
 #include "core/Log.h"
+#include "core/Ref.h"
+#include "core/Signal.h"
+#include "data/Parameter.h"
 #include "data/Parameters.h"
 #include "data/Player.h"
 #include "menu/MenuManager.h"
 #include "services/InAppPurchasing.h"
+#include "services/Product.h"
 
 namespace {
 // The four packages: product name, parameter code, log lines.
@@ -32,7 +41,8 @@ std::vector<engine::Product> MenuManager::GoldProducts() {
 
 void MenuManager::refreshShopContext() {
   for (const Package& p : kPackages) {
-    const DataContainer::Parameter parameter = DataContainer::Parameters::Get(Constants::Parameter::Menu::Shop::Sell, p.code);
+    const DataContainer::Parameter parameter =
+        DataContainer::Parameters::Get(Constants::Parameter::Menu::Shop::Sell, p.code);
     const std::string prefix = std::string("Shop.") + p.code;
     _context->Set(prefix + ".Amount", parameter.Value);
     _context->Set(prefix + ".Price", parameter.Detail1);
@@ -42,7 +52,8 @@ void MenuManager::refreshShopContext() {
 void MenuManager::initializeIAP() {
   engine::InAppPurchasing::Init();
   engine::Log::Write(std::string("Purchasing is: ") + (engine::InAppPurchasing::IsInitialized() ? "True" : "False"));
-  for (const engine::Product& product : engine::InAppPurchasing::Products()) engine::Log::Write("Product name: " + product.name);
+  for (const engine::Product& product : engine::InAppPurchasing::Products())
+    engine::Log::Write("Product name: " + product.name);
 }
 
 void MenuManager::buy(const char* requestLine, const char* productName) {

@@ -1,12 +1,14 @@
 // Registration of the menu's components (see MenuTypes.h).
 #include "menu/MenuTypes.h"
 
+#include <memory>
+
 #include "core/Reflection.h"
 #include "menu/FieldRefusal.h"
 #include "menu/Map.h"
 #include "menu/MapItem.h"
-#include "menu/Mapper.h"
 #include "menu/MapProgress.h"
+#include "menu/Mapper.h"
 #include "menu/MenuManager.h"
 #include "menu/PageHint.h"
 #include "menu/PopupNotEnoughtGold.h"

@@ -1,6 +1,8 @@
 // The paging hint (see PageHint.h).
 #include "menu/PageHint.h"
 
+#include <vector>
+
 #include "ui/HorizontalScrollSnap.h"
 #include "ui/Label.h"
 

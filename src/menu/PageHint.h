@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 namespace engine {
@@ -14,9 +15,6 @@ class PageHint : public engine::Component {
  public:
   engine::Ref<engine::HorizontalScrollSnap> Pages;
   std::string LastPageText;  // shown on the last page
-
-  PageHint() = default;
-  PageHint(const PageHint& other) : engine::Component(other), Pages(other.Pages), LastPageText(other.LastPageText) {}
 
   void Start() override;
   void Update() override;

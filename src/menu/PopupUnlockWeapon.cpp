@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/Object.h"
+
 void PopupUnlockWeapon::Start() {
   if (!Weapon) throw std::logic_error("PopupUnlockWeapon on '" + GetObject().Path() + "' was given no weapon");
   if (engine::RichText* message = _message.Get())

@@ -1,6 +1,9 @@
 // The menu's notice bar about the profile (see ProfileNoticeBar.h).
 #include "menu/ProfileNoticeBar.h"
 
+#include <string>
+
+#include "core/Types.h"
 #include "core/World.h"
 #include "data/PlayerLoader.h"
 #include "data/PlayerStatus.h"
@@ -24,7 +27,8 @@ void ProfileNoticeBar::show() {
   const Service::ProfileNotice notice = Service::PlayerStatus::Notice();
   if (engine::Object* bar = Bar.Get()) bar->SetActive(_retrying || notice != Service::ProfileNotice::None);
   if (engine::Label* message = Message.Get()) {
-    const std::string text = _retrying ? "Loading your saved game\xE2\x80\xA6" : Service::PlayerStatus::NoticeText(notice);
+    const std::string text =
+        _retrying ? "Loading your saved game\xE2\x80\xA6" : Service::PlayerStatus::NoticeText(notice);
     if (message->text() != text) message->text(text);
   }
   const bool offerRetry = !_retrying && !Service::PlayerStatus::Loaded();

@@ -4,7 +4,11 @@
 // loaded yet, with a Retry that loads it again and reopens the menu once it is in (until then the
 // play button is dimmed).
 #pragma once
+#include <vector>
+
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -15,10 +19,6 @@ class ProfileNoticeBar : public engine::Component {
   engine::Ref<engine::Label> Message;       // the notice's text
   engine::Ref<engine::Object> RetryButton;  // shown while the profile could not be loaded
   engine::Ref<engine::Button> PlayButton;   // dimmed while play waits for a profile
-
-  ProfileNoticeBar() = default;
-  ProfileNoticeBar(const ProfileNoticeBar& o)
-      : engine::Component(o), Bar(o.Bar), Message(o.Message), RetryButton(o.RetryButton), PlayButton(o.PlayButton) {}
 
   void Start() override { show(); }
   void Update() override;

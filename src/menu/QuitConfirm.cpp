@@ -1,13 +1,17 @@
 // The menu's quit question (see QuitConfirm.h).
 #include "menu/QuitConfirm.h"
 
+#include <memory>
+
 #include "core/World.h"
 #include "input/Input.h"
 
 void QuitConfirm::Update() {
   if (!engine::Input::GetKeyDown(engine::Key::Back)) return;
-  if (Panel && Panel->ActiveSelf()) Stay();
-  else Ask();
+  if (Panel && Panel->ActiveSelf())
+    Stay();
+  else
+    Ask();
 }
 
 void QuitConfirm::Ask() {

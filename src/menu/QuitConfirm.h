@@ -2,14 +2,13 @@
 // ends. Back opens the question; Back again or "Stay" closes it; "Quit" ends the program.
 #pragma once
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 class QuitConfirm : public engine::Component {
  public:
   engine::Ref<engine::Object> Panel;  // the question, hidden until Back
-
-  QuitConfirm() = default;
-  QuitConfirm(const QuitConfirm& other) : engine::Component(other), Panel(other.Panel) {}
 
   void Update() override;
 

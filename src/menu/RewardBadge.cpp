@@ -2,6 +2,7 @@
 #include "menu/RewardBadge.h"
 
 #include "common/DateTime.h"
+#include "common/Guid.h"
 #include "data/Player.h"
 
 bool RewardBadge::RewardReady() {

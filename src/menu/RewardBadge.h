@@ -1,15 +1,16 @@
 // RewardBadge: the red dot on the chest tab of the navigation, shown while the reward chest can be
 // collected (a registered player whose next reward time has come).
 #pragma once
+#include <memory>
+
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 class RewardBadge : public engine::Component {
  public:
   engine::Ref<engine::Object> Badge;
-
-  RewardBadge() = default;
-  RewardBadge(const RewardBadge& other) : engine::Component(other), Badge(other.Badge) {}
 
   void Update() override;
 

@@ -1,6 +1,8 @@
 // The settings panel (see Settings.h).
 #include "menu/Settings.h"
 
+#include <vector>
+
 #include "common/SettingsManager.h"
 #include "menu/ToggleButton.h"
 #include "store/KeyValueStore.h"

@@ -3,15 +3,14 @@
 // frame. Place it after the switches in the panel, so their own first-frame flip comes first.
 #pragma once
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 
 class Settings : public engine::Component {
  public:
   engine::Ref<engine::Object> ToggleMusic;
   engine::Ref<engine::Object> ToggleSound;
-
-  Settings() = default;
-  Settings(const Settings& o) : engine::Component(o), ToggleMusic(o.ToggleMusic), ToggleSound(o.ToggleSound) {}
 
   void MusicOn();
   void MusicOff();

@@ -1,6 +1,10 @@
 // The sliding on/off switch (see ToggleButton.h).
 #include "menu/ToggleButton.h"
 
+#include <initializer_list>
+#include <vector>
+
+#include "core/Types.h"
 #include "ui/RectLayout.h"
 
 void ToggleButton::Awake() {

@@ -4,6 +4,8 @@
 // the switch flips the state its description gave it.
 #pragma once
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "ui/Button.h"
 
@@ -12,10 +14,6 @@ class ToggleButton : public engine::Component {
   bool isOn = false;
   engine::Ref<engine::Button> On;
   engine::Ref<engine::Button> Off;
-
-  ToggleButton() = default;
-  // A copy takes its own geometry when it is created.
-  ToggleButton(const ToggleButton& o) : engine::Component(o), isOn(o.isOn), On(o.On), Off(o.Off) {}
 
   // Flips the switch.
   void Switch();

@@ -3,11 +3,13 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "anim/Animator.h"
 #include "core/ProcessState.h"
 #include "core/World.h"
 #include "data/Player.h"
+#include "game/ArcaneType.h"
 #include "menu/MenuManager.h"
 #include "menu/MenuType.h"
 #include "menu/ObjectTreeExtensions.h"
@@ -48,22 +50,6 @@ void WeaponCard::ResetDialog() {
   _parentCanvas.Reset(nullptr);
 }
 
-WeaponCard::WeaponCard(const WeaponCard& o)
-    : engine::Component(o),
-      Weapon(o.Weapon),
-      Title(o.Title),
-      Damage(o.Damage),
-      ArcaneDamage(o.ArcaneDamage),
-      CostText(o.CostText),
-      Cost(o.Cost),
-      Lock(o.Lock),
-      Artwork(o.Artwork),
-      UnlockPopup(o.UnlockPopup),
-      NotEnoughGoldPopup(o.NotEnoughGoldPopup),
-      IsLocked(o.IsLocked),
-      IsSelected(o.IsSelected),
-      IsOwned(o.IsOwned) {}
-
 void WeaponCard::Start() {
   _parentCanvas = engine::Canvas::NearestCanvas(GetObject());
   _animator = Lock ? Lock->GetObject().GetComponent<engine::Animator>() : nullptr;
@@ -73,9 +59,9 @@ void WeaponCard::Start() {
   if (CostText) CostText->text(std::to_string(Weapon->Cost));
   if (Artwork) Artwork->sprite = Weapon->Artwork;
   if (ArcaneDamage)
-    ArcaneDamage->text(Weapon->ArcaneType != ArcaneType::None
-                           ? std::string(arcaneName(Weapon->ArcaneType)) + " Damage: " + std::to_string(Weapon->ArcaneDamege)
-                           : std::string("No extra damage "));
+    ArcaneDamage->text(Weapon->ArcaneType != ArcaneType::None ? std::string(arcaneName(Weapon->ArcaneType)) +
+                                                                    " Damage: " + std::to_string(Weapon->ArcaneDamege)
+                                                              : std::string("No extra damage "));
   UpdateCard();
 }
 
@@ -113,7 +99,8 @@ void WeaponCard::CardPressed() {
   if (IsOwned) {
     selectWaepon();
   } else {
-    if (!UnlockPopup) throw std::logic_error("WeaponCard on '" + GetObject().Path() + "' has no confirmation popup template");
+    if (!UnlockPopup)
+      throw std::logic_error("WeaponCard on '" + GetObject().Path() + "' has no confirmation popup template");
     _unlockPopUp = openPopup(*UnlockPopup);
     if (auto* popup = _unlockPopUp->GetComponent<PopupUnlockWeapon>()) popup->Weapon = _weaponInformation;
   }

@@ -5,7 +5,10 @@
 // card, its weapon and the open popups are shared by all cards.
 #pragma once
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 #include "game/WeaponInformation.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
@@ -22,17 +25,14 @@ class WeaponCard : public engine::Component {
   engine::Ref<engine::RichText> Damage;
   engine::Ref<engine::RichText> ArcaneDamage;
   engine::Ref<engine::RichText> CostText;
-  engine::Ref<engine::Image> Cost;      // the price badge, hidden while locked
-  engine::Ref<engine::Image> Lock;      // shown only while locked; its object plays "Remind"
+  engine::Ref<engine::Image> Cost;  // the price badge, hidden while locked
+  engine::Ref<engine::Image> Lock;  // shown only while locked; its object plays "Remind"
   engine::Ref<engine::Image> Artwork;
   engine::Ref<engine::Object> UnlockPopup;         // template carrying a PopupUnlockWeapon
   engine::Ref<engine::Object> NotEnoughGoldPopup;  // template carrying a PopupNotEnoughtGold
   bool IsLocked = false;
   bool IsSelected = false;
   bool IsOwned = false;
-
-  WeaponCard() = default;
-  WeaponCard(const WeaponCard& o);
 
   // Recolours the card from its flags.
   void UpdateCard();
@@ -45,11 +45,8 @@ class WeaponCard : public engine::Component {
 
   void Start() override;
 
-  // The shared purchase dialog.
-  static engine::Object* OpenUnlockPopup() { return _unlockPopUp.Get(); }
-  static engine::Object* OpenNotEnoughGoldPopup() { return _notEnoughGoldPopUp.Get(); }
+  // The card whose purchase dialog is open.
   static WeaponCard* PressedCard() { return _weaponCard.Get(); }
-  static const WeaponInformation* PressedWeapon() { return _weaponInformation; }
   // Forgets the shared dialog (a process-state reset calls it).
   static void ResetDialog();
 

@@ -1,7 +1,9 @@
 // The weapon card grid (see WeaponCardLoader.h).
 #include "menu/WeaponCardLoader.h"
 
+#include <stddef.h>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -31,9 +33,11 @@ std::vector<const WeaponInformation*> WeaponCardLoader::SortedWeapons() {
 
 void WeaponCardLoader::load() {
   if (ColumnCount < 1 || RowCount < 1)
-    throw std::invalid_argument("WeaponCardLoader on '" + GetObject().Path() + "': ColumnCount and RowCount must be at least 1");
+    throw std::invalid_argument("WeaponCardLoader on '" + GetObject().Path() +
+                                "': ColumnCount and RowCount must be at least 1");
   if (!SanpScroll || !WeaponCard || !WeaponContainer)
-    throw std::invalid_argument("WeaponCardLoader on '" + GetObject().Path() + "' needs SanpScroll, WeaponCard and WeaponContainer");
+    throw std::invalid_argument("WeaponCardLoader on '" + GetObject().Path() +
+                                "' needs SanpScroll, WeaponCard and WeaponContainer");
   const std::vector<const WeaponInformation*> weapons = SortedWeapons();
   const int32_t N = static_cast<int32_t>(weapons.size());
   const int32_t perPage = ColumnCount * RowCount;
@@ -59,7 +63,8 @@ void WeaponCardLoader::load() {
         const bool isSelected = selectedCode && *selectedCode == weapon->Code;
         engine::Object* card = world.Instantiate(*WeaponCard, page);
         engine::ui::SetSize(*card, {w, h});
-        engine::ui::SetAnchoredPosition(*card, {static_cast<float>(c) * w + static_cast<float>(c) * Spacing.x, rowY + Spacing.y});
+        engine::ui::SetAnchoredPosition(
+            *card, {static_cast<float>(c) * w + static_cast<float>(c) * Spacing.x, rowY + Spacing.y});
         ::WeaponCard* component = card->GetComponent<::WeaponCard>();
         if (!component) throw std::invalid_argument("WeaponCardLoader: the card template has no WeaponCard");
         component->IsSelected = isSelected;

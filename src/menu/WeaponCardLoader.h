@@ -3,10 +3,14 @@
 // marks each card owned, selected or locked for the player, and appends the pages to the view.
 // It runs once, on its first frame.
 #pragma once
+#include <stdint.h>
 #include <vector>
 
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 #include "game/WeaponInformation.h"
 #include "ui/HorizontalScrollSnap.h"
 
@@ -19,17 +23,6 @@ class WeaponCardLoader : public engine::Component {
   engine::Vec2 Spacing{0, 0};  // x: gap between columns; y: added to every row's position
   engine::Vec2 Padding{0, 0};  // added to every card's width and height
   engine::Ref<engine::HorizontalScrollSnap> SanpScroll;
-
-  WeaponCardLoader() = default;
-  WeaponCardLoader(const WeaponCardLoader& o)
-      : engine::Component(o),
-        WeaponCard(o.WeaponCard),
-        WeaponContainer(o.WeaponContainer),
-        ColumnCount(o.ColumnCount),
-        RowCount(o.RowCount),
-        Spacing(o.Spacing),
-        Padding(o.Padding),
-        SanpScroll(o.SanpScroll) {}
 
   void Start() override { load(); }
 

@@ -43,8 +43,7 @@ bool guidAt(std::string_view text, size_t at) {
 // first group wherever it appears (a mis-routed path too); after the GUID route, a text that is
 // no GUID is not shown at all; bytes that could break the line or the terminal become '?'.
 std::string logPath(std::string_view path) {
-  if (path.starts_with(kByGuid) && !IsGuid(path.substr(kByGuid.size())))
-    return std::string(kByGuid) + "(not a GUID)";
+  if (path.starts_with(kByGuid) && !IsGuid(path.substr(kByGuid.size()))) return std::string(kByGuid) + "(not a GUID)";
   std::string out;
   for (size_t i = 0; i < path.size() && out.size() < 200; ++i) {
     if (guidAt(path, i)) {
@@ -65,8 +64,8 @@ std::string utcNow() {
   auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
   std::tm tm{};
   gmtime_r(&seconds, &tm);
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", tm.tm_year + 1900, tm.tm_mon + 1,
-                     tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millis.count());
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                     tm.tm_hour, tm.tm_min, tm.tm_sec, millis.count());
 }
 
 }  // namespace
@@ -181,24 +180,21 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
     });
   }
   if (get && path == "/api/parameter")
-    return onDatabase(exchange, [this](Exchange& e) {
-      e.Json(http::status::ok, ParameterRow::ListToJson(_store.Parameters()));
-    });
+    return onDatabase(exchange,
+                      [this](Exchange& e) { e.Json(http::status::ok, ParameterRow::ListToJson(_store.Parameters())); });
   bool post = exchange->method == http::verb::post && path == "/api/player";
   bool put = exchange->method == http::verb::put && path == "/api/player/byguid";
   if (post || put) {
     std::optional<PlayerEntry> record = exchange->Record();
     if (!record) return finish(*exchange);
     if (post && record->Guid == kNoPlayerGuid) {
-      exchange->Refuse(http::status::bad_request,
-                       "the member \"Guid\" is the all-zero GUID, which means no player");
+      exchange->Refuse(http::status::bad_request, "the member \"Guid\" is the all-zero GUID, which means no player");
       return finish(*exchange);
     }
     auto shared = std::make_shared<PlayerEntry>(std::move(*record));
     return onDatabase(exchange, [this, post, shared](Exchange& e) {
       if (post) {
-        if (!_store.Insert(*shared))
-          return e.Refuse(http::status::conflict, "a player with this GUID already exists");
+        if (!_store.Insert(*shared)) return e.Refuse(http::status::conflict, "a player with this GUID already exists");
         return e.Json(http::status::created, shared->ToJson());
       }
       if (!_store.Update(*shared)) return e.Refuse(http::status::not_found, "no player has this GUID");
@@ -236,8 +232,8 @@ void ApiServer::onDatabase(std::shared_ptr<Exchange> exchange, std::function<voi
 
 void ApiServer::finish(Exchange& e) {
   double ms = std::chrono::duration<double, std::milli>(Clock::now() - e.started).count();
-  std::string line = fmt::format("{} {} {} {} {:.3f} ms", utcNow(), e.methodName, logPath(e.path),
-                                 e.response.result_int(), ms);
+  std::string line =
+      fmt::format("{} {} {} {} {:.3f} ms", utcNow(), e.methodName, logPath(e.path), e.response.result_int(), ms);
   if (!e.note.empty()) line += " (" + e.note + ")";
   _log(line);
   e.reply(std::move(e.response));

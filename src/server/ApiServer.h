@@ -69,7 +69,6 @@ class ApiServer {
   struct Exchange;
 
   void handle(HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection);
-  void route(Exchange& exchange);
   void onDatabase(std::shared_ptr<Exchange> exchange, std::function<void(Exchange&)> work);
   void finish(Exchange& exchange);
 

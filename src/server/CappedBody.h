@@ -6,15 +6,15 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/message.hpp>
 
-#include <cstdint>
 #include <boost/optional.hpp>
+#include <cstdint>
 #include <string>
 
 namespace server {
 
 struct CappedBody {
   struct value_type {
-    std::string kept;     // the first `cap` bytes
+    std::string kept;       // the first `cap` bytes
     uint64_t received = 0;  // every byte that arrived
     size_t cap = 0;
 

@@ -55,9 +55,8 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   ~Session() { _server.forget(this, _counted); }
 
   void Run() {
-    asio::dispatch(_stream.get_executor(), [self = shared_from_this()] {
-      self->_counted ? self->readRequest(true) : self->refuseFull();
-    });
+    asio::dispatch(_stream.get_executor(),
+                   [self = shared_from_this()] { self->_counted ? self->readRequest(true) : self->refuseFull(); });
   }
 
   boost::asio::any_io_executor Executor() { return _stream.get_executor(); }
@@ -121,8 +120,8 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
       _keepAlive = false;
       return handle();
     }
-    if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
-        ec == asio::error::operation_aborted || ec == asio::error::connection_reset || ec == asio::error::eof)
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
+        ec == asio::error::connection_reset || ec == asio::error::eof)
       return close();
     if (ec) {
       // Not HTTP, or not within the header limits: its method and path may be anything, so they
@@ -282,8 +281,10 @@ void HttpServer::onAccepted(tcp::socket socket) {
     std::lock_guard lock(_mutex);
     _sessions.emplace(session.get(), session);
   }
-  if (counted) ++_open;
-  else _log("(connection refused: at the connection limit) 503 -");
+  if (counted)
+    ++_open;
+  else
+    _log("(connection refused: at the connection limit) 503 -");
   session->Run();
 }
 

@@ -11,7 +11,8 @@ const std::vector<ParameterRow>& ParameterRow::Seed() {
   static const std::vector<ParameterRow> rows = [] {
     std::vector<ParameterRow> seed;
     for (auto& row : DataContainer::BuiltInParameters())
-      seed.push_back({std::move(row.GroupCode), std::move(row.Code), std::move(row.Value), std::move(row.Detail1), "", ""});
+      seed.push_back(
+          {std::move(row.GroupCode), std::move(row.Code), std::move(row.Value), std::move(row.Detail1), "", ""});
     return seed;
   }();
   return rows;
@@ -22,9 +23,9 @@ std::string ParameterRow::ListToJson(const std::vector<ParameterRow>& items) {
   for (size_t i = 0; i < items.size(); ++i) {
     const ParameterRow& p = items[i];
     out += i ? ",{" : "{";
-    const std::pair<const char*, const std::string*> members[] = {
-        {"GroupCode", &p.GroupCode}, {"Code", &p.Code},       {"Value", &p.Value},
-        {"Detail1", &p.Detail1},     {"Detail2", &p.Detail2}, {"Detail3", &p.Detail3}};
+    const std::pair<const char*, const std::string*> members[] = {{"GroupCode", &p.GroupCode}, {"Code", &p.Code},
+                                                                  {"Value", &p.Value},         {"Detail1", &p.Detail1},
+                                                                  {"Detail2", &p.Detail2},     {"Detail3", &p.Detail3}};
     for (const auto& [name, value] : members) {
       if (name != members[0].first) out += ',';
       AppendJsonString(out, name);

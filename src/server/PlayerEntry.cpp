@@ -37,8 +37,7 @@ std::string text(const Json& object, const char* name) {
 
 int32_t integer(const Json& object, const char* name) {
   const Json& value = member(object, name);
-  if (!value.is_number_integer())
-    throw EntryError(fmt::format("the member \"{}\" is not an integer", name));
+  if (!value.is_number_integer()) throw EntryError(fmt::format("the member \"{}\" is not an integer", name));
   constexpr auto lo = std::numeric_limits<int32_t>::min();
   constexpr auto hi = std::numeric_limits<int32_t>::max();
   if (value.is_number_unsigned() ? value.get<uint64_t>() > uint64_t(hi)
@@ -49,14 +48,12 @@ int32_t integer(const Json& object, const char* name) {
 
 std::vector<std::string> texts(const Json& object, const char* name) {
   const Json& value = member(object, name);
-  if (!value.is_array())
-    throw EntryError(fmt::format("the member \"{}\" is not an array of strings", name));
+  if (!value.is_array()) throw EntryError(fmt::format("the member \"{}\" is not an array of strings", name));
   std::vector<std::string> out;
   out.reserve(value.size());
   for (size_t i = 0; i < value.size(); ++i) {
     if (!value[i].is_string())
-      throw EntryError(fmt::format("the member \"{}\" has an element that is not a string (index {})",
-                                    name, i));
+      throw EntryError(fmt::format("the member \"{}\" has an element that is not a string (index {})", name, i));
     out.push_back(value[i].get<std::string>());
     refuseNul(out.back(), name);
   }
@@ -76,8 +73,7 @@ bool IsGuid(std::string_view text) {
 }
 
 PlayerEntry PlayerEntry::Parse(std::string_view body) {
-  if (body.size() > kMaxBodyBytes)
-    throw EntryError(fmt::format("the body is over {} bytes", kMaxBodyBytes));
+  if (body.size() > kMaxBodyBytes) throw EntryError(fmt::format("the body is over {} bytes", kMaxBodyBytes));
   // The JSON parser takes a NUL byte for the end of its input, so "{record}\0anything" would pass.
   if (size_t nul = body.find('\0'); nul != std::string_view::npos)
     throw EntryError(fmt::format("the body is not valid JSON (a NUL byte at byte {})", nul + 1));
@@ -104,8 +100,7 @@ PlayerEntry PlayerEntry::Parse(std::string_view body) {
   try {
     DateTime::ParseIso(r.NextRewardTime);  // the game's own reading of the member
   } catch (const std::exception&) {
-    throw EntryError(
-        "the member \"NextRewardTime\" is not a date and time the game reads (yyyy-MM-ddTHH:mm:ss)");
+    throw EntryError("the member \"NextRewardTime\" is not a date and time the game reads (yyyy-MM-ddTHH:mm:ss)");
   }
   r.OwnedWeapons = texts(json, "OwnedWeapons");
   r.SelectedWeapon = text(json, "SelectedWeapon");

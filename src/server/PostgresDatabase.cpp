@@ -31,8 +31,8 @@ void ignoreNotice(void*, const char*) {}
 // conflicts (40001, 40P01, 55P03).
 bool isTransient(const char* sqlState) {
   std::string_view s = sqlState ? sqlState : "";
-  return s.starts_with("08") || s.starts_with("53") || s.starts_with("57") || s == "40001" ||
-         s == "40P01" || s == "55P03";
+  return s.starts_with("08") || s.starts_with("53") || s.starts_with("57") || s == "40001" || s == "40P01" ||
+         s == "55P03";
 }
 
 }  // namespace
@@ -43,8 +43,8 @@ class PostgresDatabase::Lease {
   explicit Lease(PostgresDatabase& store) : _store(store) {
     std::unique_lock lock(store._mutex);
     if (!store._returned.wait_for(lock, store._limits.PoolWait, [&] { return !store._idle.empty(); }))
-      throw DatabaseUnavailable(fmt::format("no PostgreSQL connection was free within {} ms",
-                                         store._limits.PoolWait.count()));
+      throw DatabaseUnavailable(
+          fmt::format("no PostgreSQL connection was free within {} ms", store._limits.PoolWait.count()));
     _slot = store._idle.back();
     store._idle.pop_back();
     lock.unlock();
@@ -125,7 +125,7 @@ pg_conn* PostgresDatabase::connect() const {
 }
 
 PostgresDatabase::Result PostgresDatabase::run(Slot& slot, const char* sql,
-                                         std::initializer_list<std::string> parameters) {
+                                               std::initializer_list<std::string> parameters) {
   pg_conn* c = slot.connection;
   std::vector<const char*> values;
   std::vector<int> lengths;
@@ -137,8 +137,7 @@ PostgresDatabase::Result PostgresDatabase::run(Slot& slot, const char* sql,
     slot.broken = true;
     return DatabaseUnavailable(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
   };
-  if (!PQsendQueryParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), lengths.data(),
-                         nullptr, 0))
+  if (!PQsendQueryParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), lengths.data(), nullptr, 0))
     throw lost();
   // The server's statement_timeout ends a slow statement; this deadline ends the wait for a server
   // that does not run at all.
@@ -150,7 +149,7 @@ PostgresDatabase::Result PostgresDatabase::run(Slot& slot, const char* sql,
       if (left <= 0) {
         slot.broken = true;
         throw DatabaseUnavailable(fmt::format("PostgreSQL did not answer within {} ms",
-                                           (_limits.StatementTimeout + std::chrono::seconds(1)).count()));
+                                              (_limits.StatementTimeout + std::chrono::seconds(1)).count()));
       }
       pollfd ready{PQsocket(c), POLLIN, 0};
       poll(&ready, 1, static_cast<int>(left));
@@ -213,9 +212,13 @@ std::optional<std::string> PostgresDatabase::FindJson(const std::string& guid) {
     return std::string_view(PQgetvalue(rows.get(), 0, column), PQgetlength(rows.get(), 0, column));
   };
   try {
-    return PlayerColumns{guid, static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 0))),
-                     static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 1))), cell(2), cell(3), cell(4),
-                     cell(5)}
+    return PlayerColumns{guid,
+                         static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 0))),
+                         static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 1))),
+                         cell(2),
+                         cell(3),
+                         cell(4),
+                         cell(5)}
         .ToJson();
   } catch (const std::invalid_argument& e) {
     throw DatabaseError(e.what());

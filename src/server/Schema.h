@@ -20,7 +20,8 @@ CREATE TABLE IF NOT EXISTS player (
   next_reward_time TEXT NOT NULL,
   owned_weapons TEXT NOT NULL,
   selected_weapon TEXT NOT NULL
-))sql") + (dialect == SqlDialect::Sqlite ? " WITHOUT ROWID" : "") + R"sql(;
+))sql") + (dialect == SqlDialect::Sqlite ? " WITHOUT ROWID" : "") +
+         R"sql(;
 CREATE TABLE IF NOT EXISTS parameter (
   position INTEGER PRIMARY KEY NOT NULL,
   group_code TEXT NOT NULL,

@@ -44,12 +44,12 @@ SqliteDatabase::FileCloser::~FileCloser() {
 
 SqliteDatabase::SqliteDatabase(const std::string& path) : _path(path) {
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   _db.reset(db);
   if (rc != SQLITE_OK)
-    throw DatabaseError(fmt::format("cannot open the SQLite database {}: {}", path,
-                                 db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    throw DatabaseError(
+        fmt::format("cannot open the SQLite database {}: {}", path, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
   sqlite3_busy_timeout(db, 2000);
   // Before the first access: only then does SQLite keep the WAL index in memory.
   exec("PRAGMA locking_mode=EXCLUSIVE");
@@ -83,22 +83,26 @@ SqliteDatabase::~SqliteDatabase() = default;
 void SqliteDatabase::fail(const char* what) {
   std::string message = fmt::format("SQLite {} on {}: {}", what, _path, sqlite3_errmsg(_db.get()));
   switch (sqlite3_errcode(_db.get()) & 0xff) {
-    case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_FULL: case SQLITE_IOERR: case SQLITE_READONLY:
-    case SQLITE_CANTOPEN: case SQLITE_NOMEM:
-      throw DatabaseUnavailable(message);
-    default:
-      throw DatabaseError(message);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_NOMEM: throw DatabaseUnavailable(message);
+    default: throw DatabaseError(message);
   }
 }
 
 void SqliteDatabase::checkFile() const {
-  struct stat opened {}, named {};
+  struct stat opened {
+  }, named{};
   bool present = ::stat(_path.c_str(), &named) == 0;
   if (fstat(_file, &opened) == 0 && present && opened.st_nlink > 0 && opened.st_dev == named.st_dev &&
       opened.st_ino == named.st_ino)
     return;
-  throw DatabaseUnavailable(fmt::format("the SQLite file {} was {} under the service", _path,
-                                     present ? "replaced" : "deleted"));
+  throw DatabaseUnavailable(
+      fmt::format("the SQLite file {} was {} under the service", _path, present ? "replaced" : "deleted"));
 }
 
 void SqliteDatabase::exec(const char* sql) {
@@ -107,8 +111,7 @@ void SqliteDatabase::exec(const char* sql) {
 
 SqliteDatabase::Statement SqliteDatabase::prepare(const char* sql) {
   sqlite3_stmt* s = nullptr;
-  if (sqlite3_prepare_v3(_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
-    fail("prepare");
+  if (sqlite3_prepare_v3(_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) fail("prepare");
   return Statement(s);
 }
 
@@ -191,8 +194,8 @@ std::vector<ParameterRow> SqliteDatabase::Parameters() {
   std::vector<ParameterRow> out;
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW)
-    out.push_back({columnText(s, 0), columnText(s, 1), columnText(s, 2), columnText(s, 3),
-                   columnText(s, 4), columnText(s, 5)});
+    out.push_back(
+        {columnText(s, 0), columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), columnText(s, 5)});
   if (rc != SQLITE_DONE) fail("parameters");
   return out;
 }

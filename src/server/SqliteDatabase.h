@@ -57,7 +57,7 @@ class SqliteDatabase : public PlayerDatabase {
   struct FileCloser {
     int& file;
     ~FileCloser();
-  } _fileCloser{_file};  // declared before the connection: closes the file after it
+  } _fileCloser{_file};                 // declared before the connection: closes the file after it
   std::unique_ptr<sqlite3, Close> _db;  // declared first: the statements finalise before it closes
   Statement _find, _insert, _update, _parameters;
 };

@@ -101,18 +101,30 @@ StaticFiles::StaticFiles(const fs::path& folder) {
 
 const char* StaticFiles::MimeType(const fs::path& file) {
   static const std::map<std::string, const char*> types = {
-      {".html", "text/html; charset=utf-8"},  {".htm", "text/html; charset=utf-8"},
-      {".js", "application/javascript"},      {".mjs", "application/javascript"},
-      {".wasm", "application/wasm"},          {".css", "text/css; charset=utf-8"},
-      {".json", "application/json"},          {".webmanifest", "application/manifest+json"},
-      {".txt", "text/plain; charset=utf-8"},  {".png", "image/png"},
-      {".jpg", "image/jpeg"},                 {".jpeg", "image/jpeg"},
-      {".gif", "image/gif"},                  {".svg", "image/svg+xml"},
-      {".ico", "image/x-icon"},               {".webp", "image/webp"},
-      {".ttf", "font/ttf"},                   {".otf", "font/otf"},
-      {".woff", "font/woff"},                 {".woff2", "font/woff2"},
-      {".ogg", "audio/ogg"},                  {".wav", "audio/wav"},
-      {".mp3", "audio/mpeg"},                 {".data", "application/octet-stream"},
+      {".html", "text/html; charset=utf-8"},
+      {".htm", "text/html; charset=utf-8"},
+      {".js", "application/javascript"},
+      {".mjs", "application/javascript"},
+      {".wasm", "application/wasm"},
+      {".css", "text/css; charset=utf-8"},
+      {".json", "application/json"},
+      {".webmanifest", "application/manifest+json"},
+      {".txt", "text/plain; charset=utf-8"},
+      {".png", "image/png"},
+      {".jpg", "image/jpeg"},
+      {".jpeg", "image/jpeg"},
+      {".gif", "image/gif"},
+      {".svg", "image/svg+xml"},
+      {".ico", "image/x-icon"},
+      {".webp", "image/webp"},
+      {".ttf", "font/ttf"},
+      {".otf", "font/otf"},
+      {".woff", "font/woff"},
+      {".woff2", "font/woff2"},
+      {".ogg", "audio/ogg"},
+      {".wav", "audio/wav"},
+      {".mp3", "audio/mpeg"},
+      {".data", "application/octet-stream"},
   };
   auto it = types.find(file.extension().string());
   return it == types.end() ? "application/octet-stream" : it->second;
@@ -168,8 +180,8 @@ HttpResponse StaticFiles::Serve(const HttpRequest& request, const std::string& p
   bool gzipped = acceptsGzip(request[http::field::accept_encoding]) && isCompressible(mime);
   Cached entry = load(file, gzipped);
   gzipped = gzipped && entry.gzipped;
-  std::string etag = fmt::format("\"{:x}-{:x}{}\"", entry.size,
-                                 entry.modified.time_since_epoch().count(), gzipped ? "-gz" : "");
+  std::string etag =
+      fmt::format("\"{:x}-{:x}{}\"", entry.size, entry.modified.time_since_epoch().count(), gzipped ? "-gz" : "");
   HttpResponse res{http::status::ok, 11};
   res.set(http::field::content_type, mime);
   res.set(http::field::cache_control, "no-cache");

@@ -4,8 +4,8 @@
 //                    [--threads N]
 // Serves until SIGINT or SIGTERM, then closes within two seconds. Exit status 2 for a bad command
 // line, 1 when the store cannot be opened or the address cannot be bound (a port in use included).
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <sys/resource.h>
 
@@ -33,8 +33,7 @@ std::optional<Address> parseAddress(const std::string& text) {
   size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
   std::string digits = text.substr(colon + 1);
-  if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
-    return std::nullopt;
+  if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   int port = std::stoi(digits);
   if (port < 1 || port > 65535) return std::nullopt;
   return Address{text.substr(0, colon), port};
@@ -61,10 +60,8 @@ int main(int argc, char** argv) {
   server::ApiOptions options;
   double requestTimeout = 10, idleTimeout = 5;
   cli.add_option("--listen", listen, "HOST:PORT to serve on")->capture_default_str();
-  auto* dbOption = cli.add_option("--db", db, "SQLite database file, created when missing")
-                       ->capture_default_str();
-  cli.add_option("--postgres", postgres, "PostgreSQL connection string instead of SQLite")
-      ->excludes(dbOption);
+  auto* dbOption = cli.add_option("--db", db, "SQLite database file, created when missing")->capture_default_str();
+  cli.add_option("--postgres", postgres, "PostgreSQL connection string instead of SQLite")->excludes(dbOption);
   cli.add_option("--connections", postgresLimits.Connections,
                  "PostgreSQL connections of this instance (its database threads)")
       ->check(CLI::Range(1, 1000))

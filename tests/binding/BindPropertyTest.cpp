@@ -17,7 +17,9 @@ class Counter : public engine::Component {
   int32_t Count = 0;
   int32_t Step = 0;  // added to Count in every Update
   void Update() override { Count += Step; }
-  static void Reflect(engine::TypeBuilder<Counter>& t) { t.Field("Count", &Counter::Count).Field("Step", &Counter::Step); }
+  static void Reflect(engine::TypeBuilder<Counter>& t) {
+    t.Field("Count", &Counter::Count).Field("Step", &Counter::Step);
+  }
 };
 
 class Caption : public engine::Component {

@@ -60,7 +60,8 @@ class BindViewsTest : public ::testing::Test {
   // A context object "Panel" holding the given children.
   DataBindContext& Spawn(const std::string& children) {
     auto roots = world.Spawn(R"({ "objects": [ { "name": "Panel", "components": [ { "type": "DataBindContext" } ],
-                                   "children": [ )" + children + R"( ] } ] })");
+                                   "children": [ )" +
+                             children + R"( ] } ] })");
     return *roots.front()->GetComponent<DataBindContext>();
   }
   std::string Label(const std::string& name, const std::string& type = "Text") {
@@ -70,7 +71,8 @@ class BindViewsTest : public ::testing::Test {
   engine::testing::TestWorld world;
 };
 
-class LabelViewTest : public BindViewsTest, public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
+class LabelViewTest : public BindViewsTest,
+                      public ::testing::WithParamInterface<std::pair<const char*, const char*>> {};
 
 TEST_P(LabelViewTest, FillsFromTheFirstTemplateEveryTime) {
   const auto [label, view] = GetParam();

@@ -17,7 +17,8 @@ namespace {
 // A view that records its binds into a shared journal, as "<object>:<value of its key or ->".
 class RecordingView : public engine::Component, public IBindable {
  public:
-  RecordingView(std::vector<std::string>* journal, std::string followed) : journal_(journal), key_(std::move(followed)) {}
+  RecordingView(std::vector<std::string>* journal, std::string followed)
+      : journal_(journal), key_(std::move(followed)) {}
   const std::string* key() const override { return &key_; }
   void Bind(DataContext& context) override {
     journal_->push_back(GetObject().name + ":" + (context.ContainsKey(key_) ? context.Get(key_).ToText() : "-"));
@@ -60,7 +61,7 @@ TEST_F(DataBindContextTest, AssignmentReachesTheViewsThatFollowTheKeyInHierarchy
   ctx.Set("Gold", 250);
   EXPECT_EQ(journal, (std::vector<std::string>{"A:-", "B:250", "C:-"}));
   journal.clear();
-  ctx["Gold"] = 250;  // the same value again still refreshes
+  ctx["Gold"] = 250;              // the same value again still refreshes
   ctx["Gold"] = engine::Value();  // an absent value refreshes nothing
   EXPECT_EQ(journal, (std::vector<std::string>{"A:-", "B:250", "C:-"}));
   EXPECT_EQ(ctx["Gold"].As<int32_t>(), 250);

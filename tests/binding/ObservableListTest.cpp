@@ -45,7 +45,11 @@ TEST(ObservableListChanges, EachChangeNotifiesOnceAfterItIsMade) {
       {"Add", [](ObservableList& l) { l.Add(3.5f); }, {1, "two", 1, 3.5f}},
       {"Remove first equal", [](ObservableList& l) { EXPECT_TRUE(l.Remove(1)); }, {"two", 1}},
       {"Remove missing", [](ObservableList& l) { EXPECT_FALSE(l.Remove(1.0f)); }, {1, "two", 1}},
-      {"AddRange", [](ObservableList& l) { l.AddRange({4, 5, 6}); }, {1, "two", 1, 4, 5, 6}},
+      {"AddRange",
+       [](ObservableList& l) {
+         l.AddRange({4, 5, 6});
+       },
+       {1, "two", 1, 4, 5, 6}},
       {"AddRange empty", [](ObservableList& l) { l.AddRange({}); }, {1, "two", 1}},
       {"AddRange itself", [](ObservableList& l) { l.AddRange(l.Values()); }, {1, "two", 1, 1, "two", 1}},
       {"RemoveRange", [](ObservableList& l) { l.RemoveRange(1, 2); }, {1}},

@@ -26,17 +26,18 @@ TEST_P(NumberFormatTest, Writes) {
   EXPECT_EQ(*out, c.expected) << c.format << " of " << c.value.ToText();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, NumberFormatTest,
-    ::testing::Values(FormatCase{7, "00", "07"}, FormatCase{0, "00", "00"}, FormatCase{123, "00", "123"},
-                      FormatCase{-7, "00", "-07"}, FormatCase{7, "000", "007"},
-                      FormatCase{0.5f, "00", "01"},        // half away from zero
-                      FormatCase{99.5f, "00", "100"}, FormatCase{-0.5, "00", "-01"},
-                      FormatCase{0.4f, "00", "00"}, FormatCase{28.4999981f, "00", "29"},  // 7 digits: 28.50000
-                      FormatCase{2.25, "0.0", "2.3"}, FormatCase{2.0, "0.##", "2"},
-                      FormatCase{12345, "#,##0", "12,345"}, FormatCase{5, "#", "5"},
-                      FormatCase{5, "D3", "005"}, FormatCase{3.14159, "F2", "3.14"},
-                      FormatCase{1234.5, "N1", "1,234.5"}, FormatCase{-0.0001, "00", "00"}));
+INSTANTIATE_TEST_SUITE_P(Formats, NumberFormatTest,
+                         ::testing::Values(FormatCase{7, "00", "07"}, FormatCase{0, "00", "00"},
+                                           FormatCase{123, "00", "123"}, FormatCase{-7, "00", "-07"},
+                                           FormatCase{7, "000", "007"},
+                                           FormatCase{0.5f, "00", "01"},  // half away from zero
+                                           FormatCase{99.5f, "00", "100"}, FormatCase{-0.5, "00", "-01"},
+                                           FormatCase{0.4f, "00", "00"},
+                                           FormatCase{28.4999981f, "00", "29"},  // 7 digits: 28.50000
+                                           FormatCase{2.25, "0.0", "2.3"}, FormatCase{2.0, "0.##", "2"},
+                                           FormatCase{12345, "#,##0", "12,345"}, FormatCase{5, "#", "5"},
+                                           FormatCase{5, "D3", "005"}, FormatCase{3.14159, "F2", "3.14"},
+                                           FormatCase{1234.5, "N1", "1,234.5"}, FormatCase{-0.0001, "00", "00"}));
 
 TEST(NumberFormat, NonNumbersHaveNoFormattedForm) {
   EXPECT_FALSE(NumberFormat::Format(engine::Value("7"), "00").has_value());
@@ -71,18 +72,17 @@ TEST_P(PlaceholderFillTest, Fills) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Templates, PlaceholderFillTest,
-    ::testing::Values(FillCase{"Gold: {{Gold}}", "Gold: 250"}, FillCase{"{{Level:00}}", "07"},
-                      FillCase{"{{Text Level:00}}", "7"},  // a text is not formatted
-                      FillCase{"{{a:b:c}}", "3"},          // three pieces: plain text form
-                      FillCase{"{{Shop.Small.Price}} $", "0.99 $"},
-                      FillCase{"{{Gold}}/{{Level:000}}", "250/007"},
-                      FillCase{"{{Gold}} {{Missing}}", "250 {{Missing}}"},  // the absent one stays
-                      FillCase{"{{Missing}} only", nullptr}, FillCase{"no placeholders", nullptr},
-                      FillCase{"{{Gold}", nullptr},         // not a placeholder
-                      FillCase{"{{{Gold}}}", nullptr},      // the match is "{{{Gold}}": key "{Gold"
-                      FillCase{"{{}}", nullptr}));
+INSTANTIATE_TEST_SUITE_P(Templates, PlaceholderFillTest,
+                         ::testing::Values(FillCase{"Gold: {{Gold}}", "Gold: 250"}, FillCase{"{{Level:00}}", "07"},
+                                           FillCase{"{{Text Level:00}}", "7"},  // a text is not formatted
+                                           FillCase{"{{a:b:c}}", "3"},          // three pieces: plain text form
+                                           FillCase{"{{Shop.Small.Price}} $", "0.99 $"},
+                                           FillCase{"{{Gold}}/{{Level:000}}", "250/007"},
+                                           FillCase{"{{Gold}} {{Missing}}", "250 {{Missing}}"},  // the absent one stays
+                                           FillCase{"{{Missing}} only", nullptr}, FillCase{"no placeholders", nullptr},
+                                           FillCase{"{{Gold}", nullptr},     // not a placeholder
+                                           FillCase{"{{{Gold}}}", nullptr},  // the match is "{{{Gold}}": key "{Gold"
+                                           FillCase{"{{}}", nullptr}));
 
 TEST(PlaceholderText, FindsKeysAndFormatsLeftToRight) {
   const auto found = PlaceholderText::Find("{{A}} and {{B:00}} and {{C:x:y}}");

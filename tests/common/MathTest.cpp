@@ -25,53 +25,38 @@ class InterpolateTest : public ::testing::TestWithParam<Curve> {};
 // Exact results at points where every step is exact, on both sides of the in-out switch.
 TEST_P(InterpolateTest, GivesTheCurveValue) {
   const Curve c = GetParam();
-  EXPECT_EQ(Utils::Math::Interpolate(c.type, c.t), c.expected)
-      << "curve " << static_cast<int>(c.type) << " at " << c.t;
+  EXPECT_EQ(Utils::Math::Interpolate(c.type, c.t), c.expected) << "curve " << static_cast<int>(c.type) << " at " << c.t;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Points, InterpolateTest,
-    ::testing::Values(Curve{LerpType::Liner, 0.3f, 0.3f},
-                      Curve{LerpType::EaseInQuad, 0.25f, 0.0625f},
-                      Curve{LerpType::EaseOutQuad, 0.25f, 0.4375f},
-                      Curve{LerpType::EaseInOutQuad, 0.25f, 0.125f},
+    ::testing::Values(Curve{LerpType::Liner, 0.3f, 0.3f}, Curve{LerpType::EaseInQuad, 0.25f, 0.0625f},
+                      Curve{LerpType::EaseOutQuad, 0.25f, 0.4375f}, Curve{LerpType::EaseInOutQuad, 0.25f, 0.125f},
                       Curve{LerpType::EaseInOutQuad, 0.5f, 0.5f},  // second formula
-                      Curve{LerpType::EaseInOutQuad, 0.75f, 0.875f},
-                      Curve{LerpType::EaseInCubic, 0.5f, 0.125f},
-                      Curve{LerpType::EaseOutCubic, 0.5f, 0.875f},
-                      Curve{LerpType::EaseInOutCubic, 0.25f, 0.0625f},
-                      Curve{LerpType::EaseInOutCubic, 0.75f, 0.9375f},
-                      Curve{LerpType::EaseInQuart, 0.5f, 0.0625f},
-                      Curve{LerpType::EaseOutQuart, 0.5f, 0.9375f},
-                      Curve{LerpType::EaseInOutQuart, 0.25f, 0.03125f},
-                      Curve{LerpType::EaseInOutQuart, 0.75f, 0.96875f},
-                      Curve{LerpType::EaseInQuint, 0.5f, 0.03125f},
-                      Curve{LerpType::EaseOutQuint, 0.5f, 0.96875f},
-                      Curve{LerpType::EaseInOutQuint, 0.25f, 0.015625f},
+                      Curve{LerpType::EaseInOutQuad, 0.75f, 0.875f}, Curve{LerpType::EaseInCubic, 0.5f, 0.125f},
+                      Curve{LerpType::EaseOutCubic, 0.5f, 0.875f}, Curve{LerpType::EaseInOutCubic, 0.25f, 0.0625f},
+                      Curve{LerpType::EaseInOutCubic, 0.75f, 0.9375f}, Curve{LerpType::EaseInQuart, 0.5f, 0.0625f},
+                      Curve{LerpType::EaseOutQuart, 0.5f, 0.9375f}, Curve{LerpType::EaseInOutQuart, 0.25f, 0.03125f},
+                      Curve{LerpType::EaseInOutQuart, 0.75f, 0.96875f}, Curve{LerpType::EaseInQuint, 0.5f, 0.03125f},
+                      Curve{LerpType::EaseOutQuint, 0.5f, 0.96875f}, Curve{LerpType::EaseInOutQuint, 0.25f, 0.015625f},
                       Curve{LerpType::EaseInOutQuint, 0.75f, 0.984375f},
                       // t is not clamped: each branch extrapolates its own polynomial.
                       Curve{LerpType::EaseOutQuad, 1.1f, 0x1.fae148p-1f},  // about 0.99
-                      Curve{LerpType::EaseInOutQuad, -0.5f, 0.5f},
-                      Curve{LerpType::EaseInOutQuad, 1.5f, 0.5f},
+                      Curve{LerpType::EaseInOutQuad, -0.5f, 0.5f}, Curve{LerpType::EaseInOutQuad, 1.5f, 0.5f},
                       // Numbers outside the enumeration behave as Liner.
-                      Curve{static_cast<LerpType>(13), 0.3f, 0.3f},
-                      Curve{static_cast<LerpType>(-1), 0.7f, 0.7f}));
+                      Curve{static_cast<LerpType>(13), 0.3f, 0.3f}, Curve{static_cast<LerpType>(-1), 0.7f, 0.7f}));
 
 // At these points a fused multiply-add (one rounding for the last product and the add) gives a
 // different last bit; the expected bits round every step on its own.
 TEST(InterpolateBits, EveryStepIsRoundedOnItsOwn) {
   const Curve cases[] = {
-      {LerpType::EaseInOutQuad, 0.7f, 0x1.a3d708p-1f},
-      {LerpType::EaseOutCubic, 0.1f, 0x1.15810cp-2f},
-      {LerpType::EaseInOutCubic, 0.7f, 0x1.c8b438p-1f},
-      {LerpType::EaseOutQuart, 0.3f, 0x1.85119cp-1f},
-      {LerpType::EaseInOutQuart, 0.500106f, 0x1.00378cp-1f},
-      {LerpType::EaseOutQuint, 0.3f, 0x1.a9f2bcp-1f},
+      {LerpType::EaseInOutQuad, 0.7f, 0x1.a3d708p-1f},       {LerpType::EaseOutCubic, 0.1f, 0x1.15810cp-2f},
+      {LerpType::EaseInOutCubic, 0.7f, 0x1.c8b438p-1f},      {LerpType::EaseOutQuart, 0.3f, 0x1.85119cp-1f},
+      {LerpType::EaseInOutQuart, 0.500106f, 0x1.00378cp-1f}, {LerpType::EaseOutQuint, 0.3f, 0x1.a9f2bcp-1f},
       {LerpType::EaseInOutQuint, 0.500045f, 0x1.001d7cp-1f},
   };
   for (const Curve& c : cases)
-    EXPECT_EQ(std::bit_cast<uint32_t>(Utils::Math::Interpolate(c.type, c.t)),
-              std::bit_cast<uint32_t>(c.expected))
+    EXPECT_EQ(std::bit_cast<uint32_t>(Utils::Math::Interpolate(c.type, c.t)), std::bit_cast<uint32_t>(c.expected))
         << "curve " << static_cast<int>(c.type) << " at " << c.t;
 }
 
@@ -175,8 +160,7 @@ TEST(Distribute, CutsTheRangeIntoEqualStretches) {
     std::vector<int32_t> got;
     for (int32_t v = d.minValue; v <= d.maxValue; ++v)
       got.push_back(Utils::Math::Distribute(v, d.minValue, d.maxValue, d.minIndex, d.maxIndex));
-    EXPECT_EQ(got, d.expected) << d.minValue << ".." << d.maxValue << " onto " << d.minIndex << ".."
-                               << d.maxIndex;
+    EXPECT_EQ(got, d.expected) << d.minValue << ".." << d.maxValue << " onto " << d.minIndex << ".." << d.maxIndex;
   }
 }
 
@@ -193,7 +177,8 @@ TEST(AddSaturated, StopsAtThe32BitLimitsInsteadOfWrapping) {
   struct Case {
     int32_t value, amount, sum;
   };
-  for (const Case& c : {Case{2147483000, 1001, 2147483647}, Case{2147483647, 2, 2147483647}, Case{2147483646, 1, 2147483647},
-                        Case{-2147483647, -5, -2147483647 - 1}, Case{-5, 3, -2}, Case{100, -300, -200}})
+  for (const Case& c :
+       {Case{2147483000, 1001, 2147483647}, Case{2147483647, 2, 2147483647}, Case{2147483646, 1, 2147483647},
+        Case{-2147483647, -5, -2147483647 - 1}, Case{-5, 3, -2}, Case{100, -300, -200}})
     EXPECT_EQ(Utils::Math::AddSaturated(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
 }

@@ -11,12 +11,14 @@ TEST(NameText, ANameOfOnlyUnicodeBlanksIsBlank) {
     const char* text;
     bool blank;
   };
-  for (const Case& c : {Case{"", true}, Case{" \t\n", true}, Case{"\xC2\xA0", true},        // no-break space
-                        Case{"\xE3\x80\x80\xE3\x80\x80", true},                              // ideographic space
-                        Case{"\xE2\x80\x83\xE2\x80\xAF\xE2\x81\x9F\xC2\x85", true},         // em, narrow, math, NEL
-                        Case{"\xC2\xA0" "A", false}, Case{"Zo\xC3\xAB", false},
-                        Case{"\xE2\x80\x8B", false},  // a zero-width space is no white space
-                        Case{"\xC2", false}}) {       // a broken sequence counts as a character
+  for (const Case& c : {Case{"", true}, Case{" \t\n", true}, Case{"\xC2\xA0", true},  // no-break space
+                        Case{"\xE3\x80\x80\xE3\x80\x80", true},                       // ideographic space
+                        Case{"\xE2\x80\x83\xE2\x80\xAF\xE2\x81\x9F\xC2\x85", true},   // em, narrow, math, NEL
+                        Case{"\xC2\xA0"
+                             "A",
+                             false},
+                        Case{"Zo\xC3\xAB", false}, Case{"\xE2\x80\x8B", false},  // a zero-width space is no white space
+                        Case{"\xC2", false}}) {  // a broken sequence counts as a character
     EXPECT_EQ(NameText::IsBlank(c.text), c.blank) << c.text;
   }
 }

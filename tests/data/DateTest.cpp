@@ -10,8 +10,9 @@ TEST(DateTest, ToStringWritesSixteenCharactersAndDropsSeconds) {
     DateTime date;
     const char* text;
   };
-  for (const Case& c : {Case{DateTime(), "01.01.0001 00:00"}, Case{DateTime(2024, 2, 29, 14, 7, 45, 900), "29.02.2024 14:07"},
-                        Case{DateTime(987, 11, 3, 9, 5), "03.11.0987 09:05"}, Case{DateTime::MaxValue(), "31.12.9999 23:59"}})
+  for (const Case& c :
+       {Case{DateTime(), "01.01.0001 00:00"}, Case{DateTime(2024, 2, 29, 14, 7, 45, 900), "29.02.2024 14:07"},
+        Case{DateTime(987, 11, 3, 9, 5), "03.11.0987 09:05"}, Case{DateTime::MaxValue(), "31.12.9999 23:59"}})
     EXPECT_EQ(Utils::Date::ToString(c.date), c.text);
 }
 
@@ -20,11 +21,10 @@ TEST(DateTest, FromStringReadsFixedPositions) {
     const char* text;
     DateTime expected;
   };
-  for (const Case& c : {Case{"01.01.0001 00:00", DateTime()},
-                        Case{"29.02.2024 14:07", DateTime(2024, 2, 29, 14, 7)},
-                        Case{"29/02-2024T14h07", DateTime(2024, 2, 29, 14, 7)},     // separators not examined
+  for (const Case& c : {Case{"01.01.0001 00:00", DateTime()}, Case{"29.02.2024 14:07", DateTime(2024, 2, 29, 14, 7)},
+                        Case{"29/02-2024T14h07", DateTime(2024, 2, 29, 14, 7)},  // separators not examined
                         Case{"29.02.2024 14:07:45 and more", DateTime(2024, 2, 29, 14, 7)},
-                        Case{" 9.+2. 202  4: 7", DateTime(202, 2, 9, 4, 7)},         // blanks and signs
+                        Case{" 9.+2. 202  4: 7", DateTime(202, 2, 9, 4, 7)},  // blanks and signs
                         Case{"09.02.+202 04:07", DateTime(202, 2, 9, 4, 7)}})
     EXPECT_EQ(Utils::Date::FromString(c.text), c.expected) << c.text;
 }
@@ -35,8 +35,8 @@ TEST(DateTest, FromStringFailsWithoutFallback) {
     const char* why;
   };
   for (const Case& c : {Case{"", "shorter than 16"}, Case{"29.02.2024 14:0", "shorter than 16"},
-                        Case{"29.02.2024 1a:07", "hour is not a number"}, Case{"29.02.2024   :07", "hour is not a number"},
-                        Case{"29.13.2024 14:07", "not a valid date"},
+                        Case{"29.02.2024 1a:07", "hour is not a number"},
+                        Case{"29.02.2024   :07", "hour is not a number"}, Case{"29.13.2024 14:07", "not a valid date"},
                         Case{"30.02.2024 14:07", "not a valid date"}, Case{"29.02.2024 24:00", "not a valid date"},
                         Case{"01.01.0000 00:00", "not a valid date"}, Case{"-1.01.2024 00:00", "not a valid date"}}) {
     try {

@@ -28,9 +28,12 @@ TEST_F(DateTimeTest, EarliestValueIsYearOneAtMidnight) {
 }
 
 TEST_F(DateTimeTest, PartsRoundTripThroughTicks) {
-  for (auto [y, mo, d, h, mi, s, ms] : std::vector<std::array<int, 7>>{
-           {1, 1, 1, 0, 0, 0, 0}, {1600, 2, 29, 12, 0, 0, 1}, {1970, 1, 1, 0, 0, 0, 0},
-           {2024, 2, 29, 23, 59, 59, 999}, {2100, 3, 1, 14, 7, 45, 500}, {9999, 12, 31, 23, 59, 59, 999}}) {
+  for (auto [y, mo, d, h, mi, s, ms] : std::vector<std::array<int, 7>>{{1, 1, 1, 0, 0, 0, 0},
+                                                                       {1600, 2, 29, 12, 0, 0, 1},
+                                                                       {1970, 1, 1, 0, 0, 0, 0},
+                                                                       {2024, 2, 29, 23, 59, 59, 999},
+                                                                       {2100, 3, 1, 14, 7, 45, 500},
+                                                                       {9999, 12, 31, 23, 59, 59, 999}}) {
     DateTime t(y, mo, d, h, mi, s, ms);
     const std::array<int, 7> parts{t.Year(), t.Month(), t.Day(), t.Hour(), t.Minute(), t.Second(), t.Millisecond()};
     const std::array<int, 7> expected{y, mo, d, h, mi, s, ms};
@@ -40,12 +43,18 @@ TEST_F(DateTimeTest, PartsRoundTripThroughTicks) {
 }
 
 TEST_F(DateTimeTest, InvalidPartsFail) {
-  for (auto [y, mo, d, h, mi, s] : std::vector<std::array<int, 6>>{{0, 1, 1, 0, 0, 0},    {10000, 1, 1, 0, 0, 0},
-                                                                   {2023, 13, 1, 0, 0, 0}, {2023, 2, 29, 0, 0, 0},
-                                                                   {2023, 2, 30, 0, 0, 0}, {1900, 2, 29, 0, 0, 0},
-                                                                   {2023, 4, 31, 0, 0, 0}, {2023, 1, 1, 24, 0, 0},
-                                                                   {2023, 1, 1, 0, 60, 0}, {2023, 1, 0, 0, 0, 0}})
-    EXPECT_THROW(DateTime(y, mo, d, h, mi, s), std::out_of_range) << y << "-" << mo << "-" << d << " " << h << ":" << mi;
+  for (auto [y, mo, d, h, mi, s] : std::vector<std::array<int, 6>>{{0, 1, 1, 0, 0, 0},
+                                                                   {10000, 1, 1, 0, 0, 0},
+                                                                   {2023, 13, 1, 0, 0, 0},
+                                                                   {2023, 2, 29, 0, 0, 0},
+                                                                   {2023, 2, 30, 0, 0, 0},
+                                                                   {1900, 2, 29, 0, 0, 0},
+                                                                   {2023, 4, 31, 0, 0, 0},
+                                                                   {2023, 1, 1, 24, 0, 0},
+                                                                   {2023, 1, 1, 0, 60, 0},
+                                                                   {2023, 1, 0, 0, 0, 0}})
+    EXPECT_THROW(DateTime(y, mo, d, h, mi, s), std::out_of_range)
+        << y << "-" << mo << "-" << d << " " << h << ":" << mi;
   EXPECT_THROW(DateTime::FromTicks(-1), std::out_of_range);
   EXPECT_THROW(DateTime::FromTicks(DateTime::MaxTicks + 1), std::out_of_range);
 }
@@ -98,11 +107,11 @@ TEST_F(DateTimeTest, IsoTextReadsLeniently) {
     const char* text;
     DateTime expected;
   };
-  for (const Case& c : {Case{"0001 - 01 - 01T00: 00:00", DateTime()},
-                        Case{"2024-03-05T14:07:45", DateTime(2024, 3, 5, 14, 7, 45)},
-                        Case{"2024-03-05 14:07", DateTime(2024, 3, 5, 14, 7)},
-                        Case{"2024-3-5T4:07:05.25Z", DateTime(2024, 3, 5, 4, 7, 5, 250)},
-                        Case{"2024-03-05T14:07:45.1234567", DateTime(2024, 3, 5, 14, 7, 45) + TimeSpan(1234567)}}) {
+  for (const Case& c :
+       {Case{"0001 - 01 - 01T00: 00:00", DateTime()}, Case{"2024-03-05T14:07:45", DateTime(2024, 3, 5, 14, 7, 45)},
+        Case{"2024-03-05 14:07", DateTime(2024, 3, 5, 14, 7)},
+        Case{"2024-3-5T4:07:05.25Z", DateTime(2024, 3, 5, 4, 7, 5, 250)},
+        Case{"2024-03-05T14:07:45.1234567", DateTime(2024, 3, 5, 14, 7, 45) + TimeSpan(1234567)}}) {
     EXPECT_EQ(DateTime::ParseIso(c.text), c.expected) << c.text;
     EXPECT_EQ(DateTime::ParseIso(c.expected.ToIsoString()).ToIsoString(), c.expected.ToIsoString());
   }

@@ -42,9 +42,16 @@ TEST_F(IOManagerTest, ShortWriteKeepsTheOldTailAndReadsTheNewObject) {
     std::function<void()> writeLong, writeShort, checkShort;
   };
   const std::vector<Case> cases = {
-      {"record", [] { IOManager::WriteBinary("f1", Parameter{"a long group code", "a long code", "a long value"}); },
-       [] { IOManager::WriteBinary("f1", Parameter{"g", "c", "v"}); },
-       [] { EXPECT_EQ(IOManager::ReadBinary<Parameter>("f1"), (Parameter{"g", "c", "v"})); }},
+      {"record",
+       [] {
+         IOManager::WriteBinary("f1", Parameter{"a long group code", "a long code", "a long value"});
+       },
+       [] {
+         IOManager::WriteBinary("f1", Parameter{"g", "c", "v"});
+       },
+       [] {
+         EXPECT_EQ(IOManager::ReadBinary<Parameter>("f1"), (Parameter{"g", "c", "v"}));
+       }},
       {"number", [] { IOManager::WriteBinary("f2", 1234567890); }, [] { IOManager::WriteBinary("f2", 7); },
        [] { EXPECT_EQ(IOManager::ReadBinary<int32_t>("f2"), 7); }},
       {"text", [] { IOManager::WriteBinary("f3", std::string("a long, long text")); },

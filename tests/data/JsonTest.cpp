@@ -31,15 +31,15 @@ TEST(JsonTest, ToUpperMemberNamesRepairsOnlyAllLowerCaseKeys) {
     const char* in;
     const char* out;
   };
-  for (const Case& c : {
-           Case{R"({"groupcode":"a","code":"b","value":"c","detail1":"d","detail2":"e","detail3":"f"})",
-                R"({"GroupCode":"a","Code":"b","Value":"c","Detail1":"d","Detail2":"e","Detail3":"f"})"},
-           Case{R"({"GroupCode":"a","Code":"b"})", R"({"GroupCode":"a","Code":"b"})"},      // already declared
-           Case{R"({"GROUPCODE":"a","groupCode":"b"})", R"({"GROUPCODE":"a","groupCode":"b"})"},  // other cases
-           Case{R"({"Value":"code","x":["value"]})", R"({"Value":"code","x":["value"]})"},  // texts, no colon
-           Case{R"({"code" :"spaced"})", R"({"code" :"spaced"})"},                           // not directly followed
-           Case{R"({"Items":[{"code":"1"},{"code":"2"}]})", R"({"Items":[{"Code":"1"},{"Code":"2"}]})"},
-           Case{"no json at all", "no json at all"}}) {
+  for (const Case& c :
+       {Case{R"({"groupcode":"a","code":"b","value":"c","detail1":"d","detail2":"e","detail3":"f"})",
+             R"({"GroupCode":"a","Code":"b","Value":"c","Detail1":"d","Detail2":"e","Detail3":"f"})"},
+        Case{R"({"GroupCode":"a","Code":"b"})", R"({"GroupCode":"a","Code":"b"})"},            // already declared
+        Case{R"({"GROUPCODE":"a","groupCode":"b"})", R"({"GROUPCODE":"a","groupCode":"b"})"},  // other cases
+        Case{R"({"Value":"code","x":["value"]})", R"({"Value":"code","x":["value"]})"},        // texts, no colon
+        Case{R"({"code" :"spaced"})", R"({"code" :"spaced"})"},                                // not directly followed
+        Case{R"({"Items":[{"code":"1"},{"code":"2"}]})", R"({"Items":[{"Code":"1"},{"Code":"2"}]})"},
+        Case{"no json at all", "no json at all"}}) {
     EXPECT_EQ(Json::ToUpperMemberNames<Parameter>(c.in), c.out) << c.in;
   }
 }
@@ -47,12 +47,13 @@ TEST(JsonTest, ToUpperMemberNamesRepairsOnlyAllLowerCaseKeys) {
 TEST(JsonTest, FromJsonReadsTheItemsInOrder) {
   EXPECT_TRUE(Json::FromJson<Parameter>(R"({"Items":[]})").empty());
   EXPECT_TRUE(Json::FromJson<Parameter>(R"({"Other":1})").empty());
-  auto items = Json::FromJson<Parameter>(
-      R"({"Items":[{"GroupCode":"G","Code":"A","Extra":[1,2]},{"Code":"B","Value":"2"}]})");
+  auto items =
+      Json::FromJson<Parameter>(R"({"Items":[{"GroupCode":"G","Code":"A","Extra":[1,2]},{"Code":"B","Value":"2"}]})");
   EXPECT_EQ(items, (std::vector<Parameter>{{"G", "A", ""}, {"", "B", "2"}}));
 
   // Fields without a member keep their initial value.
-  auto samples = Json::FromJson<Sample>(R"({"Items":[{"Name":"x","Tags":["a","b"],"Note":null},{"On":true,"Note":"n"}]})");
+  auto samples =
+      Json::FromJson<Sample>(R"({"Items":[{"Name":"x","Tags":["a","b"],"Note":null},{"On":true,"Note":"n"}]})");
   ASSERT_EQ(samples.size(), 2u);
   EXPECT_EQ(samples[0], (Sample{"x", 5, false, {"a", "b"}, std::nullopt}));
   EXPECT_EQ(samples[1], (Sample{"", 5, true, {}, "n"}));
@@ -63,9 +64,10 @@ TEST(JsonTest, FromJsonFailsOnInvalidTextAndMistypedMembers) {
     const char* text;
     const char* names;  // what the message must name
   };
-  for (const Case& c : {Case{"", "not valid JSON"}, Case{"{\"Items\":[", "not valid JSON"}, Case{"[]", "object"},
-                        Case{R"({"Items":{}})", "Items"}, Case{R"({"Items":[{"Code":1}]})", "element 0: member \"Code\""},
-                        Case{R"({"Items":[{}, "x"]})", "element 1"}}) {
+  for (const Case& c :
+       {Case{"", "not valid JSON"}, Case{"{\"Items\":[", "not valid JSON"}, Case{"[]", "object"},
+        Case{R"({"Items":{}})", "Items"}, Case{R"({"Items":[{"Code":1}]})", "element 0: member \"Code\""},
+        Case{R"({"Items":[{}, "x"]})", "element 1"}}) {
     try {
       Json::FromJson<Parameter>(c.text);
       ADD_FAILURE() << "accepted " << c.text;
@@ -81,9 +83,8 @@ TEST(JsonTest, FromJsonFailsOnInvalidTextAndMistypedMembers) {
 TEST(JsonTest, ToJsonWritesFieldsInDeclarationOrder) {
   const std::vector<Parameter> items = {{"G", "A", "1", "d"}, {"H", "B", "2"}};
   const std::string compact = Json::ToJson(items);
-  EXPECT_EQ(compact,
-            R"({"Items":[{"GroupCode":"G","Code":"A","Value":"1","Detail1":"d","Detail2":"","Detail3":""},)"
-            R"({"GroupCode":"H","Code":"B","Value":"2","Detail1":"","Detail2":"","Detail3":""}]})");
+  EXPECT_EQ(compact, R"({"Items":[{"GroupCode":"G","Code":"A","Value":"1","Detail1":"d","Detail2":"","Detail3":""},)"
+                     R"({"GroupCode":"H","Code":"B","Value":"2","Detail1":"","Detail2":"","Detail3":""}]})");
   EXPECT_EQ(Json::ToJson(items, false), compact);
   const std::string pretty = Json::ToJson(items, true);
   EXPECT_NE(pretty.find("\n"), std::string::npos);

@@ -6,9 +6,9 @@
 #include "DataTestFixture.h"
 #include "common/Constants.h"
 #include "data/Parameters.h"
-#include "net/HttpClient.h"
 #include "data/Variable.h"
 #include "net/Http.h"
+#include "net/HttpClient.h"
 
 namespace {
 using DataContainer::Parameter;
@@ -30,10 +30,12 @@ TEST_F(ParameterTest, LookUpFailsBeforeTheListIsFilled) {
 
 // Offline, Debug and any mode outside the enumeration append the built-in table.
 TEST_F(ParameterTest, BuiltInTableInEveryModeButOnline) {
-  const std::vector<Parameter> table = {
-      {"Menu.Shop.Sell", "Small", "51", "0.99"}, {"Menu.Shop.Sell", "Medium", "101", "1.49"},
-      {"Menu.Shop.Sell", "Large", "251", "3.49"}, {"Menu.Shop.Sell", "XLarge", "1001", "9.99"},
-      {"Menu.Reward", "Amount", "51"},            {"Menu.Reward", "Frequency", "4"}};
+  const std::vector<Parameter> table = {{"Menu.Shop.Sell", "Small", "51", "0.99"},
+                                        {"Menu.Shop.Sell", "Medium", "101", "1.49"},
+                                        {"Menu.Shop.Sell", "Large", "251", "3.49"},
+                                        {"Menu.Shop.Sell", "XLarge", "1001", "9.99"},
+                                        {"Menu.Reward", "Amount", "51"},
+                                        {"Menu.Reward", "Frequency", "4"}};
   for (auto type : {ConnectionType::Offline, ConnectionType::Debug, static_cast<ConnectionType>(-1)}) {
     engine::ProcessState::ResetAll();
     Common::Variable::ConnectionType = type;
@@ -55,9 +57,11 @@ TEST_F(ParameterTest, SecondFillAppendsAndLookUpReturnsTheFirstMatch) {
 
 TEST_F(ParameterTest, LookUpComparesExactly) {
   Service::Parameter::Get();
-  for (auto [group, code] : std::vector<std::pair<std::string, std::string>>{
-           {"menu.shop.sell", "Small"}, {"Menu.Shop.Sell", "small"}, {"Menu.Shop.Sell ", "Small"},
-           {"Menu.Reward", "Small"}, {"", ""}}) {
+  for (auto [group, code] : std::vector<std::pair<std::string, std::string>>{{"menu.shop.sell", "Small"},
+                                                                             {"Menu.Shop.Sell", "small"},
+                                                                             {"Menu.Shop.Sell ", "Small"},
+                                                                             {"Menu.Reward", "Small"},
+                                                                             {"", ""}}) {
     try {
       Parameters::Get(group, code);
       ADD_FAILURE() << group << "/" << code << " found";

@@ -6,12 +6,12 @@
 
 #include "../platform/net/LoopbackServer.h"
 #include "DataTestFixture.h"
-#include "core/Log.h"
 #include "common/Constants.h"
+#include "core/Log.h"
 #include "data/Player.h"
 #include "data/PlayerStore.h"
-#include "data/Variable.h"
 #include "data/PlayerSync.h"
+#include "data/Variable.h"
 #include "net/Http.h"
 #include "net/HttpClient.h"
 
@@ -50,11 +50,11 @@ void registerPlayer() {
 }
 
 bool storeHasAnyProfileKey() {
-  for (const std::string* k : {&DataContainer::PlayerStore::NameKey, &DataContainer::PlayerStore::GoldKey,
-                               &DataContainer::PlayerStore::GuidKey, &DataContainer::PlayerStore::LevelKey,
-                               &DataContainer::PlayerStore::NextRewardTimeKey,
-                               &DataContainer::PlayerStore::SelectedWeaponKey,
-                               &DataContainer::PlayerStore::OwnedWeaponsKey})
+  for (const std::string* k :
+       {&DataContainer::PlayerStore::NameKey, &DataContainer::PlayerStore::GoldKey,
+        &DataContainer::PlayerStore::GuidKey, &DataContainer::PlayerStore::LevelKey,
+        &DataContainer::PlayerStore::NextRewardTimeKey, &DataContainer::PlayerStore::SelectedWeaponKey,
+        &DataContainer::PlayerStore::OwnedWeaponsKey})
     if (KeyValueStore::HasKey(*k)) return true;
   return false;
 }
@@ -92,8 +92,9 @@ TEST_F(PlayerServiceTest, DebugLoadsTheCannedRecordAndSavesLikeOffline) {
   mode(ConnectionType::Debug);
   Player::OwnedWeapons().push_back("B002");
   Service::Player::Get(kGuid);
-  EXPECT_EQ(Profile::Now(), (Profile{Guid::Parse(Service::Player::DebugGuid), "Debug", 45, 1442, {"A001"}, "A001",
-                                     DateTime::MinValue()}));
+  EXPECT_EQ(
+      Profile::Now(),
+      (Profile{Guid::Parse(Service::Player::DebugGuid), "Debug", 45, 1442, {"A001"}, "A001", DateTime::MinValue()}));
   EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.Name"), "Zoë");  // loading wrote nothing
 
   for (auto save : {&Service::Player::Add, &Service::Player::Update}) {
@@ -137,16 +138,17 @@ TEST_F(OnlinePlayerServiceTest, SavesSendTheRecordAndKeepOnlyTheLocalCopy) {
   EXPECT_EQ(requests[1].Method, "PUT");
   EXPECT_EQ(requests[1].Path, "/api/player/byguid");
   const nlohmann::json added = {
-      {"Gold", 345},           {"Guid", "0a1b2c3d-4e5f-4789-abcd-ef0123456789"},
-      {"Level", 12},           {"Name", "Zoë"},
-      {"NextRewardTime", "2024-03-05T14:07:45"}, {"OwnedWeapons", {"A001", "C003"}},
+      {"Gold", 345},         {"Guid", "0a1b2c3d-4e5f-4789-abcd-ef0123456789"}, {"Level", 12},
+      {"Name", "Zoë"},       {"NextRewardTime", "2024-03-05T14:07:45"},        {"OwnedWeapons", {"A001", "C003"}},
       {"SelectedWeapon", ""}};
   nlohmann::json expected = added;
   expected["Level"] = 13;
   EXPECT_EQ(nlohmann::json::parse(requests[0].Body), added) << requests[0].Body;
   for (auto& r : requests) {
     EXPECT_EQ(r.ContentType, "application/json");
-    if (&r != &requests[0]) EXPECT_EQ(nlohmann::json::parse(r.Body), expected) << r.Body;
+    if (&r != &requests[0]) {
+      EXPECT_EQ(nlohmann::json::parse(r.Body), expected) << r.Body;
+    }
     EXPECT_NE(r.Body.find("\n  \"Gold\": 345,\n"), std::string::npos) << "one member per line: " << r.Body;
   }
   EXPECT_FALSE(storeHasAnyProfileKey());
@@ -225,12 +227,11 @@ TEST_F(OnlinePlayerServiceTest, GetSetsOnlyTheMembersPresent) {
 }
 
 TEST_F(OnlinePlayerServiceTest, BadRecordFailsAndChangesNothing) {
-  for (const char* reply : {
-           "{not json", "[1, 2]", "\"text\"",
-           R"({"Name":"Ann","Gold":"many"})", R"({"Name":"Ann","Gold":3000000000})", R"({"Name":"Ann","Level":1.5})",
-           R"({"Name":"Ann","Guid":"xyz"})", R"({"Name":"Ann","NextRewardTime":"tomorrow"})",
-           R"({"Name":"Ann","OwnedWeapons":["A001", 7]})", R"({"Name":"Ann","SelectedWeapon":5})",
-           R"({"Gold":1,"Name":null})"}) {
+  for (const char* reply :
+       {"{not json", "[1, 2]", "\"text\"", R"({"Name":"Ann","Gold":"many"})", R"({"Name":"Ann","Gold":3000000000})",
+        R"({"Name":"Ann","Level":1.5})", R"({"Name":"Ann","Guid":"xyz"})",
+        R"({"Name":"Ann","NextRewardTime":"tomorrow"})", R"({"Name":"Ann","OwnedWeapons":["A001", 7]})",
+        R"({"Name":"Ann","SelectedWeapon":5})", R"({"Gold":1,"Name":null})"}) {
     SCOPED_TRACE(reply);
     registerPlayer();
     const Profile before = Profile::Now();
@@ -257,8 +258,10 @@ TEST_F(OnlinePlayerServiceTest, TransportFailuresLeaveProfileAndStoreUnchanged) 
                         Case{"server error", server_.Url() + "/api", 500, HttpErrorKind::ErrorStatus}}) {
     Constants::Common::SetApiServiceAddress(c.address);
     server_.Reply(c.status, R"({"Gold": 99999, "Name": "Overwritten"})");
-    for (auto [opName, op] : std::vector<std::pair<const char*, std::function<void()>>>{
-             {"Get", [] { Service::Player::Get(kGuid); }}, {"Add", Service::Player::Add}, {"Update", Service::Player::Update}}) {
+    for (auto [opName, op] :
+         std::vector<std::pair<const char*, std::function<void()>>>{{"Get", [] { Service::Player::Get(kGuid); }},
+                                                                    {"Add", Service::Player::Add},
+                                                                    {"Update", Service::Player::Update}}) {
       SCOPED_TRACE(std::string(c.name) + " " + opName);
       resetProcess();
       mode(ConnectionType::Online);
@@ -300,7 +303,8 @@ TEST_F(OnlinePlayerServiceTest, UnknownConnectionTypeChangesAndSendsNothing) {
 // Add use the address only online.
 TEST_F(PlayerServiceTest, UpdateChecksTheServiceAddressInEveryMode) {
   Constants::Common::SetApiServiceAddress("not a url");
-  for (auto type : {ConnectionType::Online, ConnectionType::Offline, ConnectionType::Debug, static_cast<ConnectionType>(9)}) {
+  for (auto type :
+       {ConnectionType::Online, ConnectionType::Offline, ConnectionType::Debug, static_cast<ConnectionType>(9)}) {
     mode(type);
     try {
       Service::Player::Update();

@@ -208,10 +208,14 @@ TEST_F(PlayerStoreTest, UnreadableValueIsCopiedAndTheReadableOnesAreRead) {
     for (auto& [key, raw] : before) {
       SCOPED_TRACE(key);
       const auto& v = json["Values"][key];
-      if (auto i = std::get_if<int64_t>(&raw)) EXPECT_EQ(v, *i);
-      else if (auto d = std::get_if<double>(&raw)) EXPECT_EQ(v, *d);
-      else if (auto b = std::get_if<KeyValueStore::Blob>(&raw)) EXPECT_EQ(v["BlobHex"].get<std::string>().size(), 2 * b->bytes.size());
-      else EXPECT_EQ(v, std::get<std::string>(raw));
+      if (auto i = std::get_if<int64_t>(&raw))
+        EXPECT_EQ(v, *i);
+      else if (auto d = std::get_if<double>(&raw))
+        EXPECT_EQ(v, *d);
+      else if (auto b = std::get_if<KeyValueStore::Blob>(&raw))
+        EXPECT_EQ(v["BlobHex"].get<std::string>().size(), 2 * b->bytes.size());
+      else
+        EXPECT_EQ(v, std::get<std::string>(raw));
     }
   }
 }

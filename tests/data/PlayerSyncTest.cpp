@@ -75,8 +75,8 @@ TEST_F(PlayerSyncTest, AFailedSaveStaysPendingAndTheLatestIsSentOnceTheServiceIs
   EXPECT_FALSE(PlayerSync::HasPending());
   EXPECT_EQ(savedLevels(), (std::vector<int>{5, 7}));
   EXPECT_FALSE(engine::KeyValueStore::HasKey(PlayerSync::PendingKey));
-  EXPECT_EQ(engine::Log::Lines(), (std::vector<std::string>{
-      engine::Log::Lines().front(), "The profile is saved on the service again"}));
+  EXPECT_EQ(engine::Log::Lines(),
+            (std::vector<std::string>{engine::Log::Lines().front(), "The profile is saved on the service again"}));
 }
 
 // A save still pending when the game quits is sent at the next start, before the profile is

@@ -21,9 +21,7 @@ struct Outcome {
 // Runs gapstrike with the arguments, in a fresh data folder unless the arguments name one.
 class AutoplayTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = MakeTempFolder("gapstrike-e2e");
-  }
+  void SetUp() override { folder = MakeTempFolder("gapstrike-e2e"); }
   void TearDown() override { std::filesystem::remove_all(folder); }
 
   Outcome Gapstrike(const std::string& args) {
@@ -51,7 +49,7 @@ class AutoplayWinsTest : public AutoplayTest, public ::testing::WithParamInterfa
 
 TEST_P(AutoplayWinsTest, FromAFreshProfileToTheWonGameWithoutAGameOver) {
   const Outcome r = Gapstrike("--headless --screen Game --autoplay --levels 40 --fps " + std::to_string(GetParam()) +
-                          " --data-dir " + folder);
+                              " --data-dir " + folder);
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string summary = Summary(r.out);
   EXPECT_EQ(summary.rfind("autoplay: level 0 -> 35, throws ", 0), 0u) << r.out;
@@ -95,8 +93,8 @@ TEST_P(BadOptionTest, EndsWithOneLineAndStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, BadOptionTest,
-    ::testing::Values(BadOption{"--fps 0", "--fps"}, BadOption{"--fps fast", "--fps"},
-                      BadOption{"--fps 1001", "--fps"}, BadOption{"--connection wifi", "--connection"},
+    ::testing::Values(BadOption{"--fps 0", "--fps"}, BadOption{"--fps fast", "--fps"}, BadOption{"--fps 1001", "--fps"},
+                      BadOption{"--connection wifi", "--connection"},
                       BadOption{"--server ftp://example.org", "ftp://example.org"},
                       BadOption{"--screen Nowhere", "Nowhere"}, BadOption{"--screen ../Game", "../Game"},
                       BadOption{"--levels 0", "--levels"}, BadOption{"--seed -5", "--seed"},

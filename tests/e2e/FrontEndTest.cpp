@@ -26,16 +26,14 @@ struct Outcome {
 
 class FrontEndTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = MakeTempFolder("gapstrike-frontend");
-  }
+  void SetUp() override { dir_ = MakeTempFolder("gapstrike-frontend"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs gapstrike with a fresh data folder; `env` is put before the command (e.g. "env -u DISPLAY").
   Outcome Gapstrike(const std::string& args, const std::string& env = "") {
     const std::string err = (dir_ / "stderr.txt").string();
-    const std::string cmd = env + " " GAPSTRIKE_BIN_DIR "/gapstrike --data-dir " + (dir_ / "data").string() + " " + args +
-                            " >/dev/null 2>" + err;
+    const std::string cmd = env + " " GAPSTRIKE_BIN_DIR "/gapstrike --data-dir " + (dir_ / "data").string() + " " +
+                            args + " >/dev/null 2>" + err;
     const int rc = std::system(cmd.c_str());
     std::ifstream in(err);
     std::stringstream ss;
@@ -107,7 +105,8 @@ double MeanDifference(const std::string& a, const std::string& b) {
         for (int x = 0; x < sa->w; ++x) {
           const uint32_t pa = static_cast<const uint32_t*>(sa->pixels)[y * (sa->pitch / 4) + x];
           const uint32_t pb = static_cast<const uint32_t*>(sb->pixels)[y * (sb->pitch / 4) + x];
-          for (int shift : {0, 8, 16}) sum += std::abs(static_cast<int>((pa >> shift) & 255) - static_cast<int>((pb >> shift) & 255));
+          for (int shift : {0, 8, 16})
+            sum += std::abs(static_cast<int>((pa >> shift) & 255) - static_cast<int>((pb >> shift) & 255));
         }
       mean = sum / (3.0 * sa->w * sa->h);
     }
@@ -143,8 +142,11 @@ TEST_F(FrontEndTest, AScriptedGameOverShowsTheGameOverPanel) {
   // Throws until one meets a fragment (tapping low, clear of the panel's buttons); the panel
   // comes up 0.15 s later.
   const std::string shot = (dir_ / "over.png").string();
-  const std::string script = Write("over.txt", "wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\n"
-                                               "expect Title \"Game Over\"\nscreenshot \"" + shot + "\"\n");
+  const std::string script =
+      Write("over.txt",
+            "wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\n"
+            "expect Title \"Game Over\"\nscreenshot \"" +
+                shot + "\"\n");
   const Outcome r = Gapstrike("--headless --seed 3 --screen Game --script " + script);
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Look(shot).width, 540);

@@ -30,9 +30,7 @@ const std::string kRegister = "wait 2.6\ntype \"Input Player Name\" Alice\npress
 
 class MenuE2ETest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = MakeTempFolder("gapstrike-menu-e2e");
-  }
+  void SetUp() override { dir_ = MakeTempFolder("gapstrike-menu-e2e"); }
   void TearDown() override {
     engine::KeyValueStore::Close();
     engine::ProcessState::ResetAll();
@@ -65,8 +63,9 @@ class MenuE2ETest : public ::testing::Test {
 
 TEST_F(MenuE2ETest, ANewPlayerRegistersPlaysToAGameOverAndComesBackToTheMenu) {
   // The shield's turns follow the seed: find one whose first throw meets a fragment.
-  const std::string toGameOver = kRegister + "press \"Button Play\"\nwait 2.3\ntap 0.5 0.92\nwait 1.5\n"
-                                             "expect Subtitle \"The weapon hit the shield.\"\n";
+  const std::string toGameOver = kRegister +
+                                 "press \"Button Play\"\nwait 2.3\ntap 0.5 0.92\nwait 1.5\n"
+                                 "expect Subtitle \"The weapon hit the shield.\"\n";
   int seed = 0;
   for (int s = 1; s <= 12 && !seed; ++s) {
     fs::remove_all(dir_ / "probe");
@@ -74,19 +73,21 @@ TEST_F(MenuE2ETest, ANewPlayerRegistersPlaysToAGameOverAndComesBackToTheMenu) {
   }
   ASSERT_NE(seed, 0) << "no seed of 1..12 gave a game over on the first throw";
 
-  const Outcome first = Play("wait 2.6\nexpect Welcome \"Welcome, hero!\"\n"
-                             "type \"Input Player Name\" Alice\npress \"Button Register\"\nframes 3\n"
-                             "expect \"Player Name\" Alice\nexpect \"Gold Amount\" 51\nexpect \"Level Label\" \"Lv. 0\"\n"
-                             "press \"Button Play\"\nwait 2.3\ntap 0.5 0.92\nwait 1.5\n"
-                             "expect Subtitle \"The weapon hit the shield.\"\n"
-                             "press \"Back To Menu Button\"\nwait 1\n"
-                             "expect \"Player Name\" Alice\nexpect \"Levels Cleared\" \"Levels cleared: 0\"\n",
-                             seed);
+  const Outcome first = Play(
+      "wait 2.6\nexpect Welcome \"Welcome, hero!\"\n"
+      "type \"Input Player Name\" Alice\npress \"Button Register\"\nframes 3\n"
+      "expect \"Player Name\" Alice\nexpect \"Gold Amount\" 51\nexpect \"Level Label\" \"Lv. 0\"\n"
+      "press \"Button Play\"\nwait 2.3\ntap 0.5 0.92\nwait 1.5\n"
+      "expect Subtitle \"The weapon hit the shield.\"\n"
+      "press \"Back To Menu Button\"\nwait 1\n"
+      "expect \"Player Name\" Alice\nexpect \"Levels Cleared\" \"Levels cleared: 0\"\n",
+      seed);
   ASSERT_EQ(first.status, 0) << first.err;
 
   // The same folder again: straight to the information panel with her name, gold and level.
-  const Outcome second = Play("wait 2.6\nexpect \"Player Name\" Alice\nexpect \"Gold Amount\" 51\n"
-                              "expect \"Level Label\" \"Lv. 0\"\nexpect \"Levels Cleared\" \"Levels cleared: 0\"\n");
+  const Outcome second = Play(
+      "wait 2.6\nexpect \"Player Name\" Alice\nexpect \"Gold Amount\" 51\n"
+      "expect \"Level Label\" \"Lv. 0\"\nexpect \"Levels Cleared\" \"Levels cleared: 0\"\n");
   ASSERT_EQ(second.status, 0) << second.err;
   EXPECT_NE(Play("wait 2.6\nexpect Welcome \"Welcome, hero!\"\n").status, 0);  // no registration this time
 
@@ -110,15 +111,16 @@ TEST_F(MenuE2ETest, ShoppingForGoldAndWeaponsAndSwitchingTheMusicOff) {
   engine::KeyValueStore::Close();
 
   // The top row of the first page holds the knife, the dagger (120 gold) and the axe (300 gold).
-  const Outcome run = Play("wait 2.6\nexpect \"Gold Amount\" 70\n"
-                           "press \"Nav Shop\"\npurchase complete\npress \"Buy Small\"\nframes 3\n"
-                           "expect \"Gold Amount\" 121\n"
-                           "press \"Nav Weapons\"\nframes 3\ntap 0.5 0.385\nframes 3\n"
-                           "press \"Button Yes\"\nframes 3\nexpect \"Gold Amount\" 1\nexpect \"Weapon Name\" \"Hunting Dagger\"\n"
-                           "tap 0.804 0.385\nframes 3\npress \"Button Yes\"\nframes 3\n"
-                           "expect Message \"You need more gold for this weapon. Visit the shop?\"\n"
-                           "press \"Button Later\"\nframes 3\nexpect \"Gold Amount\" 1\n"
-                           "press \"Nav Settings\"\nframes 3\npress \"Music On\"\nframes 3\nquit\n");
+  const Outcome run = Play(
+      "wait 2.6\nexpect \"Gold Amount\" 70\n"
+      "press \"Nav Shop\"\npurchase complete\npress \"Buy Small\"\nframes 3\n"
+      "expect \"Gold Amount\" 121\n"
+      "press \"Nav Weapons\"\nframes 3\ntap 0.5 0.385\nframes 3\n"
+      "press \"Button Yes\"\nframes 3\nexpect \"Gold Amount\" 1\nexpect \"Weapon Name\" \"Hunting Dagger\"\n"
+      "tap 0.804 0.385\nframes 3\npress \"Button Yes\"\nframes 3\n"
+      "expect Message \"You need more gold for this weapon. Visit the shop?\"\n"
+      "press \"Button Later\"\nframes 3\nexpect \"Gold Amount\" 1\n"
+      "press \"Nav Settings\"\nframes 3\npress \"Music On\"\nframes 3\nquit\n");
   ASSERT_EQ(run.status, 0) << run.err;
 
   OpenStore();
@@ -142,7 +144,8 @@ size_t DistinctColours(const std::string& path) {
   SDL_FreeSurface(loaded);
   std::set<uint32_t> colours;
   for (int y = 0; y < s->h; ++y)
-    for (int x = 0; x < s->w; ++x) colours.insert(static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF);
+    for (int x = 0; x < s->w; ++x)
+      colours.insert(static_cast<const uint32_t*>(s->pixels)[y * (s->pitch / 4) + x] & 0xFFFFFF);
   SDL_FreeSurface(s);
   return colours.size();
 }
@@ -151,7 +154,9 @@ TEST_F(MenuE2ETest, EveryPanelAndPopupIsDrawn) {
   // Kept in the build folder for people to look at.
   const fs::path shots = fs::path(GAPSTRIKE_BIN_DIR) / "screenshots";
   fs::create_directories(shots);
-  auto shot = [&](const std::string& name) { return "screenshot \"" + (shots / ("menu_" + name + ".png")).string() + "\"\n"; };
+  auto shot = [&](const std::string& name) {
+    return "screenshot \"" + (shots / ("menu_" + name + ".png")).string() + "\"\n";
+  };
   OpenStore();
   DataContainer::Player::Guid(Guid::NewGuid());
   DataContainer::Player::Name("Alice");
@@ -165,14 +170,15 @@ TEST_F(MenuE2ETest, EveryPanelAndPopupIsDrawn) {
 
   const Outcome fresh = Play("wait 1.2\n" + shot("boot") + "wait 1.4\n" + shot("registration"), 1, "fresh");
   ASSERT_EQ(fresh.status, 0) << fresh.err;
-  const Outcome tour = Play("wait 2.6\n" + shot("info") + "press \"Nav Weapons\"\nframes 20\n" + shot("weapons") +
-                            "press \"Nav Shop\"\nframes 20\n" + shot("shop") + "press \"Nav Reward\"\nframes 20\n" +
-                            shot("reward") + "press \"Nav Map\"\nframes 20\n" + shot("map") + "press \"Nav Settings\"\nframes 20\n" +
-                            shot("settings") + "press \"Nav Weapons\"\nframes 5\ntap 0.804 0.663\nframes 30\n" + shot("popup_unlock") +
-                            "press \"Button Yes\"\nframes 30\n" + shot("popup_not_enough_gold") + "quit\n");
+  const Outcome tour =
+      Play("wait 2.6\n" + shot("info") + "press \"Nav Weapons\"\nframes 20\n" + shot("weapons") +
+           "press \"Nav Shop\"\nframes 20\n" + shot("shop") + "press \"Nav Reward\"\nframes 20\n" + shot("reward") +
+           "press \"Nav Map\"\nframes 20\n" + shot("map") + "press \"Nav Settings\"\nframes 20\n" + shot("settings") +
+           "press \"Nav Weapons\"\nframes 5\ntap 0.804 0.663\nframes 30\n" + shot("popup_unlock") +
+           "press \"Button Yes\"\nframes 30\n" + shot("popup_not_enough_gold") + "quit\n");
   ASSERT_EQ(tour.status, 0) << tour.err;
-  for (const char* name : {"boot", "registration", "info", "weapons", "shop", "reward", "map", "settings", "popup_unlock",
-                           "popup_not_enough_gold"})
+  for (const char* name : {"boot", "registration", "info", "weapons", "shop", "reward", "map", "settings",
+                           "popup_unlock", "popup_not_enough_gold"})
     EXPECT_GT(DistinctColours((shots / ("menu_" + std::string(name) + ".png")).string()), 2000u) << name;
 }
 

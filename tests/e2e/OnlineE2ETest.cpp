@@ -88,8 +88,10 @@ TEST_F(OnlineE2ETest, RegistersPlaysAndLoadsTheProfileThroughTheService) {
   EXPECT_FALSE(engine::KeyValueStore::HasKey("DataContainer.Player.Name"));
   engine::KeyValueStore::Close();
 
-  const Outcome loaded = Script("wait 2.6\nexpect \"Player Name\" Alice\nexpect \"Level Label\" \"Lv. 3\"\n"
-                                "expect \"Gold Amount\" " + std::to_string(record["Gold"].get<int>()) + "\nquit\n");
+  const Outcome loaded = Script(
+      "wait 2.6\nexpect \"Player Name\" Alice\nexpect \"Level Label\" \"Lv. 3\"\n"
+      "expect \"Gold Amount\" " +
+      std::to_string(record["Gold"].get<int>()) + "\nquit\n");
   EXPECT_EQ(loaded.status, 0) << loaded.err;
 }
 

@@ -98,7 +98,8 @@ TEST_F(ProgressE2ETest, ProgressMadeWhileTheServiceRefusesSavesReachesItAtTheNex
   while (!front.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const std::string online = "--connection online --server http://127.0.0.1:" + std::to_string(port) + "/api ";
 
-  std::ofstream(dir_ / "register.txt") << "wait 2.6\ntype \"Input Player Name\" Alice\npress \"Button Register\"\nframes 3\nquit\n";
+  std::ofstream(dir_ / "register.txt")
+      << "wait 2.6\ntype \"Input Player Name\" Alice\npress \"Button Register\"\nframes 3\nquit\n";
   ASSERT_EQ(Run(online + "--script " + (dir_ / "register.txt").string()).status, 0);
   down = true;
   const Outcome played = Run(online + "--screen Game --autoplay --levels 3");

@@ -41,7 +41,8 @@ purchase fail
 screenshot out/shot.png
 quit
 key space
-)", "run.txt");
+)",
+                                 "run.txt");
   using K = ScriptCommand::Kind;
   ASSERT_EQ(s.commands.size(), 14u);
   EXPECT_EQ(s.commands[0].kind, K::Wait);
@@ -154,8 +155,9 @@ TEST_F(ScriptRunTest, FramesWaitsAndTapsRunFramesWithThePointerWhereTheScriptSay
 }
 
 TEST_F(ScriptRunTest, PressTypeAndExpectWorkOnNamedObjectsAndAMismatchFailsSayingWhatWasShown) {
-  auto r = Run("press \"Button Go\"\nframes 1\nexpect \"Label Count\" 1\nexpect \"Label Count\" <b>1</b>\n"
-               "type Field Ada Lovelace\n");
+  auto r =
+      Run("press \"Button Go\"\nframes 1\nexpect \"Label Count\" 1\nexpect \"Label Count\" <b>1</b>\n"
+          "type Field Ada Lovelace\n");
   EXPECT_EQ(r.status, 0) << r.message;
   EXPECT_EQ(w_.FindComponent<engine::InputField>("Field")->text(), "Ada Lovelace");
 
@@ -175,7 +177,8 @@ TEST_F(ScriptRunTest, PressTypeAndExpectWorkOnNamedObjectsAndAMismatchFailsSayin
 TEST_F(ScriptRunTest, TheNextAdvertAndPurchaseEndAsTheScriptSays) {
   using namespace engine;
   std::string log;
-  Advertisements::OnRewardedAdCompleted.Subscribe([&](const std::string&, const std::string&) { log += "ad completed;"; });
+  Advertisements::OnRewardedAdCompleted.Subscribe(
+      [&](const std::string&, const std::string&) { log += "ad completed;"; });
   Advertisements::OnRewardedAdSkipped.Subscribe([&](const std::string&, const std::string&) { log += "ad skipped;"; });
   InAppPurchasing::PurchaseCompleted.Subscribe([&](const Product& p) { log += "bought " + p.name + ";"; });
   InAppPurchasing::PurchaseFailed.Subscribe([&](const Product& p) { log += "failed " + p.name + ";"; });

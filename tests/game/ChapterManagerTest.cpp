@@ -36,12 +36,13 @@ TEST_P(LevelArithmeticTest, MapsAPlayerLevelOntoItsChapter) {
   EXPECT_EQ(chapters().IsChapterBoss(a.level), a.boss);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TenTenFifteen, LevelArithmeticTest,
-    ::testing::Values(Arithmetic{0, 0, 0, false}, Arithmetic{7, 0, 7, false}, Arithmetic{10, 0, 10, true},
-                      Arithmetic{11, 1, 1, false}, Arithmetic{19, 1, 9, false}, Arithmetic{20, 1, 10, true},
-                      Arithmetic{21, 2, 1, false}, Arithmetic{34, 2, 14, false}, Arithmetic{35, 2, 15, true},
-                      Arithmetic{36, 0, 36, false}, Arithmetic{-1, 0, -1, false}));
+INSTANTIATE_TEST_SUITE_P(TenTenFifteen, LevelArithmeticTest,
+                         ::testing::Values(Arithmetic{0, 0, 0, false}, Arithmetic{7, 0, 7, false},
+                                           Arithmetic{10, 0, 10, true}, Arithmetic{11, 1, 1, false},
+                                           Arithmetic{19, 1, 9, false}, Arithmetic{20, 1, 10, true},
+                                           Arithmetic{21, 2, 1, false}, Arithmetic{34, 2, 14, false},
+                                           Arithmetic{35, 2, 15, true}, Arithmetic{36, 0, 36, false},
+                                           Arithmetic{-1, 0, -1, false}));
 
 TEST_F(ChapterManagerTest, TotalLevelIsSummedOnTheFirstFrame) {
   SpawnManagers();
@@ -79,17 +80,16 @@ TEST_P(LevelContentTest, ShowsTheSoldierShieldAndBackgroundOfItsStretch) {
   EXPECT_EQ(&chapter().CurrentEnemy()->GetObject(), chapter().EnemyObject());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stretches, LevelContentTest,
-    ::testing::Values(Shown{0, "Chapter 1", "Soldier 1", "Shield 1", "Background 1"},
-                      Shown{3, "Chapter 1", "Soldier 1", "Shield 1", "Background 1"},
-                      Shown{4, "Chapter 1", "Soldier 2", "Shield 2", "Background 1"},
-                      Shown{5, "Chapter 1", "Soldier 2", "Shield 2", "Background 2"},
-                      Shown{7, "Chapter 1", "Soldier 3", "Shield 3", "Background 2"},
-                      Shown{10, "Chapter 1", "Boss", "Boss Shield", "Boss Background"},
-                      Shown{11, "Chapter 2", "Soldier 1", "Shield 1", "Background 1"},
-                      Shown{30, "Chapter 3", "Soldier 3", "Shield 3", "Background 2"},
-                      Shown{35, "Chapter 3", "Boss", "Boss Shield", "Boss Background"}));
+INSTANTIATE_TEST_SUITE_P(Stretches, LevelContentTest,
+                         ::testing::Values(Shown{0, "Chapter 1", "Soldier 1", "Shield 1", "Background 1"},
+                                           Shown{3, "Chapter 1", "Soldier 1", "Shield 1", "Background 1"},
+                                           Shown{4, "Chapter 1", "Soldier 2", "Shield 2", "Background 1"},
+                                           Shown{5, "Chapter 1", "Soldier 2", "Shield 2", "Background 2"},
+                                           Shown{7, "Chapter 1", "Soldier 3", "Shield 3", "Background 2"},
+                                           Shown{10, "Chapter 1", "Boss", "Boss Shield", "Boss Background"},
+                                           Shown{11, "Chapter 2", "Soldier 1", "Shield 1", "Background 1"},
+                                           Shown{30, "Chapter 3", "Soldier 3", "Shield 3", "Background 2"},
+                                           Shown{35, "Chapter 3", "Boss", "Boss Shield", "Boss Background"}));
 
 TEST_F(ChapterManagerTest, SoldiersGainHealthFromLevelToLevel) {
   Managers();
@@ -107,7 +107,9 @@ TEST_F(ChapterManagerTest, AFreshCopyShowsNothingUntilSetUp) {
   Managers();
   engine::Object* copy = world().Instantiate(*chapters().Chapters[0], nullptr);
   for (auto& child : copy->Children())
-    if (child->GetComponent<EnemyController>() || child->GetComponent<Shield>()) EXPECT_FALSE(child->ActiveSelf()) << child->name;
+    if (child->GetComponent<EnemyController>() || child->GetComponent<Shield>()) {
+      EXPECT_FALSE(child->ActiveSelf()) << child->name;
+    }
 }
 
 TEST_F(ChapterManagerTest, ABossLevelPlaysTheBossMusicAndTheNextLevelTheCommonMusicFromTheStart) {

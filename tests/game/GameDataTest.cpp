@@ -10,6 +10,7 @@
 #include "anim/Animator.h"
 #include "audio/AudioSource.h"
 #include "binding/BindText.h"
+#include "core/Angles.h"
 #include "core/Loader.h"
 #include "game/AnnouncementPanel.h"
 #include "physics/BoxCollider2D.h"
@@ -33,7 +34,8 @@ class GameDataTest : public GameTest {
     return -1;
   }
   std::string LabelUnder(const engine::Object& o) {
-    for (auto* label : const_cast<engine::Object&>(o).GetComponentsInChildren<engine::Label>(true)) return label->text();
+    for (auto* label : const_cast<engine::Object&>(o).GetComponentsInChildren<engine::Label>(true))
+      return label->text();
     return "";
   }
 };
@@ -60,7 +62,7 @@ TEST_F(GameDataTest, NineWeaponsFromA001EachWithItsOwnFigures) {
   for (size_t i = 0; i < records.size(); ++i) {
     const WeaponInformation& w = *records[i];
     SCOPED_TRACE(w.Code);
-    char expected[8];
+    char expected[24];
     std::snprintf(expected, sizeof expected, "A%03zu", i + 1);
     EXPECT_EQ(w.Code, expected);
     codes.insert(w.Code);
@@ -162,13 +164,14 @@ TEST_F(GameDataTest, PlayIsFair) {
       const float t = std::clamp(-(u.x * e.x + u.y * e.y) / (e.x * e.x + e.y * e.y), 0.0f, 1.0f);
       inner = std::min(inner, std::hypot(u.x + e.x * t, u.y + e.y * t));
     }
-    const float step = 3.14159265f / static_cast<float>(pieces.size());
+    const float step = engine::kPi / static_cast<float>(pieces.size());
     const float farSide = centre + inner;
     const float enemyBottom = body->GetObject().Position().y - body->Radius();
     for (auto& w : WeaponManager::Instance->Weapons) {
       const auto& box = *w->GetComponent<engine::BoxCollider2D>();
       const float top = box.Offset().y + box.Size().y / 2;
-      EXPECT_GT(2 * inner * std::sin(step), box.Size().x * 1.25f + 0.4f) << "a gap of level " << level << " is too narrow";
+      EXPECT_GT(2 * inner * std::sin(step), box.Size().x * 1.25f + 0.4f)
+          << "a gap of level " << level << " is too narrow";
       for (int fps : {30, 60, 144}) {
         const float dt = 1.0f / static_cast<float>(fps);
         const float share = dt * static_cast<float>(w->GetComponent<WeaponController>()->Information->Speed);

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "audio/NullAudioDevice.h"
-#include "support/TestProcess.h"
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "binding/DataBindContext.h"
@@ -30,6 +29,7 @@
 #include "physics/BoxCollider2D.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
+#include "support/TestProcess.h"
 
 class GameTest : public ::testing::Test {
  protected:

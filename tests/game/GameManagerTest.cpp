@@ -200,7 +200,8 @@ TEST_P(UnknownWeaponTest, PlacesTheDefaultWeaponAndLogs) {
   const char* code = GetParam();
   OpenGame(0, code);
   EXPECT_EQ(game().CurrentWeaponInformation()->Code, "A001");
-  EXPECT_TRUE(engine::Log::Contains(std::string("Selected weapon ") + (code ? "\"" + std::string(code) + "\"" : "(none)") +
+  EXPECT_TRUE(engine::Log::Contains(std::string("Selected weapon ") +
+                                    (code ? "\"" + std::string(code) + "\"" : "(none)") +
                                     " names no weapon template; placing A001"));
 }
 

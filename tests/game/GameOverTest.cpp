@@ -88,7 +88,7 @@ TEST_F(GameOverTest, BackToMenuLeavesNoLevelBehind) {
   EXPECT_TRUE(engine::Log::Contains("Back To Menu"));
   EXPECT_EQ(world().PendingScreen(), "Menu");
   EXPECT_FALSE(panel().ActiveSelf());
-  EXPECT_TRUE(level);  // still there until the end of the frame
+  EXPECT_TRUE(level);          // still there until the end of the frame
   world().LoadScreen("Game");  // this test has no menu screen: come back to the game instead
   tw->Step(1, kFrame);
   EXPECT_FALSE(level);

@@ -31,12 +31,13 @@ std::string describe(const Ring& r) {
     pieces << (i ? ", " : "") << R"({ "object": "Shield/Fragment )" << i << R"(" })";
     coins << (i ? ", " : "") << R"({ "object": "Shield/Coin )" << i << R"(" })";
     const double a = (i + 0.5) * 360.0 / r.pieces;
-    children << R"({ "name": "Fragment )" << i << R"(", "tag": "Shield Fragment", "rotation": [0, 0, )" << a
-             << R"(], "components": [ { "type": "ShieldFragment" }, { "type": "Animator", "Controller": { "asset": "anim/Fragment" } },
+    children
+        << R"({ "name": "Fragment )" << i << R"(", "tag": "Shield Fragment", "rotation": [0, 0, )" << a
+        << R"(], "components": [ { "type": "ShieldFragment" }, { "type": "Animator", "Controller": { "asset": "anim/Fragment" } },
                  { "type": "PolygonCollider2D", "isTrigger": true, "points": [[3.45, -0.5], [3.95, -0.5], [3.95, 0.5], [3.45, 0.5]] } ] },
                { "name": "Coin )"
-             << i << R"(", "tag": "Coin", "active": )" << (r.coinsShown ? "true" : "false")
-             << R"(, "components": [ { "type": "Coin" } ] })" << (i + 1 < r.pieces ? ", " : "");
+        << i << R"(", "tag": "Coin", "active": )" << (r.coinsShown ? "true" : "false")
+        << R"(, "components": [ { "type": "Coin" } ] })" << (i + 1 < r.pieces ? ", " : "");
   }
   std::ostringstream d;
   d << R"({ "objects": [
@@ -44,8 +45,8 @@ std::string describe(const Ring& r) {
       { "name": "Shield", "position": [0, 3.9, 0], "components": [ { "type": "Shield", "Speed": )"
     << r.speed << R"(, "GapCount": )" << r.gapCount << R"(, "GapChangeTime": )" << r.gapChangeTime
     << R"(, "CoinCount": )" << r.coinCount << R"(, "IsReversible": )" << (r.reversible ? "true" : "false")
-    << R"(, "MinRotatingAngle": )" << r.minAngle << R"(, "MaxRotatingAngle": )" << r.maxAngle
-    << R"(, "LerpTypes": )" << r.curves << R"(, "Pieces": [ )" << pieces.str() << R"( ], "Coins": [ )" << coins.str()
+    << R"(, "MinRotatingAngle": )" << r.minAngle << R"(, "MaxRotatingAngle": )" << r.maxAngle << R"(, "LerpTypes": )"
+    << r.curves << R"(, "Pieces": [ )" << pieces.str() << R"( ], "Coins": [ )" << coins.str()
     << R"( ] } ], "children": [ )" << children.str() << R"( ] } ] })";
   return d.str();
 }
@@ -71,7 +72,8 @@ class ShieldTest : public GameTest {
     std::vector<Shield::Segment> out;
     for (int i = 0; i < frames; ++i) {
       const Shield::Segment& now = s->CurrentSegment();
-      if (out.empty() || !(out.back().start == now.start && out.back().end == now.end && out.back().duration == now.duration))
+      if (out.empty() ||
+          !(out.back().start == now.start && out.back().end == now.end && out.back().duration == now.duration))
         out.push_back(now);
       tw->Step(1, kFrame);
     }
@@ -184,7 +186,9 @@ TEST_F(ShieldTest, AGapBlocksUntilItsOutClipHasRunAndBlocksAgainAfterItsInClip) 
   tw->StepSeconds(0.1, kFrame);
   EXPECT_FALSE(colliderOn(gap));
   for (int i = 0; i < ring.pieces; ++i)
-    if (i != gap) EXPECT_TRUE(colliderOn(i));
+    if (i != gap) {
+      EXPECT_TRUE(colliderOn(i));
+    }
   tw->StepSeconds(1.7, kFrame);  // the second change, at 2 s
   if (s->Gaps().at(0) != gap) {
     EXPECT_FALSE(colliderOn(gap));

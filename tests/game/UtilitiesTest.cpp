@@ -7,13 +7,13 @@
 #include "anim/AnimatorController.h"
 #include "anim/Armature.h"
 #include "common/AnimatorExtensions.h"
-#include "common/GameUtils.h"
 #include "common/LogManager.h"
 #include "common/PopupPanelAnimation.h"
 #include "common/SettingsManager.h"
 #include "common/SkeletalAnimationExtensions.h"
 #include "common/SystemStringExtensions.h"
 #include "core/Assets.h"
+#include "game/GameUtils.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ class UtilitiesTest : public GameTest {
 TEST_F(UtilitiesTest, AnAnimatorWaitLastsTheFirstClipOfThatExactName) {
   auto controller = engine::AnimatorController::ParseText(R"({ "clips": [
       { "name": "Out", "length": 0.5 }, { "name": "Out", "length": 2 }, { "name": "In", "length": 1 } ],
-      "states": [ { "name": "Idle" } ], "transitions": [] })", "twice", "twice.json");
+      "states": [ { "name": "Idle" } ], "transitions": [] })",
+                                                          "twice", "twice.json");
   engine::Object& o = *world().CreateObject("Thing");
   auto* animator = o.AddComponent<engine::Animator>();
   animator->Controller = controller.get();

@@ -5,10 +5,10 @@
 
 #include "GameFixture.h"
 #include "audio/AudioSource.h"
-#include "common/GameUtils.h"
 #include "common/SettingsManager.h"
 #include "core/Loader.h"
 #include "game/Coin.h"
+#include "game/GameUtils.h"
 #include "game/ShieldFragment.h"
 #include "physics/BoxCollider2D.h"
 #include "physics/PolygonCollider2D.h"
@@ -218,7 +218,8 @@ TEST_F(WeaponTest, ResetAfterAHitRemovesTheEffect) {
 
 TEST_F(WeaponTest, GetWeaponReturnsTheFirstTemplateWithTheCode) {
   auto other = tw->Parse(R"({ "name": "Second Knife", "components": [
-      { "type": "WeaponController", "Information": { "asset": "weapon/Knife" } } ] })", "second-knife.json");
+      { "type": "WeaponController", "Information": { "asset": "weapon/Knife" } } ] })",
+                         "second-knife.json");
   SpawnManagers();
   WeaponManager& manager = *WeaponManager::Instance;
   manager.Weapons.push_back(other->Root());
@@ -300,7 +301,8 @@ TEST_F(WeaponTest, TheWeaponsNameIsTheAssetNameOfTheFirstRecordWithTheCode) {
   record->Name = "Knife";
   engine::Assets::Add("weapon", "Test Knife", record);
   auto other = tw->Parse(R"({ "name": "Test Knife", "components": [
-      { "type": "WeaponController", "Information": { "asset": "weapon/Test Knife" } } ] })", "test-knife.json");
+      { "type": "WeaponController", "Information": { "asset": "weapon/Test Knife" } } ] })",
+                         "test-knife.json");
   SpawnManagers();
   EXPECT_EQ(Utils::Game::GetWeaponNameFromWeaponCode("A001"), "Knife");
   WeaponManager::Instance->Weapons.insert(WeaponManager::Instance->Weapons.begin(), other->Root());

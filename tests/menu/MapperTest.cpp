@@ -38,15 +38,18 @@ class MapperTest : public ::testing::Test {
     std::string templates, refs;
     for (auto& [name, sprite] : maps) {
       templates += R"(, { "name": ")" + name + R"(", "active": false, "components": [ { "type": "Map" } ], "children": [
-          { "name": "Picture", "components": [ { "type": "Image", "sprite": { "asset": "sprite/)" + sprite + R"(" } } ] },
-          { "name": "Tree", "components": [ { "type": "MapItem", "_item": { "object": ")" + name + R"(/Picture" } } ] } ] })";
+          { "name": "Picture", "components": [ { "type": "Image", "sprite": { "asset": "sprite/)" +
+                   sprite + R"(" } } ] },
+          { "name": "Tree", "components": [ { "type": "MapItem", "_item": { "object": ")" +
+                   name + R"(/Picture" } } ] } ] })";
       refs += std::string(refs.empty() ? "" : ", ") + R"({ "object": ")" + name + R"(" })";
     }
     world.Spawn(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
-        { "name": "Panel", "rect": { "size": [)" + std::to_string(width) + R"(, 1500] }, "children": [
+        { "name": "Panel", "rect": { "size": [)" +
+                std::to_string(width) + R"(, 1500] }, "children": [
           { "name": "Strip", "rect": { "anchor": [0.5, 1], "pivot": [0.5, 1] },
-            "components": [ { "type": "GridLayoutGroup" }, { "type": "Mapper", "Maps": [ )" + refs + R"( ] } ] } ] } ] })" +
-                templates + "] }");
+            "components": [ { "type": "GridLayoutGroup" }, { "type": "Mapper", "Maps": [ )" +
+                refs + R"( ] } ] } ] } ] })" + templates + "] }");
     strip = world.Find("Strip");
   }
 
@@ -77,7 +80,8 @@ TEST_F(MapperTest, AWideFirstPictureGivesLowCells) {
 }
 
 TEST_F(MapperTest, NoTemplatesBuildsNothingAndSaysWhy) {
-  world.Spawn(R"({ "objects": [ { "name": "Strip", "components": [ { "type": "GridLayoutGroup" }, { "type": "Mapper" } ] } ] })");
+  world.Spawn(
+      R"({ "objects": [ { "name": "Strip", "components": [ { "type": "GridLayoutGroup" }, { "type": "Mapper" } ] } ] })");
   world.Step();
   EXPECT_EQ(world.Find("Strip")->ChildCount(), 0u);
   bool logged = false;

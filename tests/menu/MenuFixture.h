@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "audio/AudioSource.h"
-#include "support/TestProcess.h"
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "binding/DataBindContext.h"
@@ -28,6 +27,7 @@
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
+#include "support/TestProcess.h"
 #include "ui/Label.h"
 
 class MenuTest : public ::testing::Test {
@@ -88,14 +88,17 @@ class MenuTest : public ::testing::Test {
       info->ArcaneType = w.arcane;
       info->ArcaneDamege = w.arcaneDamage;
       engine::Assets::Add<WeaponInformation>("weapon", w.asset, info);
-      weaponObjects += std::string(weaponObjects.empty() ? "" : ",") + R"({ "name": ")" + w.code +
-                       R"(", "active": false, "components": [ { "type": "WeaponController", "Information": { "asset": "weapon/)" +
-                       w.asset + R"(" } } ] })";
+      weaponObjects +=
+          std::string(weaponObjects.empty() ? "" : ",") + R"({ "name": ")" + w.code +
+          R"(", "active": false, "components": [ { "type": "WeaponController", "Information": { "asset": "weapon/)" +
+          w.asset + R"(" } } ] })";
       weaponRefs += std::string(weaponRefs.empty() ? "" : ",") + R"({ "object": "Weapon Manager/)" + w.code + R"(" })";
     }
     world->Spawn(R"({ "objects": [
-      { "name": "Weapon Manager", "components": [ { "type": "WeaponManager", "Weapons": [ )" + weaponRefs + R"( ] } ],
-        "children": [ )" + weaponObjects + R"( ] },
+      { "name": "Weapon Manager", "components": [ { "type": "WeaponManager", "Weapons": [ )" +
+                 weaponRefs + R"( ] } ],
+        "children": [ )" +
+                 weaponObjects + R"( ] },
       { "name": "Chapter Manager", "components": [ { "type": "ChapterManager", "Chapters": [
           { "object": "Chapter Manager/Chapter One" }, { "object": "Chapter Manager/Chapter Two" } ] } ],
         "children": [
@@ -113,8 +116,8 @@ class MenuTest : public ::testing::Test {
   bool Shown(const std::string& name) const { return world->Find(name)->ActiveSelf(); }
   std::vector<std::string> ShownPanels() const {
     std::vector<std::string> out;
-    for (const char* p : {"Panel Info", "Panel Registration", "Panel Settings", "Panel Shop", "Panel Reward", "Panel Map",
-                          "Panel Weapons", "Boss"})
+    for (const char* p : {"Panel Info", "Panel Registration", "Panel Settings", "Panel Shop", "Panel Reward",
+                          "Panel Map", "Panel Weapons", "Boss"})
       if (Shown(p)) out.push_back(p);
     return out;
   }
@@ -123,7 +126,8 @@ class MenuTest : public ::testing::Test {
     const auto* clip = engine::Assets::Find<engine::AudioClip>("clip", clipName);
     int n = 0;
     for (auto& root : world->world().Roots())
-      if (auto* s = root->GetComponent<engine::AudioSource>(); s && root->name == "One shot audio" && s->clip == clip) ++n;
+      if (auto* s = root->GetComponent<engine::AudioSource>(); s && root->name == "One shot audio" && s->clip == clip)
+        ++n;
     return n;
   }
   DataBindContext& Context() const { return *MenuManager::Context(); }

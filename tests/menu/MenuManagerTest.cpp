@@ -34,8 +34,8 @@ TEST_F(MenuManagerTest, ANewPlayerIsHeldOnRegistrationSilently) {
 
 TEST_F(MenuManagerTest, ABlankNameIsRefusedAndAPaddedOneKeptAsTyped) {
   OpenMenu();
-  auto* input = ObjectTreeExtensions::FindNamedComponentInChildren<engine::InputField>(*world->Find("Panel Registration"),
-                                                                                       "Input Player Name");
+  auto* input = ObjectTreeExtensions::FindNamedComponentInChildren<engine::InputField>(
+      *world->Find("Panel Registration"), "Input Player Name");
   ASSERT_NE(input, nullptr);
   input->text("   ");
   manager->RegisterNewPlayer();
@@ -49,8 +49,8 @@ TEST_F(MenuManagerTest, ABlankNameIsRefusedAndAPaddedOneKeptAsTyped) {
 
 TEST_F(MenuManagerTest, ANameOfUnicodeBlanksIsRefused) {
   OpenMenu();
-  auto* input = ObjectTreeExtensions::FindNamedComponentInChildren<engine::InputField>(*world->Find("Panel Registration"),
-                                                                                       "Input Player Name");
+  auto* input = ObjectTreeExtensions::FindNamedComponentInChildren<engine::InputField>(
+      *world->Find("Panel Registration"), "Input Player Name");
   input->text("\xC2\xA0\xE3\x80\x80 ");  // no-break space, ideographic space, space
   manager->RegisterNewPlayer();
   EXPECT_TRUE(DataContainer::Player::Guid().IsEmpty());
@@ -124,12 +124,10 @@ TEST_F(MenuManagerTest, EachPanelShowsAloneAndTheBossOnlyWithInformation) {
     std::vector<std::string> shown;
     MenuType type;
   };
-  const Case cases[] = {{"OpenShop", {"Panel Shop"}, MenuType::Shop},
-                        {"OpenSettings", {"Panel Settings"}, MenuType::Settings},
-                        {"OpenReward", {"Panel Reward"}, MenuType::Reward},
-                        {"OpenMap", {"Panel Map"}, MenuType::Map},
-                        {"OpenWeapon", {"Panel Weapons"}, MenuType::Weapon},
-                        {"OpenInfo", {"Panel Info", "Boss"}, MenuType::Info}};
+  const Case cases[] = {
+      {"OpenShop", {"Panel Shop"}, MenuType::Shop},        {"OpenSettings", {"Panel Settings"}, MenuType::Settings},
+      {"OpenReward", {"Panel Reward"}, MenuType::Reward},  {"OpenMap", {"Panel Map"}, MenuType::Map},
+      {"OpenWeapon", {"Panel Weapons"}, MenuType::Weapon}, {"OpenInfo", {"Panel Info", "Boss"}, MenuType::Info}};
   int clicks = 0;
   for (const Case& c : cases) {
     DataContainer::Player::Gold(DataContainer::Player::Gold() + 1);  // every panel change saves the profile
@@ -151,7 +149,8 @@ TEST_F(MenuManagerTest, TheBossOfTheChapterStandsSmallWithoutItsHealthBar) {
   EXPECT_TRUE(figure->ActiveSelf());
   EXPECT_EQ(figure->localScale, (engine::Vec3{0.45f, 0.45f, 0.45f}));
   EXPECT_EQ(figure->localPosition, (engine::Vec3{0, -0.6f, 0}));
-  EXPECT_FALSE(ObjectTreeExtensions::FindComponentInChildWithTag<HealthBar>(*figure, "Health Bar")->GetObject().ActiveSelf());
+  EXPECT_FALSE(
+      ObjectTreeExtensions::FindComponentInChildWithTag<HealthBar>(*figure, "Health Bar")->GetObject().ActiveSelf());
 }
 
 TEST_F(MenuManagerTest, PlayLeavesForTheGameOnceRegistered) {
@@ -204,7 +203,8 @@ TEST_F(MenuManagerTest, AMissingOrMalformedParameterFailsTheControllersCreation)
     OpenMenu();
     bool named = false;
     for (auto& line : engine::Log::Lines())
-      named = named || (line.find("Awake of MenuManager") != std::string::npos && line.find(c.expected) != std::string::npos);
+      named = named ||
+              (line.find("Awake of MenuManager") != std::string::npos && line.find(c.expected) != std::string::npos);
     EXPECT_TRUE(named) << c.code;
   }
 }

@@ -66,7 +66,8 @@ TEST(MapProgressTest, AChaptersLevelsSpreadOverItsMarks) {
     int32_t level, count, marks, expected;
   };
   const Case cases[] = {{0, 10, 9, 0}, {5, 10, 9, 4}, {10, 10, 9, 8}, {15, 15, 9, 8}, {3, 0, 9, 0}, {3, 10, 1, 0}};
-  for (const Case& c : cases) EXPECT_EQ(MapProgress::MarkOf(c.level, c.count, c.marks), c.expected) << c.level << "/" << c.count;
+  for (const Case& c : cases)
+    EXPECT_EQ(MapProgress::MarkOf(c.level, c.count, c.marks), c.expected) << c.level << "/" << c.count;
 }
 
 }  // namespace

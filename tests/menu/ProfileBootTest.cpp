@@ -46,7 +46,8 @@ class ProfileBootTest : public MenuTest {
     storedPlayer();
     if (Common::Variable::ConnectionType == ConnectionType::Online) {
       engine::KeyValueStore::SetString(PlayerStore::GuidKey, kGuid.ToString());
-      if (localCopy) engine::KeyValueStore::SetString(Service::PlayerSync::LocalCopyKey, Service::PlayerRecord::Compose());
+      if (localCopy)
+        engine::KeyValueStore::SetString(Service::PlayerSync::LocalCopyKey, Service::PlayerRecord::Compose());
     } else {
       PlayerStore::Write();
     }

@@ -35,9 +35,9 @@ TEST_F(RewardChestTest, TheCountdownShowsHoursWithinTheDayMinutesAndWholeSeconds
     TimeSpan left;
     const char* shown;
   };
-  for (const Case c : {Case{TimeSpan::FromHours(25), "01:00:00"},
-                       Case{TimeSpan::FromSeconds(3 * 3600 + 59 * 60 + 59.7), "03:59:59"},
-                       Case{TimeSpan::FromMinutes(61), "01:01:00"}}) {
+  for (const Case c :
+       {Case{TimeSpan::FromHours(25), "01:00:00"}, Case{TimeSpan::FromSeconds(3 * 3600 + 59 * 60 + 59.7), "03:59:59"},
+        Case{TimeSpan::FromMinutes(61), "01:01:00"}}) {
     OpenWithRewardIn(c.left);
     EXPECT_EQ(Time(), c.shown);
     EXPECT_EQ(Chest(), "closed");

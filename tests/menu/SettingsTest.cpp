@@ -39,16 +39,19 @@ class SettingsTest : public ::testing::Test {
   std::string Switch(const std::string& name, float track, float knob, bool isOn) {
     const std::string path = "Canvas/Panel/" + name;
     return R"({ "name": ")" + name + R"(", "rect": { "size": [)" + std::to_string(track) + R"(, 120] },
-        "components": [ { "type": "ToggleButton", "isOn": )" + (isOn ? "true" : "false") + R"(,
-                          "On": { "object": ")" + path + R"(/On" }, "Off": { "object": ")" + path + R"(/Off" } } ],
+        "components": [ { "type": "ToggleButton", "isOn": )" +
+           (isOn ? "true" : "false") + R"(,
+                          "On": { "object": ")" +
+           path + R"(/On" }, "Off": { "object": ")" + path + R"(/Off" } } ],
         "children": [
-          { "name": "On", "rect": { "size": [)" + std::to_string(knob) + R"(, 100] }, "components": [ { "type": "Image" }, { "type": "Button" } ] },
+          { "name": "On", "rect": { "size": [)" +
+           std::to_string(knob) + R"(, 100] }, "components": [ { "type": "Image" }, { "type": "Button" } ] },
           { "name": "Off", "rect": { "size": [60, 100] }, "components": [ { "type": "Image" }, { "type": "Button" } ] } ] })";
   }
   void Spawn(bool musicStoredOn, bool soundStoredOn) {
     world.Spawn(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
-        { "name": "Panel", "children": [ )" + Switch("Music", 310, 100, musicStoredOn) + "," +
-                Switch("Sound", 310, 100, soundStoredOn) + R"(,
+        { "name": "Panel", "children": [ )" +
+                Switch("Music", 310, 100, musicStoredOn) + "," + Switch("Sound", 310, 100, soundStoredOn) + R"(,
           { "name": "Controller", "components": [ { "type": "Settings",
               "ToggleMusic": { "object": "Canvas/Panel/Music" }, "ToggleSound": { "object": "Canvas/Panel/Sound" } } ] } ] } ] } ] })");
     music = world.FindComponent<ToggleButton>("Music");
@@ -88,7 +91,8 @@ TEST_F(SettingsTest, TheSwitchesEndUpShowingTheFlagsWhateverTheirDescriptionSays
 
 TEST_F(SettingsTest, ALonelySwitchFlipsItsDescribedStateOnItsFirstFrame) {
   world.Spawn(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
-      { "name": "Panel", "children": [ )" + Switch("Music", 310, 100, true) + R"( ] } ] } ] })");
+      { "name": "Panel", "children": [ )" +
+              Switch("Music", 310, 100, true) + R"( ] } ] } ] })");
   music = world.FindComponent<ToggleButton>("Music");
   world.Step();
   EXPECT_EQ(Shows(*music), "off@-95");

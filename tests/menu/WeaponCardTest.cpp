@@ -43,7 +43,8 @@ class WeaponCardTest : public MenuTest {
     return ObjectTreeExtensions::FindNamedComponentInChildren<engine::RichText>(card.GetObject(), name)->text();
   }
   void Press(const std::string& code) {
-    auto* back = ObjectTreeExtensions::FindNamedComponentInChildren<engine::Button>(Card(code).GetObject(), "Back Button");
+    auto* back =
+        ObjectTreeExtensions::FindNamedComponentInChildren<engine::Button>(Card(code).GetObject(), "Back Button");
     ASSERT_TRUE(back->Press());
   }
   engine::Object* UnlockPopup() const { return world->Find("Popup Unlock Weapon"); }
@@ -68,13 +69,16 @@ TEST_F(WeaponCardTest, ColoursFollowOwnedSelectedAndLocked) {
     engine::Color back, tint, weapon;
     bool costShown, lockShown;
   };
-  for (const Case c : {Case{"A001", kSelectedBack, kWhite, kWhite, true, false}, Case{"A002", kDim, kDim, kBlack, true, false},
-                       Case{"A004", kDim, kDim, kBlack, false, true}}) {
+  for (const Case c : {Case{"A001", kSelectedBack, kWhite, kWhite, true, false},
+                       Case{"A002", kDim, kDim, kBlack, true, false}, Case{"A004", kDim, kDim, kBlack, false, true}}) {
     WeaponCard& card = Card(c.code);
     EXPECT_EQ(Named(card, "Back Button").color, c.back) << c.code;
     EXPECT_EQ(Named(card, "Image Weapon").color, c.weapon) << c.code;
-    if (c.costShown) EXPECT_EQ(Named(card, "Coin").color, c.tint) << c.code;  // hidden parts are left alone
-    EXPECT_EQ(ObjectTreeExtensions::FindNamedComponentInChildren<engine::RichText>(card.GetObject(), "Title")->color, c.tint);
+    if (c.costShown) {
+      EXPECT_EQ(Named(card, "Coin").color, c.tint) << c.code;  // hidden parts are left alone
+    }
+    EXPECT_EQ(ObjectTreeExtensions::FindNamedComponentInChildren<engine::RichText>(card.GetObject(), "Title")->color,
+              c.tint);
     EXPECT_EQ(card.Cost->GetObject().ActiveSelf(), c.costShown) << c.code;
     EXPECT_EQ(card.Lock->GetObject().ActiveSelf(), c.lockShown) << c.code;
     EXPECT_EQ(Named(card, "Image Lock").color, kWhite) << c.code;  // the lock keeps its own colour
@@ -117,7 +121,8 @@ TEST_F(WeaponCardTest, PressingACardNotOwnedOffersItAndMarksItBeforeBuying) {
   EXPECT_EQ(Named(Card("A001"), "Back Button").color, kOwnedBack);
   EXPECT_TRUE(Card("A002").IsSelected);
   world->Step();  // the popup's first frame writes its message
-  EXPECT_EQ(UnlockPopup()->GetComponent<PopupUnlockWeapon>()->_message->text(), "Do you want to unlock \"Axe\" for 300 gold?");
+  EXPECT_EQ(UnlockPopup()->GetComponent<PopupUnlockWeapon>()->_message->text(),
+            "Do you want to unlock \"Axe\" for 300 gold?");
   engine::ui::PressButton(world->world(), "Button No");
   world->Step();
   EXPECT_EQ(UnlockPopup(), nullptr);

@@ -99,8 +99,7 @@ TEST_P(ApiServerTest, GetRefusesUnknownAndMalformedGuids) {
   std::string noHyphens = guid;
   std::erase(noHyphens, '-');
   for (const std::string& bad : {upper, noHyphens, guid.substr(1), guid + "0", "g" + guid.substr(1),
-                                 guid.substr(0, 8) + "+" + guid.substr(9), std::string("x"),
-                                 guid + "/extra"}) {
+                                 guid.substr(0, 8) + "+" + guid.substr(9), std::string("x"), guid + "/extra"}) {
     SCOPED_TRACE(bad);
     ExpectRefused(Get("/api/player/byguid/" + bad), 400, "GUID");
   }
@@ -128,10 +127,12 @@ TEST_P(ApiServerTest, BodiesThatAreNotPlayerRecordsAreRefusedWithAReasonAndChang
       {"empty body", raw(""), "not valid JSON"},
       {"not an object", raw("[1, 2]"), "not a JSON object"},
       {"a string", raw("\"Guid\""), "not a JSON object"},
-      {"invalid UTF-8", [](const std::string& g) {
+      {"invalid UTF-8",
+       [](const std::string& g) {
          std::string s = Record(g).dump();
          return s.replace(s.find("Zo"), 2, "Z\xff");
-       }, "not valid JSON"},
+       },
+       "not valid JSON"},
       {"Gold as text", changed([](json& r) { r["Gold"] = "12"; }), "\"Gold\""},
       {"Gold as a fraction", changed([](json& r) { r["Gold"] = 1.5; }), "\"Gold\""},
       {"Gold beyond 32 bits", changed([](json& r) { r["Gold"] = 2147483648LL; }), "\"Gold\""},
@@ -140,36 +141,53 @@ TEST_P(ApiServerTest, BodiesThatAreNotPlayerRecordsAreRefusedWithAReasonAndChang
       {"Name as a number", changed([](json& r) { r["Name"] = 5; }), "\"Name\""},
       {"NextRewardTime null", changed([](json& r) { r["NextRewardTime"] = nullptr; }), "\"NextRewardTime\""},
       {"OwnedWeapons as text", changed([](json& r) { r["OwnedWeapons"] = "A001;"; }), "\"OwnedWeapons\""},
-      {"OwnedWeapons with a number", changed([](json& r) { r["OwnedWeapons"] = {"A001", 2}; }), "\"OwnedWeapons\""},
-      {"SelectedWeapon as an array", changed([](json& r) { r["SelectedWeapon"] = json::array(); }), "\"SelectedWeapon\""},
+      {"OwnedWeapons with a number", changed([](json& r) {
+         r["OwnedWeapons"] = {"A001", 2};
+       }),
+       "\"OwnedWeapons\""},
+      {"SelectedWeapon as an array", changed([](json& r) { r["SelectedWeapon"] = json::array(); }),
+       "\"SelectedWeapon\""},
       {"Guid as a number", changed([](json& r) { r["Guid"] = 7; }), "\"Guid\""},
       {"Guid in upper case", changed([](json& r) {
          std::string g = r["Guid"];
          for (char& c : g) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
          r["Guid"] = g;
-       }), "\"Guid\""},
+       }),
+       "\"Guid\""},
       {"Guid in braces", changed([](json& r) { r["Guid"] = "{" + r["Guid"].get<std::string>() + "}"; }), "\"Guid\""},
       // What the game could not read back, or a store would keep other than it was sent.
       {"Name holding U+0000", changed([](json& r) { r["Name"] = std::string("Al\0ice", 6); }), "U+0000"},
       {"SelectedWeapon holding U+0000", changed([](json& r) { r["SelectedWeapon"] = std::string("\0", 1); }), "U+0000"},
-      {"OwnedWeapons element holding U+0000", changed([](json& r) { r["OwnedWeapons"] = {"A001", std::string("B\0", 2)}; }), "U+0000"},
+      {"OwnedWeapons element holding U+0000", changed([](json& r) {
+         r["OwnedWeapons"] = {"A001", std::string("B\0", 2)};
+       }),
+       "U+0000"},
       {"NextRewardTime not a date", changed([](json& r) { r["NextRewardTime"] = "tomorrow"; }), "\"NextRewardTime\""},
       {"NextRewardTime empty", changed([](json& r) { r["NextRewardTime"] = ""; }), "\"NextRewardTime\""},
-      {"NextRewardTime on 30 February", changed([](json& r) { r["NextRewardTime"] = "2026-02-30T10:00:00"; }), "\"NextRewardTime\""},
-      {"NextRewardTime in year 10000", changed([](json& r) { r["NextRewardTime"] = "10000-01-01T00:00:00"; }), "\"NextRewardTime\""},
-      {"NextRewardTime with text after it", changed([](json& r) { r["NextRewardTime"] = "2026-12-23T14:07:45 or so"; }), "\"NextRewardTime\""},
-      {"Gold beyond the double range", [](const std::string& g) {
+      {"NextRewardTime on 30 February", changed([](json& r) { r["NextRewardTime"] = "2026-02-30T10:00:00"; }),
+       "\"NextRewardTime\""},
+      {"NextRewardTime in year 10000", changed([](json& r) { r["NextRewardTime"] = "10000-01-01T00:00:00"; }),
+       "\"NextRewardTime\""},
+      {"NextRewardTime with text after it", changed([](json& r) { r["NextRewardTime"] = "2026-12-23T14:07:45 or so"; }),
+       "\"NextRewardTime\""},
+      {"Gold beyond the double range",
+       [](const std::string& g) {
          std::string s = Record(g).dump();
          return s.replace(s.find("1442"), 4, "1E400");
-       }, "beyond the range"},
-      {"an unknown member beyond the double range", [](const std::string& g) {
+       },
+       "beyond the range"},
+      {"an unknown member beyond the double range",
+       [](const std::string& g) {
          json r = Record(g);
          r["Extra"] = 1;
          std::string s = r.dump();
          return s.replace(s.find("\"Extra\":1"), 9, "\"Extra\":-1e999");
-       }, "beyond the range"},
-      {"a NUL byte after the record", [](const std::string& g) { return Record(g).dump() + std::string("\0{}", 3); }, "NUL"},
-      {"a second value after the record", [](const std::string& g) { return Record(g).dump() + " {}"; }, "not valid JSON"},
+       },
+       "beyond the range"},
+      {"a NUL byte after the record", [](const std::string& g) { return Record(g).dump() + std::string("\0{}", 3); },
+       "NUL"},
+      {"a second value after the record", [](const std::string& g) { return Record(g).dump() + " {}"; },
+       "not valid JSON"},
   };
   for (const char* member : {"Gold", "Guid", "Level", "Name", "NextRewardTime", "OwnedWeapons", "SelectedWeapon"})
     cases.push_back({member, changed([member](json& r) { r.erase(member); }), member});
@@ -249,10 +267,10 @@ TEST_P(ApiServerTest, BodyIsReadAsTheRecordWhateverItsContentType) {
     EXPECT_EQ(res->status, 201) << res->body;
   }
   json record = Record(NewGuid());
-  ExpectRefused(Post("/api/player", "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n" +
-                                        record.dump() + "\r\n--b--\r\n",
-                     "multipart/form-data; boundary=b"),
-                400, "multipart");
+  ExpectRefused(
+      Post("/api/player", "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n" + record.dump() + "\r\n--b--\r\n",
+           "multipart/form-data; boundary=b"),
+      400, "multipart");
   EXPECT_EQ(Stored(record["Guid"]), 404);
 }
 
@@ -296,7 +314,7 @@ TEST_P(ApiServerTest, LogHasOneLinePerRequestWithoutTheRecordsContents) {
   Put("/api/player/byguid", record.dump());
   Get("/api/player/byguid/" + guid);
   Get("/api/player/byguid/not%0Aa%20guid");
-  Get("/api/player/" + guid);                        // mis-routed: the GUID is cut all the same
+  Get("/api/player/" + guid);  // mis-routed: the GUID is cut all the same
   Get("/api/player/byguid/" + guid + "/more");
   Put("/api/player/byguid/" + guid, record.dump());
   Post("/api/player", "{broken");
@@ -370,8 +388,8 @@ TEST_P(ApiServerTest, ConcurrentRequestsAllLand) {
         auto put = Put("/api/player/byguid", r.dump());
         auto got = Get("/api/player/byguid/" + r["Guid"].get<std::string>());
         auto parameters = Get("/api/parameter");
-        if (!put || put->status != 200 || !got || got->status != 200 || json::parse(got->body) != r ||
-            !parameters || parameters->status != 200)
+        if (!put || put->status != 200 || !got || got->status != 200 || json::parse(got->body) != r || !parameters ||
+            parameters->status != 200)
           ++failures[t];
       }
     });
@@ -382,8 +400,7 @@ TEST_P(ApiServerTest, ConcurrentRequestsAllLand) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ApiServerTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
-                         StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, ApiServerTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);
 
 }  // namespace
 }  // namespace servertest

@@ -61,8 +61,7 @@ TEST(ServerCommandLine, ServesADatabaseItCreatesInWalModeUntilSigterm) {
   EXPECT_NE(server.Output().find("GET /api/parameter 200"), std::string::npos) << server.Output();
 
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((server.Folder() / "players.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(sqlite3_open_v2((server.Folder() / "players.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
   sqlite3_stmt* mode = nullptr;
   sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr);
   ASSERT_EQ(sqlite3_step(mode), SQLITE_ROW);

@@ -85,14 +85,14 @@ TEST(ServerConnections, KeptAliveConnectionServesManyRequestsAndClosesOnceIdle) 
 
 TEST(ServerConnections, ExpectContinueIsAnsweredBeforeTheBodyIsSent) {
   RunningServer server;
-  const std::string body =
-      R"({"Gold":1,"Guid":"3f2504e0-4f89-41d3-9a0c-0305e82c3301","Level":2,"Name":"Ann",)"
-      R"("NextRewardTime":"2026-12-23T14:07:45","OwnedWeapons":[],"SelectedWeapon":""})";
+  const std::string body = R"({"Gold":1,"Guid":"3f2504e0-4f89-41d3-9a0c-0305e82c3301","Level":2,"Name":"Ann",)"
+                           R"("NextRewardTime":"2026-12-23T14:07:45","OwnedWeapons":[],"SelectedWeapon":""})";
   int fd = ConnectLoopback(server.port);
   ASSERT_GE(fd, 0);
   std::string interim = Exchange(fd,
                                  "POST /api/player HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                                 "Expect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n",
+                                 "Expect: 100-continue\r\nContent-Length: " +
+                                     std::to_string(body.size()) + "\r\n\r\n",
                                  500ms);
   EXPECT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
   std::string reply = Exchange(fd, body, 500ms);

@@ -8,9 +8,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 
@@ -35,10 +35,12 @@ TEST(SqliteFileUnderTheService, WritesAfterTheFileIsDeletedOrReplacedGet503AndTh
   };
   const Case cases[] = {
       {"deleted", [](const fs::path& db) { fs::remove(db); }, "players.db was deleted"},
-      {"replaced", [](const fs::path& db) {
+      {"replaced",
+       [](const fs::path& db) {
          fs::copy_file(db, db.string() + ".copy");
          fs::rename(db.string() + ".copy", db);
-       }, "players.db was replaced"},
+       },
+       "players.db was replaced"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

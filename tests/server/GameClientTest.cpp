@@ -6,14 +6,14 @@
 #include "common/Constants.h"
 #include "common/DateTime.h"
 #include "common/Guid.h"
+#include "core/Log.h"
 #include "core/ProcessState.h"
 #include "data/ParameterService.h"
 #include "data/Parameters.h"
 #include "data/Player.h"
 #include "data/PlayerService.h"
-#include "data/Variable.h"
-#include "core/Log.h"
 #include "data/PlayerSync.h"
+#include "data/Variable.h"
 #include "net/Http.h"
 #include "net/HttpClient.h"
 #include "store/DataFolder.h"
@@ -94,10 +94,13 @@ TEST_P(GameClientTest, RegisteredProfileIsSavedAndLoadedInALaterRun) {
 
   auto stored = Get("/api/player/byguid/" + guid.ToString());
   ASSERT_TRUE(stored);
-  EXPECT_EQ(nlohmann::json::parse(stored->body),
-            (nlohmann::json{{"Gold", 57}, {"Guid", guid.ToString()}, {"Level", 3}, {"Name", "Zoë"},
-                            {"NextRewardTime", "2026-12-23T18:07:45"},
-                            {"OwnedWeapons", {"A001", "B002"}}, {"SelectedWeapon", "B002"}}));
+  EXPECT_EQ(nlohmann::json::parse(stored->body), (nlohmann::json{{"Gold", 57},
+                                                                 {"Guid", guid.ToString()},
+                                                                 {"Level", 3},
+                                                                 {"Name", "Zoë"},
+                                                                 {"NextRewardTime", "2026-12-23T18:07:45"},
+                                                                 {"OwnedWeapons", {"A001", "B002"}},
+                                                                 {"SelectedWeapon", "B002"}}));
 
   Restart();
   goOnline();
@@ -145,8 +148,7 @@ TEST_P(GameClientTest, RefusalsReachTheGameAsErrorStatuses) {
   EXPECT_EQ(Player::Name(), "Zoë");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, GameClientTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
-                         StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, GameClientTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);
 
 }  // namespace
 }  // namespace servertest

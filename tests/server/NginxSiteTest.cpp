@@ -1,7 +1,7 @@
 // The sample nginx site of deploy/ on loopback: Debian's nginx run in a temp folder (it needs no
-// root there: a high port, every path in the folder) with the site as it is shipped (only its port, web folder and instance ports replaced), in front
-// of two service instances on one PostgreSQL database: the API is balanced over both and survives
-// one of them stopping, and the web folder is served with its types and gzip.
+// root there: a high port, every path in the folder) with the site as it is shipped (only its port, web folder and
+// instance ports replaced), in front of two service instances on one PostgreSQL database: the API is balanced over both
+// and survives one of them stopping, and the web folder is served with its types and gzip.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -52,14 +52,24 @@ class Nginx {
     std::ofstream(folder / "site.conf") << site;
     std::ofstream(folder / "nginx.conf") << "daemon off;\n"
                                             "worker_processes 1;\n"
-                                            "pid " << (folder / "nginx.pid").string() << ";\n"
-                                            "error_log " << (folder / "error.log").string() << " warn;\n"
+                                            "pid "
+                                         << (folder / "nginx.pid").string()
+                                         << ";\n"
+                                            "error_log "
+                                         << (folder / "error.log").string()
+                                         << " warn;\n"
                                             "events { worker_connections 256; }\n"
                                             "http {\n"
                                             "  access_log off;\n"
-                                            "  client_body_temp_path " << (folder / "body").string() << ";\n"
-                                            "  proxy_temp_path " << (folder / "proxy").string() << ";\n"
-                                            "  include " << (folder / "site.conf").string() << ";\n"
+                                            "  client_body_temp_path "
+                                         << (folder / "body").string()
+                                         << ";\n"
+                                            "  proxy_temp_path "
+                                         << (folder / "proxy").string()
+                                         << ";\n"
+                                            "  include "
+                                         << (folder / "site.conf").string()
+                                         << ";\n"
                                             "}\n";
     std::string conf = (folder / "nginx.conf").string(), prefix = folder.string() + "/";
     std::string errors = (folder / "error.log").string();  // -e: not the system's log, even at start
@@ -103,10 +113,11 @@ TEST(NginxSite, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFolder) {
 
   int front = FreeLoopbackPort();
   std::string site = readFile(fs::path(GAPSTRIKE_SOURCE_DIR) / "deploy/nginx/gapstrike.conf");
-  for (auto [from, to] : {std::pair<std::string, std::string>{"listen 80;", "listen 127.0.0.1:" + std::to_string(front) + ";"},
-                          {"/srv/gapstrike/web", (folder / "web").string()},
-                          {"127.0.0.1:10001", "127.0.0.1:" + std::to_string(ports[0])},
-                          {"127.0.0.1:10002", "127.0.0.1:" + std::to_string(ports[1])}}) {
+  for (auto [from, to] :
+       {std::pair<std::string, std::string>{"listen 80;", "listen 127.0.0.1:" + std::to_string(front) + ";"},
+        {"/srv/gapstrike/web", (folder / "web").string()},
+        {"127.0.0.1:10001", "127.0.0.1:" + std::to_string(ports[0])},
+        {"127.0.0.1:10002", "127.0.0.1:" + std::to_string(ports[1])}}) {
     ASSERT_NE(site.find(from), std::string::npos) << "the sample site no longer has " << from;
     site = replaceAll(site, from, to);
   }
@@ -116,8 +127,10 @@ TEST(NginxSite, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFolder) {
   client.set_decompress(false);
   bool up = false;
   for (int i = 0; i < 200 && !up; ++i) {
-    if (auto res = client.Get("/index.html")) up = true;
-    else std::this_thread::sleep_for(20ms);
+    if (auto res = client.Get("/index.html"))
+      up = true;
+    else
+      std::this_thread::sleep_for(20ms);
   }
   ASSERT_TRUE(up) << nginx.ErrorLog();
 
@@ -146,7 +159,8 @@ TEST(NginxSite, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFolder) {
   for (auto& instance : instances)
     EXPECT_NE(instance->Output().find("GET /api/player/byguid/" + record["Guid"].get<std::string>().substr(0, 8)),
               std::string::npos)
-        << "both instances served reads:\n" << instance->Output();
+        << "both instances served reads:\n"
+        << instance->Output();
 
   // One instance only: every request still gets through.
   ServerProcess second({"--listen", "127.0.0.1:" + std::to_string(ports[1]), "--postgres", conninfo});

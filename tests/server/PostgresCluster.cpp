@@ -50,8 +50,7 @@ pid_t spawn(const passwd* user, const std::vector<std::string>& args, const std:
   int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
   dup2(fd, 1);
   dup2(fd, 2);
-  if (user && (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0))
-    _exit(126);
+  if (user && (setgroups(0, nullptr) != 0 || setgid(user->pw_gid) != 0 || setuid(user->pw_uid) != 0)) _exit(126);
   prctl(PR_SET_PDEATHSIG, SIGQUIT);
   if (getppid() != parent) _exit(1);
   execv(argv[0], argv.data());
@@ -100,8 +99,9 @@ PostgresCluster::PostgresCluster() {
   }
   std::string data = _folder + "/data", log = _folder + "/log";
 
-  pid_t initdb = spawn(user, {(bin / "initdb").string(), "-D", data, "-U", "postgres", "--auth=trust",
-                              "--no-sync", "-E", "UTF8", "--locale=C"},
+  pid_t initdb = spawn(user,
+                       {(bin / "initdb").string(), "-D", data, "-U", "postgres", "--auth=trust", "--no-sync", "-E",
+                        "UTF8", "--locale=C"},
                        log);
   int status = 0;
   waitpid(initdb, &status, 0);
@@ -111,10 +111,11 @@ PostgresCluster::PostgresCluster() {
   }
 
   _port = FreeLoopbackPort();
-  _postmaster = spawn(user, {(bin / "postgres").string(), "-D", data, "-p", std::to_string(_port),
-                             "-k", _folder, "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off",
-                             "-c", "synchronous_commit=off", "-c", "full_page_writes=off"},
-                      log);
+  _postmaster = spawn(
+      user,
+      {(bin / "postgres").string(), "-D", data, "-p", std::to_string(_port), "-k", _folder, "-c",
+       "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "synchronous_commit=off", "-c", "full_page_writes=off"},
+      log);
   std::string info = conninfo("postgres");
   for (int i = 0; i < 300; ++i) {
     if (PQping(info.c_str()) == PQPING_OK) return;

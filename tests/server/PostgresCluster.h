@@ -2,8 +2,8 @@
 // loopback port, removed again at the end of the test program. Run as root, the cluster runs as the
 // "postgres" system user (postgres refuses root). The postmaster dies with the test program.
 #pragma once
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 namespace servertest {
 

@@ -47,8 +47,8 @@ std::string NewGuid() {
   static std::mutex mutex;
   std::lock_guard lock(mutex);
   uint64_t a = random(), b = random();
-  return fmt::format("{:08x}-{:04x}-4{:03x}-a{:03x}-{:012x}", a >> 32, (a >> 16) & 0xffff, a & 0xfff,
-                     b >> 52, b & 0xffffffffffffULL);
+  return fmt::format("{:08x}-{:04x}-4{:03x}-a{:03x}-{:012x}", a >> 32, (a >> 16) & 0xffff, a & 0xfff, b >> 52,
+                     b & 0xffffffffffffULL);
 }
 
 nlohmann::json Record(const std::string& guid) {
@@ -129,8 +129,7 @@ httplib::Result ServerFixture::Get(const std::string& path) {
   return client()->Get(path, {{"Content-Type", "application/json"}});
 }
 
-httplib::Result ServerFixture::Post(const std::string& path, const std::string& body,
-                                    const std::string& contentType) {
+httplib::Result ServerFixture::Post(const std::string& path, const std::string& body, const std::string& contentType) {
   return client()->Post(path, body, contentType.c_str());
 }
 

@@ -47,8 +47,8 @@ class WebFolderTest : public ::testing::Test {
     fs::create_symlink(_outside / "secret.txt", _site / "leak.txt");
     fs::create_symlink(_site / "index.html", _site / "home.html");
     _port = FreeLoopbackPort();
-    _server = std::make_unique<ServerProcess>(std::vector<std::string>{
-        "--listen", "127.0.0.1:" + std::to_string(_port), "--db", "players.db", "--web", _site.string()});
+    _server = std::make_unique<ServerProcess>(std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(_port),
+                                                                       "--db", "players.db", "--web", _site.string()});
     ASSERT_TRUE(_server->WaitUntilServing(_port)) << _server->Output();
   }
   void TearDown() override {
@@ -140,9 +140,15 @@ TEST_F(WebFolderTest, NothingOutsideTheFolderIsServed) {
     int status;
   };
   const Case cases[] = {
-      {"/../secret.txt", 400},       {"/%2e%2e/secret.txt", 400}, {"/sub/../../secret.txt", 400},
-      {"/sub/%2E%2E/%2E%2E/secret.txt", 400}, {"/leak.txt", 404}, {"/a%00.html", 400},
-      {"/..%5csecret.txt", 400},     {"/missing.js", 404},        {"/sub", 404},
+      {"/../secret.txt", 400},
+      {"/%2e%2e/secret.txt", 400},
+      {"/sub/../../secret.txt", 400},
+      {"/sub/%2E%2E/%2E%2E/secret.txt", 400},
+      {"/leak.txt", 404},
+      {"/a%00.html", 400},
+      {"/..%5csecret.txt", 400},
+      {"/missing.js", 404},
+      {"/sub", 404},
       {"/%zz", 400},
   };
   for (const Case& c : cases) {

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
 
+#include "anim/Curve.h"
+#include "core/Object.h"
 #include "core/Time.h"
 
 namespace engine {

@@ -16,6 +16,7 @@
 #include "anim/AnimatorController.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 
@@ -23,8 +24,6 @@ class Animator : public Component {
  public:
   const AnimatorController* Controller = nullptr;
 
-  Animator() = default;
-  Animator(const Animator& other) : Component(other), Controller(other.Controller) {}
   static void Reflect(TypeBuilder<Animator>& t);
 
   // Sets a trigger of the machine; fails when no transition of the controller uses it.

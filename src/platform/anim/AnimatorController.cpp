@@ -1,6 +1,12 @@
 // Reading and checking animation state machine assets (see AnimatorController.h).
 #include "anim/AnimatorController.h"
 
+#include <stddef.h>
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "anim/AssetReader.h"
+
 namespace engine {
 namespace {
 
@@ -23,7 +29,8 @@ int ResolveClip(const AssetReader& r, const Json& ref, const std::vector<Animati
   if (ref.is_number_integer()) {
     const int i = ref.get<int>();
     if (i < 0 || i >= static_cast<int>(clips.size()))
-      r.Fail("clip index " + std::to_string(i) + " is outside 0.." + std::to_string(static_cast<int>(clips.size()) - 1));
+      r.Fail("clip index " + std::to_string(i) + " is outside 0.." +
+             std::to_string(static_cast<int>(clips.size()) - 1));
     return i;
   }
   if (!ref.is_string()) r.Fail("\"clip\" must name a clip or give its index");
@@ -55,7 +62,8 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& doc, c
 
   if (doc.contains("clips")) {
     const Json& clips = r.Array(doc, "clips");
-    for (size_t i = 0; i < clips.size(); ++i) c->clips.push_back(ReadClip(r.At("clips[" + std::to_string(i) + "]"), clips[i]));
+    for (size_t i = 0; i < clips.size(); ++i)
+      c->clips.push_back(ReadClip(r.At("clips[" + std::to_string(i) + "]"), clips[i]));
   }
   for (auto& clip : c->clips) {
     c->animatesScale |= !clip.scale.Empty();

@@ -25,17 +25,18 @@
 #include <vector>
 
 #include "anim/Curve.h"
+#include "core/JsonFwd.h"
 #include "core/Types.h"
 
 namespace engine {
 
 struct AnimationClip {
   std::string name;
-  float length = 0;        // seconds
-  Curve<Vec2> scale;       // local scale (x, y)
-  Curve<float> rotation;   // local z rotation, degrees
-  Curve<Vec2> offset;      // local position relative to the rest position
-  Curve<Color> color;      // the tint the renderer applies to the object's sprite or image
+  float length = 0;       // seconds
+  Curve<Vec2> scale;      // local scale (x, y)
+  Curve<float> rotation;  // local z rotation, degrees
+  Curve<Vec2> offset;     // local position relative to the rest position
+  Curve<Color> color;     // the tint the renderer applies to the object's sprite or image
 };
 
 struct AnimatorState {

@@ -1,10 +1,15 @@
 // Playing skeletal armature animations on an object (see Armature.h).
 #include "anim/Armature.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
+#include "anim/Curve.h"
+#include "core/Object.h"
 #include "core/Time.h"
 
 namespace engine {
@@ -23,9 +28,7 @@ bool FadesOut(AnimationFadeOutMode mode, const ArmatureAnimationState& s, int la
 }
 }  // namespace
 
-bool ArmatureAnimationState::IsCompleted() const {
-  return playTimes > 0 && time >= playTimes * animation->duration;
-}
+bool ArmatureAnimationState::IsCompleted() const { return playTimes > 0 && time >= playTimes * animation->duration; }
 
 float ArmatureAnimationState::CurrentTime() const {
   const float d = animation->duration;

@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "anim/ArmatureData.h"
+#include "anim/Transform2D.h"
+#include "core/Assets.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 
@@ -29,13 +32,13 @@ struct ArmatureAnimationState {
   std::string name;
   int layer = 0;
   std::string group;
-  int playTimes = 1;     // 0 = loop
-  float time = 0;        // seconds played over all plays
-  float weight = 1;      // blend weight, 0..1
+  int playTimes = 1;  // 0 = loop
+  float time = 0;     // seconds played over all plays
+  float weight = 1;   // blend weight, 0..1
   bool fadingOut = false;
-  float fadeTime = 0;    // seconds of the running fade (0: none)
+  float fadeTime = 0;  // seconds of the running fade (0: none)
   float fadeElapsed = 0;
-  float fadeFrom = 0;    // the weight when the fade began
+  float fadeFrom = 0;  // the weight when the fade began
 
   // A counted animation that has played all its plays.
   bool IsCompleted() const;
@@ -50,8 +53,8 @@ struct ArmaturePartPose {
   std::string name;
   std::string spriteName;
   const Sprite* sprite = nullptr;
-  Vec3 position;        // world; z is the armature object's
-  float rotation = 0;   // world z rotation, degrees
+  Vec3 position;       // world; z is the armature object's
+  float rotation = 0;  // world z rotation, degrees
   Vec2 scale{1, 1};
   int order = 0;
 };
@@ -62,9 +65,6 @@ class Armature : public Component {
   std::string Animation;  // faded in on the first frame when not empty
   float TimeScale = 1;
 
-  Armature() = default;
-  Armature(const Armature& other)
-      : Component(other), Data(other.Data), Animation(other.Animation), TimeScale(other.TimeScale) {}
   static void Reflect(TypeBuilder<Armature>& t);
 
   // Fades in a named animation. fadeInTime < 0 and playTimes < 0 take the animation's own values;

@@ -1,6 +1,14 @@
 // Reading and checking skeletal armature assets (see ArmatureData.h).
 #include "anim/ArmatureData.h"
 
+#include <stddef.h>
+#include <algorithm>
+#include <exception>
+#include <nlohmann/json.hpp>
+#include <utility>
+
+#include "anim/AssetReader.h"
+
 namespace engine {
 namespace {
 
@@ -70,7 +78,8 @@ SkeletalAnimation ReadAnimation(const AssetReader& r, const Json& j, const Armat
       if (bone < 0) tr.Fail("not a bone of the armature");
       tr.Members(tracks, {"rotation", "translation", "scale"});
       BoneTrack& t = anim.bones[bone];
-      if (tracks.contains("rotation")) t.rotation = Curve<float>::Read(tr.At("rotation"), tracks["rotation"], anim.duration);
+      if (tracks.contains("rotation"))
+        t.rotation = Curve<float>::Read(tr.At("rotation"), tracks["rotation"], anim.duration);
       if (tracks.contains("translation"))
         t.translation = Curve<Vec2>::Read(tr.At("translation"), tracks["translation"], anim.duration);
       if (tracks.contains("scale")) t.scale = Curve<Vec2>::Read(tr.At("scale"), tracks["scale"], anim.duration);

@@ -28,6 +28,8 @@
 #include "anim/Curve.h"
 #include "anim/Transform2D.h"
 #include "core/Assets.h"
+#include "core/JsonFwd.h"
+#include "core/Types.h"
 
 namespace engine {
 
@@ -48,9 +50,9 @@ struct ArmaturePart {
 };
 
 struct BoneTrack {
-  Curve<float> rotation;  // degrees added to the rest rotation
+  Curve<float> rotation;    // degrees added to the rest rotation
   Curve<Vec2> translation;  // added to the rest position
-  Curve<Vec2> scale;      // multiplies the rest scale
+  Curve<Vec2> scale;        // multiplies the rest scale
 };
 
 struct SkeletalAnimation {

@@ -2,9 +2,12 @@
 #include "anim/AssetReader.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "core/Loader.h"
+#include "core/Reflection.h"
 
 namespace engine {
 
@@ -82,8 +85,7 @@ void AssetReader::Read(const Json& j, float& out) const {
 }
 
 void AssetReader::Read(const Json& j, Vec2& out) const {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-    Fail("expected [x, y]");
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) Fail("expected [x, y]");
   out = {j[0].get<float>(), j[1].get<float>()};
 }
 

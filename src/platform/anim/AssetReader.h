@@ -4,7 +4,9 @@
 #pragma once
 #include <initializer_list>
 #include <string>
+#include <utility>
 
+#include "core/JsonFwd.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
 
@@ -23,11 +25,11 @@ class AssetReader {
   const Json& Required(const Json& j, const char* key) const;
   const Json& Array(const Json& j, const char* key) const;  // a required array member
 
-  float Number(const Json& j, const char* key) const;                 // required
+  float Number(const Json& j, const char* key) const;  // required
   float Number(const Json& j, const char* key, float fallback) const;
   int Integer(const Json& j, const char* key, int fallback) const;
   bool Boolean(const Json& j, const char* key, bool fallback) const;
-  std::string Text(const Json& j, const char* key) const;             // required
+  std::string Text(const Json& j, const char* key) const;  // required
   std::string Text(const Json& j, const char* key, const std::string& fallback) const;
   Vec2 Vector(const Json& j, const char* key, Vec2 fallback) const;
 
@@ -35,8 +37,6 @@ class AssetReader {
   void Read(const Json& j, float& out) const;
   void Read(const Json& j, Vec2& out) const;
   void Read(const Json& j, Color& out) const;  // [r, g, b(, a)] in 0..1 or "#RRGGBB(AA)"
-
-  const std::string& File() const { return file_; }
 
   // JSON text to a document; fails naming the file.
   static Json ParseText(const std::string& text, const std::string& file);

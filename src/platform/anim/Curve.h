@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "anim/AssetReader.h"
+#include "core/JsonFwd.h"
 #include "core/Types.h"
 
 namespace engine {
@@ -47,32 +48,15 @@ class Curve {
     if (keys.empty()) return fallback;
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), t,
-                                 [](float time, const Keyframe<V>& k) { return time < k.time; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float time, const Keyframe<V>& k) { return time < k.time; });
     const Keyframe<V>& b = *next;
     const Keyframe<V>& a = *(next - 1);
     return Mix(a.value, b.value, ApplyEase(b.ease, (t - a.time) / (b.time - a.time)));
   }
 
   // Reads a track; key times must not decrease and must lie within 0..length.
-  static Curve Read(const AssetReader& r, const Json& j, float length) {
-    if (!j.is_array()) r.Fail("a track must be an array of keys");
-    Curve c;
-    for (size_t i = 0; i < j.size(); ++i) {
-      const AssetReader kr = r.At("key " + std::to_string(i));
-      kr.Members(j[i], {"time", "value", "ease"});
-      Keyframe<V> k;
-      k.time = kr.Number(j[i], "time");
-      if (k.time < 0 || k.time > length + 1e-6f)
-        kr.Fail("time " + Number(k.time) + " is outside 0.." + Number(length));
-      if (!c.keys.empty() && k.time < c.keys.back().time)
-        kr.Fail("time " + Number(k.time) + " comes before the previous key's " + Number(c.keys.back().time));
-      kr.At("value").Read(kr.Required(j[i], "value"), k.value);
-      k.ease = ReadEase(kr, kr.Text(j[i], "ease", "linear"));
-      c.keys.push_back(k);
-    }
-    return c;
-  }
+  static Curve Read(const AssetReader& r, const Json& j, float length);  // defined for float, Vec2, Color
 
  private:
   static std::string Number(float v) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cmath>
 
+#include "core/Angles.h"
 #include "core/Types.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ struct Transform2D {
 
   // A point given in this placement's local space, in the parent's space.
   Vec2 Apply(Vec2 local) const {
-    const float rad = rotation * 3.14159265358979f / 180.0f;
+    const float rad = rotation * kDegToRad;
     const float c = std::cos(rad), s = std::sin(rad);
     const Vec2 scaled{local.x * scale.x, local.y * scale.y};
     return {position.x + c * scaled.x - s * scaled.y, position.y + s * scaled.x + c * scaled.y};

@@ -1,6 +1,8 @@
 // The current audio device and the numbering of voices (see AudioDevice.h).
 #include "audio/AudioDevice.h"
 
+#include <utility>
+
 #include "audio/NullAudioDevice.h"
 #include "core/ProcessState.h"
 

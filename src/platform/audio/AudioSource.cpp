@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "audio/AudioDevice.h"
 #include "audio/AudioSystem.h"
@@ -11,9 +12,6 @@
 #include "core/World.h"
 
 namespace engine {
-
-AudioSource::AudioSource(const AudioSource& o)
-    : Component(o), clip(o.clip), loop(o.loop), playOnAwake(o.playOnAwake), volume_(o.volume_), mute_(o.mute_) {}
 
 AudioSource::~AudioSource() {
   if (voice_) AudioDevice::Current().Stop(voice_);

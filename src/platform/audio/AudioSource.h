@@ -5,7 +5,9 @@
 #pragma once
 #include "core/Assets.h"
 #include "core/Component.h"
+#include "core/Object.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 
@@ -15,8 +17,6 @@ class AudioSource final : public Component {
   bool loop = false;
   bool playOnAwake = true;
 
-  AudioSource() = default;
-  AudioSource(const AudioSource& other);
   ~AudioSource() override;
 
   float Volume() const { return volume_; }

@@ -1,6 +1,7 @@
 // engine::AudioSystem: the playing sources of a world. At the end of each frame it frees the
 // device voices of sources whose clips have ended.
 #pragma once
+#include <stddef.h>
 #include <vector>
 
 #include "core/Ref.h"

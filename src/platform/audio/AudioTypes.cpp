@@ -2,10 +2,13 @@
 #include "audio/AudioTypes.h"
 
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <typeindex>
 
 #include "audio/AudioSource.h"
 #include "audio/ClipRecipe.h"
+#include "core/Assets.h"
 #include "core/Loader.h"
 #include "core/Reflection.h"
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 
@@ -13,7 +14,6 @@
 
 namespace engine {
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kMaxSeconds = 600;
 
 enum class Wave { Sine, Square, Triangle, Saw, Noise };
@@ -81,7 +81,8 @@ void ReadFrequency(const Json& j, const Place& at, Tone& t) {
   }
   const Json& f = j["freq"];
   auto one = [&](const Json& v, const Place& p) {
-    if (!v.is_number() || !(v.get<double>() >= 1 && v.get<double>() <= 20000)) p.Fail("expected a frequency of 1 to 20000 Hz");
+    if (!v.is_number() || !(v.get<double>() >= 1 && v.get<double>() <= 20000))
+      p.Fail("expected a frequency of 1 to 20000 Hz");
     return v.get<double>();
   };
   if (f.is_array()) {
@@ -107,8 +108,10 @@ double NoteFrequency(const std::string& token) {
   if (token.size() < 2 || token[0] < 'A' || token[0] > 'G') return 0;
   int semitone = kSemitone[token[0] - 'A'];
   size_t i = 1;
-  if (token[i] == '#') ++semitone, ++i;
-  else if (token[i] == 'b') --semitone, ++i;
+  if (token[i] == '#')
+    ++semitone, ++i;
+  else if (token[i] == 'b')
+    --semitone, ++i;
   if (i + 1 != token.size() || token[i] < '0' || token[i] > '8') return 0;
   const int midi = 12 * (token[i] - '0' + 1) + semitone;
   return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
@@ -159,7 +162,7 @@ void Mix(const Tone& t, std::vector<float>& out, bool wrap) {
     const double dt = f / sr;
     double v = 0;
     switch (t.wave) {
-      case Wave::Sine: v = std::sin(2 * kPi * phase); break;
+      case Wave::Sine: v = std::sin(2 * std::numbers::pi * phase); break;
       case Wave::Triangle: v = 1.0 - 4.0 * std::fabs(phase - 0.5); break;
       case Wave::Saw: v = 2.0 * phase - 1.0 - PolyBlep(phase, dt); break;
       case Wave::Square: {
@@ -171,7 +174,7 @@ void Mix(const Tone& t, std::vector<float>& out, bool wrap) {
       case Wave::Noise: {
         const double white = (NextNoise(noise) / 4294967295.0) * 2.0 - 1.0;
         if (f > 0) {
-          low += (1.0 - std::exp(-2 * kPi * f / sr)) * (white - low);
+          low += (1.0 - std::exp(-2 * std::numbers::pi * f / sr)) * (white - low);
           v = low * 1.5;  // the filter takes level away; give some back
         } else {
           v = white;
@@ -245,7 +248,8 @@ void ReadMusic(const Json& m, const Place& at, std::vector<Tone>& tones, double&
         if (!notes.empty() && notes.back().first + notes.back().steps == steps) ++notes.back().steps;
         ++steps;
       } else if (tok == "x") {
-        if (base.wave != Wave::Noise) p.At("pattern").Fail("\"x\" at step " + std::to_string(steps + 1) + " is for noise voices");
+        if (base.wave != Wave::Noise)
+          p.At("pattern").Fail("\"x\" at step " + std::to_string(steps + 1) + " is for noise voices");
         notes.push_back({0, steps++, 1});
       } else {
         const double f = NoteFrequency(tok);
@@ -298,8 +302,10 @@ std::shared_ptr<AudioClip> ClipRecipe::Render(const Json& recipe, const std::str
   const double gain = Number(recipe, "gain", top, 1, 0, 4);
   std::vector<Tone> tones;
   double length = 0;
-  if (music) ReadMusic(recipe["music"], top.At("music"), tones, length);
-  else ReadLayers(recipe["layers"], top.At("layers"), tones, length);
+  if (music)
+    ReadMusic(recipe["music"], top.At("music"), tones, length);
+  else
+    ReadLayers(recipe["layers"], top.At("layers"), tones, length);
   if (length > kMaxSeconds) top.Fail("the sound lasts longer than 600 s");
 
   auto clip = std::make_shared<AudioClip>();
@@ -321,7 +327,8 @@ std::shared_ptr<AudioClip> ClipRecipe::Render(const Json& recipe, const std::str
   // A device that plays gets the samples rendered on the worker thread from now; the silent one
   // never asks for them, so they are rendered only if something else does.
   const bool plays = std::string(AudioDevice::Current().Name()) != "null";
-  clip->SetPending(count, plays ? ClipWorker::Render(std::move(render)) : std::async(std::launch::deferred, std::move(render)).share());
+  clip->SetPending(count, plays ? ClipWorker::Render(std::move(render))
+                                : std::async(std::launch::deferred, std::move(render)).share());
   return clip;
 }
 

@@ -1,6 +1,8 @@
 // The silent audio device that records what was played (see NullAudioDevice.h).
 #include "audio/NullAudioDevice.h"
 
+#include <utility>
+
 #include "core/Assets.h"
 
 namespace engine {

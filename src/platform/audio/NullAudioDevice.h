@@ -1,6 +1,7 @@
 // engine::NullAudioDevice: the silent device of tests and headless runs. It keeps every start in
 // order (clip name, volume, mute, loop) and the voices playing now with their current volume.
 #pragma once
+#include <stddef.h>
 #include <map>
 #include <string>
 #include <vector>

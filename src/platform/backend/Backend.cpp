@@ -3,16 +3,21 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
+#include <stddef.h>
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <optional>
+#include <system_error>
 
 #include "audio/AudioDevice.h"
 #include "audio/SdlAudioDevice.h"
 #include "backend/ServicesOverlay.h"
 #include "core/Log.h"
+#include "core/Types.h"
 #include "core/World.h"
 #include "render/Renderer.h"
 #include "ui/EventSystem.h"
@@ -28,9 +33,9 @@ bool EnvSet(const char* name) {
 struct Backend::Impl {
   BackendOptions options;
   SDL_Window* window = nullptr;
-  SDL_Surface* surface = nullptr;   // headless frame
+  SDL_Surface* surface = nullptr;  // headless frame
   SDL_Renderer* sdl = nullptr;
-  SDL_Texture* frame = nullptr;     // windowed frame, kept for screenshots
+  SDL_Texture* frame = nullptr;  // windowed frame, kept for screenshots
   int frameW = 0, frameH = 0;
   bool vsync = false;
   bool hasFrame = false;
@@ -108,7 +113,8 @@ struct Backend::Impl {
       frame = nullptr;
     } else if (!frame || w != frameW || h != frameH) {
       if (frame) SDL_DestroyTexture(frame);
-      frame = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+      frame =
+          SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
     }
     if (w != frameW || h != frameH) hasFrame = false;
     frameW = w;
@@ -156,8 +162,10 @@ bool Backend::DisplayAvailable() {
 Backend::Backend(const BackendOptions& options) : impl_(std::make_unique<Impl>()) {
   impl_->options = options;
   if (options.width <= 0 || options.height <= 0) throw BackendError("the frame size must be positive");
-  if (options.headless) impl_->OpenHeadless();
-  else impl_->OpenWindow();
+  if (options.headless)
+    impl_->OpenHeadless();
+  else
+    impl_->OpenWindow();
   impl_->renderer = std::make_unique<Renderer>(impl_->sdl);
   if (!options.headless) impl_->EnsureFrame();
 }
@@ -174,8 +182,10 @@ bool Backend::HasFrame() const { return impl_->hasFrame; }
 
 void Backend::Attach(World& world) {
   world.onDraw = [this, &world] {
-    if (impl_->drawFrames) Draw(world);
-    else impl_->hasFrame = false;
+    if (impl_->drawFrames)
+      Draw(world);
+    else
+      impl_->hasFrame = false;
   };
   ServicesOverlay::Install(world);
 }
@@ -234,35 +244,34 @@ bool Backend::PollInput(World& world) {
   // Text input runs while an input field is focused (on phones it brings up the keyboard).
   const bool wantText = EventSystem::Of(world).FocusedField() != nullptr;
   if (wantText != m.textInput) {
-    if (wantText) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    if (wantText)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
     m.textInput = wantText;
   }
   bool quit = false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT:
-        quit = true;
-        break;
+      case SDL_QUIT: quit = true; break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_BACKSPACE) in.backspace = true;
         if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) in.PressKey(Key::Back);
-        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) in.PressKey(Key::Enter);
-        else if (e.key.keysym.sym == SDLK_SPACE) in.PressKey(Key::Space);
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+          in.PressKey(Key::Back);
+        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+          in.PressKey(Key::Enter);
+        else if (e.key.keysym.sym == SDLK_SPACE)
+          in.PressKey(Key::Space);
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
             e.window.event == SDL_WINDOWEVENT_MINIMIZED)
           in.focusLost = true;
         break;
-      case SDL_APP_WILLENTERBACKGROUND:
-        in.focusLost = true;
-        break;
-      case SDL_TEXTINPUT:
-        in.text += e.text.text;
-        break;
+      case SDL_APP_WILLENTERBACKGROUND: in.focusLost = true; break;
+      case SDL_TEXTINPUT: in.text += e.text.text; break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
         m.position = m.WindowToCanvas(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
@@ -295,8 +304,7 @@ bool Backend::PollInput(World& world) {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   in.pointerHeld = m.held;
@@ -313,7 +321,8 @@ std::vector<uint32_t> Backend::ReadFrame() {
   out.resize(static_cast<size_t>(w) * h);
   if (m.options.headless) {
     for (int y = 0; y < h; ++y) {
-      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.surface->pixels) + y * m.surface->pitch);
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.surface->pixels) + y * m.surface->pitch);
       std::copy(row, row + w, out.begin() + static_cast<ptrdiff_t>(y) * w);
     }
   } else {

@@ -1,17 +1,23 @@
 // ServicesOverlay: the stand-in advert panel and store sheet, built from UI objects.
 #include "backend/ServicesOverlay.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 #include <string>
+#include <vector>
 
 #include "core/Assets.h"
+#include "core/Types.h"
 #include "core/World.h"
+#include "services/Product.h"
 #include "services/StandIn.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
 #include "ui/RectLayout.h"
+#include "ui/UiEnums.h"
 
 namespace engine {
 namespace {
@@ -54,8 +60,8 @@ Text* AddText(World& w, Object* parent, const char* name, const std::string& tex
   return t;
 }
 
-Button* AddButton(World& w, Object* parent, const char* name, const char* sprite, const std::string& label,
-                  Vec2 size, Vec2 position, Color fallback) {
+Button* AddButton(World& w, Object* parent, const char* name, const char* sprite, const std::string& label, Vec2 size,
+                  Vec2 position, Color fallback) {
   Object* o = Rect(w, parent, name, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position);
   AddImage(o, sprite, fallback);
   Button* b = o->AddComponent<Button>();

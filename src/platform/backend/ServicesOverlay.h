@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "core/Component.h"
+#include "core/Object.h"
 #include "core/Ref.h"
 
 namespace engine {

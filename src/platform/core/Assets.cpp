@@ -1,6 +1,11 @@
 // The asset registry: lookup by kind and name, and the loaders (see Assets.h).
 #include "core/Assets.h"
 
+#include <stddef.h>
+#include <map>
+#include <type_traits>
+#include <utility>
+
 namespace engine {
 namespace {
 struct Entry {
@@ -47,8 +52,7 @@ void AudioClip::SetPending(size_t count, std::shared_future<std::vector<float>> 
   pending_ = std::move(samples);
 }
 
-void Assets::Put(const std::string& kind, const std::string& name, std::type_index type,
-                 std::shared_ptr<void> asset) {
+void Assets::Put(const std::string& kind, const std::string& name, std::type_index type, std::shared_ptr<void> asset) {
   auto& r = registry();
   r.names[asset.get()] = name;
   r.byKind[kind].insert_or_assign(name, Entry{type, std::move(asset)});

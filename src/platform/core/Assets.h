@@ -20,9 +20,9 @@ namespace engine {
 class Sprite {
  public:
   std::string name;
-  int width = 0, height = 0;           // pixel rectangle
-  float pixelsPerUnit = 100;           // world size = pixels / pixelsPerUnit
-  Vec2 pivot{0.5f, 0.5f};              // 0..1 within the rectangle
+  int width = 0, height = 0;  // pixel rectangle
+  float pixelsPerUnit = 100;  // world size = pixels / pixelsPerUnit
+  Vec2 pivot{0.5f, 0.5f};     // 0..1 within the rectangle
   std::function<void(std::vector<uint32_t>& pixels, int width, int height)> paint;
 
   // The painted pixels (painted on first use).
@@ -85,8 +85,7 @@ class Assets {
 
   // Untyped access, used by the screen-description loader.
   static void* Get(const std::string& kind, const std::string& name, std::type_index type);
-  static void Put(const std::string& kind, const std::string& name, std::type_index type,
-                  std::shared_ptr<void> asset);
+  static void Put(const std::string& kind, const std::string& name, std::type_index type, std::shared_ptr<void> asset);
   // A hook that can make an asset on demand (templates are loaded from files when first named).
   using Loader = std::function<std::shared_ptr<void>(const std::string& name)>;
   static void SetLoader(const std::string& kind, std::type_index type, Loader loader);

@@ -1,7 +1,12 @@
 // Components: enabling and disabling, and the routines they start (see Component.h).
 #include "core/Component.h"
 
+#include <exception>
+#include <utility>
+#include <vector>
+
 #include "core/Log.h"
+#include "core/RoutineScheduler.h"
 #include "core/World.h"
 
 namespace engine {

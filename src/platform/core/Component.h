@@ -1,6 +1,8 @@
 // engine::Component: behaviour attached to an object. Subclasses override the callbacks they need;
 // the world calls them in the frame order of the engine (see World.h).
 #pragma once
+#include <stddef.h>
+#include <stdint.h>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -16,8 +18,8 @@ class Collider2D;
 class Component {
  public:
   Component() = default;
-  // Copies carry the values of the fields, not the identity or the lifecycle of the original.
-  Component(const Component& other) : enabled_(other.enabled_), callbacks_(other.callbacks_) {}
+  // Copies are made through reflection (Types::Copy): a new component given the reflected fields.
+  Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
   virtual ~Component();
 
@@ -45,7 +47,9 @@ class Component {
   bool IsDestroyRequested() const { return destroyRequested_; }
 
   template <class T>
-  T* GetComponent() const { return object_->GetComponent<T>(); }
+  T* GetComponent() const {
+    return object_->GetComponent<T>();
+  }
 
   // Starts a timed routine owned by this component; its first step runs at once.
   void StartRoutine(Routine routine);

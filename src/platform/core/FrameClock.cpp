@@ -10,9 +10,7 @@ FrameClock FrameClock::Fixed(float frameSeconds) { return FrameClock(frameSecond
 
 FrameClock FrameClock::Real(float firstFrameSeconds, Source source) {
   if (!source)
-    source = [] {
-      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    };
+    source = [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); };
   return FrameClock(firstFrameSeconds, std::move(source));
 }
 

@@ -8,6 +8,7 @@
 //   while (running) world.Tick(clock.NextFrame());
 #pragma once
 #include <functional>
+#include <utility>
 
 namespace engine {
 

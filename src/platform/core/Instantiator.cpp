@@ -1,11 +1,15 @@
 // Copies of object trees with their inner references remapped (see Instantiator.h).
 #include "core/Instantiator.h"
 
+#include <functional>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
+#include <utility>
 
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 
@@ -31,11 +35,10 @@ std::unique_ptr<Object> Instantiator::Clone(const Object& src, RemapTable& map, 
   if (src.rect_) copy->rect_ = std::make_unique<RectTransform>(*src.rect_);
   map.objects[&src] = copy.get();
   for (auto& c : src.components_) {
-    const TypeInfo* info = Types::Of(*c);
-    if (!info || !info->clone)
-      throw LoadError("cannot copy '" + src.Path() + "': its component " + (info ? info->name : std::string(typeid(*c).name())) +
-                      " has no registered copy");
-    std::unique_ptr<Component> cc = info->clone(*c);
+    std::unique_ptr<Component> cc = Types::Copy(*c);
+    if (!cc)
+      throw LoadError("cannot copy '" + src.Path() + "': its component " + std::string(typeid(*c).name()) +
+                      " is of no registered type");
     cc->object_ = copy.get();
     map.components[c.get()] = cc.get();
     cloned.push_back(cc.get());

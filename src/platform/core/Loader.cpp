@@ -1,15 +1,26 @@
 // Loading screen descriptions and templates from JSON (see Loader.h).
 #include "core/Loader.h"
 
+#include <stddef.h>
 #include <fstream>
+#include <functional>
+#include <initializer_list>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
+#include <utility>
+
+#include "core/AssetFolder.h"
+#include "core/Assets.h"
+#include "core/Component.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 namespace {
 std::string& assetDir() {
-  static std::string d = GAPSTRIKE_ASSET_DIR;
+  static std::string d = DefaultAssetDir();
   return d;
 }
 std::map<std::string, std::shared_ptr<Template>>& screenCache() {

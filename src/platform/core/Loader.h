@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/JsonFwd.h"
 #include "core/Object.h"
 #include "core/Reflection.h"
 
@@ -30,6 +31,8 @@ class Template {
 
 class Loader {
  public:
+  // The one answer to "where are the assets": DefaultAssetDir() (core/AssetFolder.h) until a
+  // folder is set.
   static void SetAssetDir(const std::string& dir);
   static const std::string& AssetDir();
   // Parses a description; `file` names it in error messages.

@@ -3,15 +3,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
+#include "core/Angles.h"
 #include "core/Component.h"
 #include "core/World.h"
 
 namespace engine {
 namespace {
 const char* kLayerNames[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "VFx"};
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 float Normalize360(float a) {
   float r = std::fmod(a, 360.0f);
@@ -106,9 +107,7 @@ Object* Object::AdoptChild(std::unique_ptr<Object> child) {
   return children_.back().get();
 }
 
-std::string Object::Path() const {
-  return parent_ ? parent_->Path() + "/" + name : name;
-}
+std::string Object::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
 
 void Object::SetParent(Object* newParent, bool keepWorldPlacement) {
   if (newParent && newParent->IsDescendantOf(this)) throw std::logic_error("cannot parent an object under itself");
@@ -171,7 +170,8 @@ void Object::SetEulerAngles(Vec3 world) {
 
 Vec3 Object::LossyScale() const {
   Vec3 s = localScale;
-  for (const Object* o = parent_; o; o = o->parent_) s = {s.x * o->localScale.x, s.y * o->localScale.y, s.z * o->localScale.z};
+  for (const Object* o = parent_; o; o = o->parent_)
+    s = {s.x * o->localScale.x, s.y * o->localScale.y, s.z * o->localScale.z};
   return s;
 }
 

@@ -4,9 +4,12 @@
 // Objects of the running screen belong to a World. Objects of a template (a prototype tree loaded
 // from a description) belong to no world: they receive no callbacks and are only ever copied.
 #pragma once
+#include <stddef.h>
+#include <stdint.h>
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "core/Ref.h"
@@ -24,7 +27,7 @@ struct RectTransform {
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
   Vec2 pivot{0.5f, 0.5f};
-  Vec2 sizeDelta{100, 100};         // the size when both anchors coincide
+  Vec2 sizeDelta{100, 100};  // the size when both anchors coincide
 };
 
 // Layers by name; "VFx" is where hit and collect effects go.
@@ -76,11 +79,11 @@ class Object {
   Vec3 localScale{1, 1, 1};
   Vec3 LocalEulerAngles() const;  // each component in 0..360
   void SetLocalEulerAngles(Vec3 e) { localEuler_ = e; }
-  Vec3 Position() const;          // world position
+  Vec3 Position() const;  // world position
   void SetPosition(Vec3 world);
-  Vec3 EulerAngles() const;       // world, each component in 0..360
+  Vec3 EulerAngles() const;  // world, each component in 0..360
   void SetEulerAngles(Vec3 world);
-  float WorldRotationZ() const;   // unnormalised sum of the z angles up the tree
+  float WorldRotationZ() const;                           // unnormalised sum of the z angles up the tree
   float LocalRotationZ() const { return localEuler_.z; }  // unnormalised, as set
   Vec3 LossyScale() const;
   // A point in this object's local space to world space.

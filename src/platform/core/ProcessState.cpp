@@ -1,6 +1,7 @@
 // Putting the process-wide state back to its initial values (see ProcessState.h).
 #include "core/ProcessState.h"
 
+#include <utility>
 #include <vector>
 
 namespace engine {

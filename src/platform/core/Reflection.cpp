@@ -2,7 +2,11 @@
 #include "core/Reflection.h"
 
 #include <cmath>
+#include <exception>
 #include <fstream>
+#include <initializer_list>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "core/Loader.h"
@@ -24,6 +28,64 @@ void LoadContext::Fail(const std::string& what) const {
   if (!objectPath.empty()) msg += ": object '" + objectPath + "'";
   if (!field.empty()) msg += ", field '" + field + "'";
   throw LoadError(msg + ": " + what);
+}
+
+bool ReadBool(const Json& j, LoadContext& c) {
+  if (!j.is_boolean()) c.Fail("expected true or false");
+  return j.get<bool>();
+}
+
+int64_t ReadInteger(const Json& j, LoadContext& c, const char* expected) {
+  if (!j.is_number_integer()) c.Fail(std::string("expected ") + expected);
+  return j.get<int64_t>();
+}
+
+double ReadNumber(const Json& j, LoadContext& c) {
+  if (!j.is_number()) c.Fail("expected a number");
+  return j.get<double>();
+}
+
+std::string ReadText(const Json& j, LoadContext& c) {
+  if (!j.is_string()) c.Fail("expected a text");
+  return j.get<std::string>();
+}
+
+size_t ReadEnumName(const Json& j, const char* const* names, size_t count, LoadContext& c) {
+  if (j.is_number_integer()) {
+    const int v = j.get<int>();
+    if (v >= 0 && v < static_cast<int>(count)) return static_cast<size_t>(v);
+  } else if (j.is_string()) {
+    for (size_t i = 0; i < count; ++i)
+      if (j.get<std::string>() == names[i]) return i;
+  }
+  std::string choices;
+  for (size_t i = 0; i < count; ++i) choices += (i ? ", " : "") + std::string(names[i]);
+  c.Fail("expected one of " + choices + " (or its number), not " + j.dump());
+}
+
+void ReadArray(const Json& j, LoadContext& c, const std::function<void(size_t)>& resize,
+               const std::function<void(size_t, const Json&, LoadContext&)>& element) {
+  if (!j.is_array()) c.Fail("expected an array");
+  resize(j.size());
+  for (size_t i = 0; i < j.size(); ++i) {
+    LoadContext at = c;
+    at.field = c.field + "[" + std::to_string(i) + "]";
+    element(i, j[i], at);
+  }
+}
+
+void ReadReference(const Json& j, LoadContext& c, const char* what, std::function<void(Object*, LoadContext&)> found) {
+  if (j.is_null()) {
+    found(nullptr, c);
+    return;
+  }
+  if (j.is_object() && j.contains("template")) {
+    found(ReadObjectReference(j, c), c);
+    return;
+  }
+  if (!j.is_object() || !j.contains("object") || !j["object"].is_string()) c.Fail(std::string("expected ") + what);
+  LoadContext copy = c;
+  c.fixups->push_back([copy, j, found]() mutable { found(ReadObjectReference(j, copy), copy); });
 }
 
 void ReadFloats(const Json& j, float* out, size_t n, size_t minimum, LoadContext& c) {
@@ -110,6 +172,18 @@ bool ValueToDouble(const Value& v, double& out) {
   if (v.Is<double>()) return out = v.As<double>(), true;
   if (ValueToFloat(v, f)) return out = f, true;
   return false;
+}
+
+std::unique_ptr<Component> Types::Copy(const Component& c) {
+  const TypeInfo* info = Of(c);
+  if (!info || !info->create) return nullptr;
+  std::unique_ptr<Component> copy = info->create();
+  copy->SetEnabled(c.Enabled());
+  void* to = info->toObject(copy.get());
+  const void* from = info->toObject(const_cast<Component*>(&c));
+  for (const FieldInfo& f : info->fields)
+    if (f.copy) f.copy(to, from);
+  return copy;
 }
 
 const FieldInfo* TypeInfo::FindField(const std::string& n) const {

@@ -10,26 +10,28 @@
 //   };
 //   engine::Types::RegisterComponent<Coin>("Coin");
 #pragma once
+#include <stddef.h>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/Assets.h"
 #include "core/Component.h"
+#include "core/JsonFwd.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Types.h"
 #include "core/Value.h"
 
 namespace engine {
-
-using Json = nlohmann::json;
 
 class LoadError : public std::runtime_error {
  public:
@@ -61,42 +63,44 @@ struct FieldCodecBase {
   static void Remap(T&, const RemapTable&) {}
 };
 
+// The readers below keep JSON out of this header: every template forwards to one of these.
+bool ReadBool(const Json& j, LoadContext& c);
+int64_t ReadInteger(const Json& j, LoadContext& c, const char* expected = "an integer");
+double ReadNumber(const Json& j, LoadContext& c);
+std::string ReadText(const Json& j, LoadContext& c);
+void ReadFloats(const Json& j, float* out, size_t n, size_t minimum, LoadContext& c);
+// An enumeration by its name or its number; anything else fails naming the choices.
+size_t ReadEnumName(const Json& j, const char* const* names, size_t count, LoadContext& c);
+// A JSON array: `resize` gets its length, then `element` each element with its own context.
+void ReadArray(const Json& j, LoadContext& c, const std::function<void(size_t)>& resize,
+               const std::function<void(size_t, const Json&, LoadContext&)>& element);
+// { "object": "Root/Child" } or { "template": "weapons/A001" }: `found` gets the object it names,
+// at once for a template and once every object exists for a path; null gives null at once.
+// `what` is the form named when the value is neither.
+void ReadReference(const Json& j, LoadContext& c, const char* what, std::function<void(Object*, LoadContext&)> found);
+
 template <>
 struct FieldCodec<bool> : FieldCodecBase<bool> {
-  static void Read(const Json& j, bool& out, LoadContext& c) {
-    if (!j.is_boolean()) c.Fail("expected true or false");
-    out = j.get<bool>();
-  }
+  static void Read(const Json& j, bool& out, LoadContext& c) { out = ReadBool(j, c); }
 };
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : FieldCodecBase<T> {
-  static void Read(const Json& j, T& out, LoadContext& c) {
-    if (!j.is_number_integer()) c.Fail("expected an integer");
-    out = j.get<T>();
-  }
+  static void Read(const Json& j, T& out, LoadContext& c) { out = static_cast<T>(ReadInteger(j, c)); }
 };
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> : FieldCodecBase<T> {
   static void Read(const Json& j, T& out, LoadContext& c) {
-    if (!j.is_number_integer()) c.Fail("expected an integer (enumeration value)");
-    out = static_cast<T>(j.get<int>());
+    out = static_cast<T>(static_cast<int>(ReadInteger(j, c, "an integer (enumeration value)")));
   }
 };
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> : FieldCodecBase<T> {
-  static void Read(const Json& j, T& out, LoadContext& c) {
-    if (!j.is_number()) c.Fail("expected a number");
-    out = j.get<T>();
-  }
+  static void Read(const Json& j, T& out, LoadContext& c) { out = static_cast<T>(ReadNumber(j, c)); }
 };
 template <>
 struct FieldCodec<std::string> : FieldCodecBase<std::string> {
-  static void Read(const Json& j, std::string& out, LoadContext& c) {
-    if (!j.is_string()) c.Fail("expected a text");
-    out = j.get<std::string>();
-  }
+  static void Read(const Json& j, std::string& out, LoadContext& c) { out = ReadText(j, c); }
 };
-void ReadFloats(const Json& j, float* out, size_t n, size_t minimum, LoadContext& c);
 template <>
 struct FieldCodec<Vec2> : FieldCodecBase<Vec2> {
   static void Read(const Json& j, Vec2& out, LoadContext& c) { ReadFloats(j, &out.x, 2, 2, c); }
@@ -120,19 +124,9 @@ Object* ReadObjectReference(const Json& j, LoadContext& c);
 template <>
 struct FieldCodec<Ref<Object>> {
   static void Read(const Json& j, Ref<Object>& out, LoadContext& c) {
-    if (j.is_null()) {
-      out.Reset(nullptr);
-      return;
-    }
-    if (j.is_object() && j.contains("template")) {
-      out.Reset(ReadObjectReference(j, c));
-      return;
-    }
-    if (!j.is_object() || !j.contains("object") || !j["object"].is_string())
-      c.Fail("expected { \"object\": path } or { \"template\": name }");
     Ref<Object>* field = &out;
-    LoadContext copy = c;
-    c.fixups->push_back([field, copy, j]() mutable { field->Reset(ReadObjectReference(j, copy)); });
+    ReadReference(j, c, "{ \"object\": path } or { \"template\": name }",
+                  [field](Object* o, LoadContext&) { field->Reset(o); });
   }
   static void Remap(Ref<Object>& r, const RemapTable& t) {
     auto it = t.objects.find(r.Raw());
@@ -143,24 +137,12 @@ struct FieldCodec<Ref<Object>> {
 template <class T>
 struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
   static void Read(const Json& j, Ref<T>& out, LoadContext& c) {
-    if (j.is_null()) {
-      out.Reset(nullptr);
-      return;
-    }
-    if (!j.is_object() || !(j.contains("object") || j.contains("template")))
-      c.Fail("expected { \"object\": path }");
     Ref<T>* field = &out;
-    LoadContext copy = c;
-    auto resolve = [field, copy, j]() mutable {
-      Object* o = ReadObjectReference(j, copy);
-      T* t = o->GetComponent<T>();
-      if (!t) copy.Fail("object '" + o->name + "' has no component of the field's type");
+    ReadReference(j, c, "{ \"object\": path }", [field](Object* o, LoadContext& at) {
+      T* t = o ? o->GetComponent<T>() : nullptr;
+      if (o && !t) at.Fail("object '" + o->name + "' has no component of the field's type");
       field->Reset(t);
-    };
-    if (j.contains("template"))
-      resolve();
-    else
-      c.fixups->push_back(resolve);
+    });
   }
   static void Remap(Ref<T>& r, const RemapTable& t) {
     auto it = t.components.find(r.Raw());
@@ -178,14 +160,14 @@ struct FieldCodec<const T*> : FieldCodecBase<const T*> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static void Read(const Json& j, std::vector<T>& out, LoadContext& c) {
-    if (!j.is_array()) c.Fail("expected an array");
-    out.clear();
-    out.resize(j.size());  // sized first: deferred references point into the elements
-    for (size_t i = 0; i < j.size(); ++i) {
-      LoadContext elem = c;
-      elem.field = c.field + "[" + std::to_string(i) + "]";
-      FieldCodec<T>::Read(j[i], out[i], elem);
-    }
+    // Sized first: deferred references point into the elements.
+    ReadArray(
+        j, c,
+        [&out](size_t n) {
+          out.clear();
+          out.resize(n);
+        },
+        [&out](size_t i, const Json& e, LoadContext& at) { FieldCodec<T>::Read(e, out[i], at); });
   }
   static void Remap(std::vector<T>& v, const RemapTable& t) {
     for (auto& e : v) FieldCodec<T>::Remap(e, t);
@@ -198,11 +180,10 @@ struct ValueConv {
   static constexpr bool supported = false;
 };
 template <class T>
-struct ValueConv<T, std::enable_if_t<std::is_same_v<T, bool> || std::is_same_v<T, int32_t> ||
-                                     std::is_same_v<T, float> || std::is_same_v<T, double> ||
-                                     std::is_same_v<T, std::string> || std::is_same_v<T, Color> ||
-                                     std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
-                                     std::is_same_v<T, const Sprite*>>> {
+struct ValueConv<
+    T, std::enable_if_t<std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                        std::is_same_v<T, double> || std::is_same_v<T, std::string> || std::is_same_v<T, Color> ||
+                        std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, const Sprite*>>> {
   static constexpr bool supported = true;
   static Value To(const T& v) { return Value(v); }
   static bool From(const Value& v, T& out);
@@ -222,15 +203,18 @@ bool ValueToInt(const Value& v, int32_t& out);
 bool ValueToFloat(const Value& v, float& out);
 bool ValueToDouble(const Value& v, double& out);
 template <class T>
-bool ValueConv<T, std::enable_if_t<std::is_same_v<T, bool> || std::is_same_v<T, int32_t> ||
-                                   std::is_same_v<T, float> || std::is_same_v<T, double> ||
-                                   std::is_same_v<T, std::string> || std::is_same_v<T, Color> ||
-                                   std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
+bool ValueConv<T, std::enable_if_t<std::is_same_v<T, bool> || std::is_same_v<T, int32_t> || std::is_same_v<T, float> ||
+                                   std::is_same_v<T, double> || std::is_same_v<T, std::string> ||
+                                   std::is_same_v<T, Color> || std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> ||
                                    std::is_same_v<T, const Sprite*>>>::From(const Value& v, T& out) {
-  if constexpr (std::is_same_v<T, bool>) return ValueToBool(v, out);
-  else if constexpr (std::is_same_v<T, int32_t>) return ValueToInt(v, out);
-  else if constexpr (std::is_same_v<T, float>) return ValueToFloat(v, out);
-  else if constexpr (std::is_same_v<T, double>) return ValueToDouble(v, out);
+  if constexpr (std::is_same_v<T, bool>)
+    return ValueToBool(v, out);
+  else if constexpr (std::is_same_v<T, int32_t>)
+    return ValueToInt(v, out);
+  else if constexpr (std::is_same_v<T, float>)
+    return ValueToFloat(v, out);
+  else if constexpr (std::is_same_v<T, double>)
+    return ValueToDouble(v, out);
   else if constexpr (std::is_same_v<T, std::string>) {
     out = v.ToText();
     return true;
@@ -246,6 +230,7 @@ struct FieldInfo {
   bool isText = false;
   std::function<void(void* obj, const Json&, LoadContext&)> read;
   std::function<void(void* obj, const RemapTable&)> remap;
+  std::function<void(void* to, const void* from)> copy;  // the value of one object's field to another's
   std::function<Value(const void* obj)> get;             // null when not readable as a Value
   std::function<bool(void* obj, const Value&)> set;      // null when not writable from a Value
 };
@@ -261,9 +246,8 @@ struct TypeInfo {
   bool isComponent = false;
   std::string assetKind;  // records: the kind under which their assets are named
   std::function<std::unique_ptr<Component>()> create;
-  std::function<std::unique_ptr<Component>(const Component&)> clone;
   std::function<std::shared_ptr<void>()> createRecord;
-  std::function<void*(Component*)> toObject;              // Component* -> T* (as void*)
+  std::function<void*(Component*)> toObject;  // Component* -> T* (as void*)
   std::vector<FieldInfo> fields;
   std::vector<OperationInfo> operations;
 
@@ -285,6 +269,9 @@ class TypeBuilder {
       FieldCodec<F>::Read(j, static_cast<T*>(obj)->*member, c);
     };
     f.remap = [member](void* obj, const RemapTable& t) { FieldCodec<F>::Remap(static_cast<T*>(obj)->*member, t); };
+    f.copy = [member](void* to, const void* from) {
+      static_cast<T*>(to)->*member = static_cast<const T*>(from)->*member;
+    };
     if constexpr (ValueConv<F>::supported) {
       f.get = [member](const void* obj) { return ValueConv<F>::To(static_cast<const T*>(obj)->*member); };
       f.set = [member](void* obj, const Value& v) { return ValueConv<F>::From(v, static_cast<T*>(obj)->*member); };
@@ -298,7 +285,9 @@ class TypeBuilder {
     FieldInfo f;
     f.name = name;
     f.isText = std::is_same_v<std::decay_t<F>, std::string>;
-    f.get = [getter](const void* obj) { return ValueConv<std::decay_t<F>>::To((static_cast<const T*>(obj)->*getter)()); };
+    f.get = [getter](const void* obj) {
+      return ValueConv<std::decay_t<F>>::To((static_cast<const T*>(obj)->*getter)());
+    };
     info_.fields.push_back(std::move(f));
     return *this;
   }
@@ -330,8 +319,6 @@ class Types {
       c->SetCallbacks(Component::CallbacksOf<T>());
       return c;
     };
-    if constexpr (std::is_copy_constructible_v<T>)
-      info.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
     info.toObject = [](Component* c) -> void* { return dynamic_cast<T*>(c); };
     TypeBuilder<T> b(info);
     T::Reflect(b);
@@ -354,6 +341,9 @@ class Types {
   static const TypeInfo* Of(const Component& c) { return Find(std::type_index(typeid(c))); }
   static std::vector<const TypeInfo*> All();
 
+  // A new component of the type of `c` carrying the values of its reflected fields and its enabled
+  // flag: not its identity, its lifecycle or any other state. Null for an unregistered type.
+  static std::unique_ptr<Component> Copy(const Component& c);
   // Fills a record or component from a JSON object of field values (unknown members fail).
   static void ReadFields(const TypeInfo& info, void* obj, const Json& j, LoadContext& c,
                          const std::vector<std::string>& ignore = {});

@@ -63,6 +63,7 @@ enum class WaitKind { None, NextFrame, EndOfFrame, Seconds, RealSeconds, Until, 
 struct WaitBase {
   bool await_ready() const noexcept { return false; }
   void await_resume() const noexcept {}
+
  protected:
   static void Record(Routine::Handle h, WaitKind kind, double time, std::function<bool()> pred);
 };

@@ -4,6 +4,7 @@
 #include <exception>
 #include <utility>
 
+#include "core/Component.h"
 #include "core/Time.h"
 #include "core/World.h"
 

@@ -2,8 +2,11 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Loader.h"
+#include "core/Object.h"
+#include "core/Types.h"
 #include "core/World.h"
 
 namespace engine::testing {

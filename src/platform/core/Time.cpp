@@ -18,9 +18,9 @@ const bool registered = ProcessState::Register([] { simulatedStart().reset(); })
 int32_t Time::TickCount() {
   if (simulatedStart())
     return static_cast<int32_t>(static_cast<uint32_t>(*simulatedStart() + static_cast<int64_t>(realTime_ * 1000.0)));
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+          .count();
   return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }
 

@@ -8,10 +8,10 @@ namespace engine {
 
 class Time {
  public:
-  static float DeltaTime() { return deltaTime_; }        // game time of the last frame (s); 0 while paused
+  static float DeltaTime() { return deltaTime_; }                  // game time of the last frame (s); 0 while paused
   static float UnscaledDeltaTime() { return unscaledDeltaTime_; }  // its real duration (s)
-  static double GameTime() { return gameTime_; }         // seconds of game time since start
-  static double RealTime() { return realTime_; }         // seconds of the unscaled clock
+  static double GameTime() { return gameTime_; }                   // seconds of game time since start
+  static double RealTime() { return realTime_; }                   // seconds of the unscaled clock
   static uint64_t FrameCount() { return frameCount_; }
   static constexpr float FixedDeltaTime = 0.02f;
   // Milliseconds since the system started, as a 32-bit signed count. When a simulated start is

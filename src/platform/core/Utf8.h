@@ -1,6 +1,7 @@
 // UTF-8 helpers for code that walks text by characters: decoding one code point, and the byte
 // offsets where characters start. Malformed bytes read as U+FFFD, one byte each.
 #pragma once
+#include <stddef.h>
 #include <string>
 #include <vector>
 

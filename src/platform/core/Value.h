@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -23,8 +24,8 @@ class Dynamic {
 };
 
 struct Value {
-  using Variant = std::variant<std::monostate, bool, int32_t, float, double, std::string, Color, Vec2,
-                               Vec3, const Sprite*, std::shared_ptr<Dynamic>>;
+  using Variant = std::variant<std::monostate, bool, int32_t, float, double, std::string, Color, Vec2, Vec3,
+                               const Sprite*, std::shared_ptr<Dynamic>>;
   Variant v;
 
   Value() = default;
@@ -43,16 +44,19 @@ struct Value {
 
   bool IsAbsent() const { return std::holds_alternative<std::monostate>(v); }
   template <class T>
-  bool Is() const { return std::holds_alternative<T>(v); }
+  bool Is() const {
+    return std::holds_alternative<T>(v);
+  }
   template <class T>
-  const T& As() const { return std::get<T>(v); }
+  const T& As() const {
+    return std::get<T>(v);
+  }
   // The object inside, cast to T, or null.
   template <class T>
   std::shared_ptr<T> AsObject() const {
     if (auto p = std::get_if<std::shared_ptr<Dynamic>>(&v)) return std::dynamic_pointer_cast<T>(*p);
     return nullptr;
   }
-  bool IsNumber() const { return Is<int32_t>() || Is<float>() || Is<double>(); }
   // Plain text form: integers in decimal, text as is, booleans "True"/"False".
   std::string ToText() const;
   friend bool operator==(const Value& a, const Value& b) { return a.v == b.v; }

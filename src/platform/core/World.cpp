@@ -1,12 +1,14 @@
 // The world: its objects' creation, activation and destruction, screens, and the frame loop (see World.h).
 #include "core/World.h"
 
+#include <stddef.h>
 #include <algorithm>
 
 #include "core/Instantiator.h"
 #include "core/Loader.h"
 #include "core/Log.h"
 #include "core/Reflection.h"
+#include "core/Routine.h"
 #include "core/Time.h"
 
 namespace engine {
@@ -131,7 +133,8 @@ void World::Destroy(Object* object, float delaySeconds) {
 void World::Destroy(Component* component, float delaySeconds) {
   if (!component || component->GetWorld() != this) return;
   if (delaySeconds <= 0) component->destroyRequested_ = true;
-  pendingDestroy_.push_back({Ref<Object>(), Ref<Component>(component), Time::GameTime() + std::max(0.0f, delaySeconds)});
+  pendingDestroy_.push_back(
+      {Ref<Object>(), Ref<Component>(component), Time::GameTime() + std::max(0.0f, delaySeconds)});
 }
 
 void World::DontDestroyOnLoad(Object* object) {
@@ -209,8 +212,10 @@ void World::ProcessDestruction() {
         continue;
       }
       any = true;
-      if (Object* o = p.object.Get()) DestroyNow(o);
-      else if (Component* c = p.component.Get()) DestroyComponentNow(c);
+      if (Object* o = p.object.Get())
+        DestroyNow(o);
+      else if (Component* c = p.component.Get())
+        DestroyComponentNow(c);
     }
     if (!any) break;
   }

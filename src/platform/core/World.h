@@ -14,16 +14,20 @@
 // that run while paused (Object::runsWhilePaused: a pause panel). Input, the UI event pass, Start,
 // drawing and destruction go on, so the paused screen is drawn and its panel's buttons work.
 #pragma once
+#include <stdint.h>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/Component.h"
 #include "core/FrameCallbacks.h"
 #include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Routine.h"
 #include "core/RoutineScheduler.h"
 #include "core/Types.h"
@@ -35,13 +39,13 @@ enum class Key : uint8_t { Back, Enter, Space };
 
 // What the player did during one frame.
 struct InputFrame {
-  bool pointerDown = false;     // the primary pointer went down this frame
+  bool pointerDown = false;  // the primary pointer went down this frame
   bool pointerHeld = false;
-  Vec2 pointerPosition{0, 0};   // in canvas reference units (0,0 bottom left, 1080 x 1920)
-  std::string text;             // text typed this frame
+  Vec2 pointerPosition{0, 0};  // in canvas reference units (0,0 bottom left, 1080 x 1920)
+  std::string text;            // text typed this frame
   bool backspace = false;
-  uint8_t keysDown = 0;         // one bit per Key that went down this frame
-  bool focusLost = false;       // the window lost the focus or was hidden this frame
+  uint8_t keysDown = 0;    // one bit per Key that went down this frame
+  bool focusLost = false;  // the window lost the focus or was hidden this frame
 
   void PressKey(Key k) { keysDown |= static_cast<uint8_t>(1u << static_cast<unsigned>(k)); }
   bool KeyDown(Key k) const { return (keysDown >> static_cast<unsigned>(k)) & 1u; }
@@ -55,7 +59,6 @@ class System {
   virtual void FixedStep(float dt) {}
   virtual void EndOfFrame() {}
 };
-
 
 class World {
  public:
@@ -116,11 +119,6 @@ class World {
     systemOrder_.push_back(s.get());
     systems_.emplace(std::type_index(typeid(S)), std::move(s));
     return ref;
-  }
-  template <class S>
-  S* FindSystem() {
-    auto it = systems_.find(std::type_index(typeid(S)));
-    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
   }
 
   // The routines started by this world's components.

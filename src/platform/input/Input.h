@@ -11,13 +11,13 @@ namespace engine {
 
 class Input {
  public:
-  static bool GetPointerDown();      // the primary pointer went down during this frame
-  static bool GetPointerHeld();      // it is down now
+  static bool GetPointerDown();  // the primary pointer went down during this frame
+  static bool GetPointerHeld();  // it is down now
   static Vec2 PointerPosition();
   static const std::string& TextTyped();  // text typed during this frame
   static bool BackspacePressed();
-  static bool GetKeyDown(Key key);   // the key went down during this frame
-  static bool FocusLost();           // the window lost the focus or was hidden during this frame
+  static bool GetKeyDown(Key key);  // the key went down during this frame
+  static bool FocusLost();          // the window lost the focus or was hidden during this frame
 };
 
 }  // namespace engine

@@ -2,9 +2,9 @@
 #include "net/Http.h"
 
 #include <curl/curl.h>
-
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "core/ProcessState.h"
 
@@ -102,8 +102,7 @@ void Http::CheckUrl(const std::string& url) {
   const std::string scheme = part(CURLUPART_SCHEME);
   if (scheme != "http" && scheme != "https")
     throw HttpError(HttpErrorKind::InvalidUrl, "invalid URL \"" + url + "\": not http or https");
-  if (part(CURLUPART_HOST).empty())
-    throw HttpError(HttpErrorKind::InvalidUrl, "invalid URL \"" + url + "\": no host");
+  if (part(CURLUPART_HOST).empty()) throw HttpError(HttpErrorKind::InvalidUrl, "invalid URL \"" + url + "\": no host");
 }
 
 HttpResponse Http::Send(const HttpRequest& request) {

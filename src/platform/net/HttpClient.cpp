@@ -5,12 +5,17 @@
 // dropped (on the polling thread, where their completions were made).
 #include "net/HttpClient.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 
 #include "core/Log.h"
 #include "core/ProcessState.h"
@@ -28,7 +33,7 @@ struct Queue {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<Finished> finished;
-  uint64_t generation = 0;  // a reset starts a new one; outcomes of older ones are stale
+  uint64_t generation = 0;   // a reset starts a new one; outcomes of older ones are stale
   std::size_t inFlight = 0;  // of the current generation: started, completion not yet run
 };
 

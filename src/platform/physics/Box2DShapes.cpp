@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "core/Types.h"
+
 namespace engine {
 namespace {
 // The corners Box2D keeps (it welds corners closer than half its linear slop), or none when the
@@ -62,8 +64,10 @@ size_t Box2DShapes::Build(const std::vector<ColliderPiece>& pieces) {
   for (size_t i = 0; i < all_.size(); ++i) {
     b2AABB box;
     all_[i]->ComputeAABB(&box, identity, 0);
-    if (i == 0) bounds_ = box;
-    else bounds_.Combine(box);
+    if (i == 0)
+      bounds_ = box;
+    else
+      bounds_.Combine(box);
   }
   return dropped;
 }

@@ -3,7 +3,7 @@
 // are dropped here rather than handed to it.
 #pragma once
 #include <box2d/box2d.h>
-
+#include <stddef.h>
 #include <vector>
 
 #include "physics/Collider2D.h"

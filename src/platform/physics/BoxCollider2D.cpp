@@ -1,6 +1,9 @@
 // The box collider (see BoxCollider2D.h).
 #include "physics/BoxCollider2D.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace engine {
 
 void BoxCollider2D::SetSize(Vec2 size) {

@@ -1,5 +1,9 @@
 // engine::BoxCollider2D: a rectangle of a given size centred on the collider's offset.
 #pragma once
+#include <vector>
+
+#include "core/Reflection.h"
+#include "core/Types.h"
 #include "physics/Collider2D.h"
 
 namespace engine {

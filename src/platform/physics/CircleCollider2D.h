@@ -1,6 +1,10 @@
 // engine::CircleCollider2D: a circle of a given radius around the collider's offset. A non-uniform
 // world scale scales the radius by its larger axis.
 #pragma once
+#include <vector>
+
+#include "core/Reflection.h"
+#include "core/Types.h"
 #include "physics/Collider2D.h"
 
 namespace engine {

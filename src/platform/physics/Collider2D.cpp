@@ -1,6 +1,7 @@
 // The base of the 2D colliders (see Collider2D.h).
 #include "physics/Collider2D.h"
 
+#include "core/Object.h"
 #include "core/World.h"
 #include "physics/PhysicsSystem2D.h"
 #include "physics/Rigidbody2D.h"

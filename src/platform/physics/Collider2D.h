@@ -37,7 +37,6 @@ class Collider2D : public Component {
   bool isTrigger = false;
 
   Collider2D() = default;
-  Collider2D(const Collider2D& other) : Component(other), isTrigger(other.isTrigger), offset_(other.offset_) {}
   ~Collider2D() override;
 
   void Awake() override;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -93,9 +95,9 @@ std::vector<size_t> Join(const std::vector<size_t>& p, size_t ia, const std::vec
   // p: ... p[ia] = a, p[ia+1] = b ...; q: ... q[jb] = b, q[jb+1] = a ...
   std::vector<size_t> out;
   const size_t np = p.size(), nq = q.size();
-  for (size_t k = 0; k < np; ++k) out.push_back(p[(ia + 1 + k) % np]);  // b ... a
-  out.pop_back();                                                          // drop a, q brings it
-  for (size_t k = 0; k < nq - 1; ++k) out.push_back(q[(jb + 1 + k) % nq]); // a ... (before b)
+  for (size_t k = 0; k < np; ++k) out.push_back(p[(ia + 1 + k) % np]);      // b ... a
+  out.pop_back();                                                           // drop a, q brings it
+  for (size_t k = 0; k < nq - 1; ++k) out.push_back(q[(jb + 1 + k) % nq]);  // a ... (before b)
   return out;
 }
 }  // namespace

@@ -2,6 +2,7 @@
 // number of vertices, the form the collision routines accept: ear clipping into triangles, then
 // merging neighbouring pieces while the union stays convex (Hertel-Mehlhorn).
 #pragma once
+#include <stddef.h>
 #include <vector>
 
 #include "core/Types.h"

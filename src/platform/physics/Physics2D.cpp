@@ -1,6 +1,7 @@
 // The current world's physics from anywhere (see Physics2D.h).
 #include "physics/Physics2D.h"
 
+#include "core/Object.h"
 #include "core/World.h"
 #include "physics/PhysicsSystem2D.h"
 

@@ -8,7 +8,7 @@ class Object;
 
 class Physics2D {
  public:
-  static Vec2 Gravity();              // (0, -9.81) unless changed
+  static Vec2 Gravity();  // (0, -9.81) unless changed
   static void SetGravity(Vec2 gravity);
   // The object jumped to where it is now (a weapon put back at its start): its colliders do not
   // sweep the way between, so the jump touches nothing.

@@ -2,12 +2,16 @@
 #include "physics/PhysicsSystem2D.h"
 
 #include <box2d/box2d.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+#include <iterator>
 #include <limits>
 #include <utility>
 
+#include "core/Angles.h"
 #include "core/Log.h"
 #include "core/Ref.h"
 #include "core/Time.h"
@@ -19,7 +23,6 @@
 
 namespace engine {
 namespace {
-constexpr float kDegToRad = b2_pi / 180.0f;
 constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 // The frames a step's sweeps keep apart; more frames between two steps (a paused clock) fold
 // into the last one.
@@ -78,10 +81,10 @@ struct PhysicsSystem2D::Impl {
 
   struct Contact {
     Ref<Collider2D> a, b;
-    float t = 0;       // of the whole step
-    float local = 0;   // of the stretch
+    float t = 0;      // of the whole step
+    float local = 0;  // of the stretch
     Motion motionA, motionB;
-    Pair pair;         // the two ids, lower first
+    Pair pair;  // the two ids, lower first
   };
   struct Delivery {
     const Object* objectA = nullptr;
@@ -101,10 +104,10 @@ struct PhysicsSystem2D::Impl {
   b2DynamicTree tree;
   std::vector<std::unique_ptr<ColliderState>> colliders;  // in order of registration
   std::vector<Rigidbody2D*> bodies;
-  uint64_t bodiesVersion = 1;   // moves on whenever a body comes or goes
-  std::vector<Pair> touching;   // pairs overlapping at the last step, sorted
-  std::vector<double> times;    // game time of each frame since the last step (the first: that step)
-  uint64_t notedFrame = kNever; // the frame count when a frame's end was noted last
+  uint64_t bodiesVersion = 1;    // moves on whenever a body comes or goes
+  std::vector<Pair> touching;    // pairs overlapping at the last step, sorted
+  std::vector<double> times;     // game time of each frame since the last step (the first: that step)
+  uint64_t notedFrame = kNever;  // the frame count when a frame's end was noted last
   uint64_t nextId = 1;
   uint64_t step = 0;
   const Delivery* delivering = nullptr;
@@ -170,7 +173,8 @@ void PhysicsSystem2D::Remove(Collider2D* c) {
   ColliderState* s = c->state_;
   if (s->proxy != b2_nullNode) impl_->tree.DestroyProxy(s->proxy);
   auto& t = impl_->touching;
-  t.erase(std::remove_if(t.begin(), t.end(), [&](const Pair& p) { return p.first == s->id || p.second == s->id; }), t.end());
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Pair& p) { return p.first == s->id || p.second == s->id; }),
+          t.end());
   auto& v = impl_->colliders;
   v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == s; }), v.end());
   c->system_ = nullptr;
@@ -210,8 +214,10 @@ Vec3 PhysicsSystem2D::ContactPosition(const Object& object) const {
   // The object carries one of the two colliders, itself or on an object below it.
   const Object* carrier = nullptr;
   const Motion* motion = nullptr;
-  if (d->objectA->IsDescendantOf(&object)) carrier = d->objectA, motion = d->motionA;
-  else if (d->objectB->IsDescendantOf(&object)) carrier = d->objectB, motion = d->motionB;
+  if (d->objectA->IsDescendantOf(&object))
+    carrier = d->objectA, motion = d->motionA;
+  else if (d->objectB->IsDescendantOf(&object))
+    carrier = d->objectB, motion = d->motionB;
   if (!carrier) return now;
   const b2Transform xf = motion->At(d->local);
   const Vec3 c = carrier->Position();
@@ -235,15 +241,19 @@ void PhysicsSystem2D::EndOfFrame() {
 // noted last since the step.
 void PhysicsSystem2D::Impl::AddFrame(double time, bool replaceLast) {
   replaceLast = replaceLast && times.size() > 1;
-  if (replaceLast) times.back() = time;
-  else times.push_back(time);
+  if (replaceLast)
+    times.back() = time;
+  else
+    times.push_back(time);
   const size_t frame = times.size() - 1;
   for (auto& sp : colliders) {
     ColliderState& s = *sp;
     if (s.frames.empty()) s.first = frame;
     const Keyframe k = Sample(s);
-    if (s.first + s.frames.size() > frame) s.frames.back() = k;
-    else s.frames.push_back(k);
+    if (s.first + s.frames.size() > frame)
+      s.frames.back() = k;
+    else
+      s.frames.push_back(k);
   }
 }
 
@@ -340,21 +350,26 @@ void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
   for (const Stretch& st : s.stretches)
     resting = resting && !st.motion.Moves() && st.shapes == last.shapes && st.motion.c0 == last.pose.p &&
               st.motion.a0 == last.pose.angle;
-  if (resting && s.boundsAtRest && s.proxy != b2_nullNode && s.restPose == last.pose && s.restShapes == last.shapesVersion)
+  if (resting && s.boundsAtRest && s.proxy != b2_nullNode && s.restPose == last.pose &&
+      s.restShapes == last.shapesVersion)
     return;
   bool first = true;
   for (const Stretch& st : s.stretches) {
     const b2AABB box = SweptBounds(st.shapes->LocalBounds(), st.motion);
-    if (first) s.bounds = box;
-    else s.bounds.Combine(box);
+    if (first)
+      s.bounds = box;
+    else
+      s.bounds.Combine(box);
     first = false;
   }
   s.boundsAtRest = resting;
   s.restPose = last.pose;
   s.restShapes = last.shapesVersion;
   const b2Vec2 from = s.frames.front().placed ? s.frames.front().pose.p : last.pose.p;
-  if (s.proxy == b2_nullNode) s.proxy = tree.CreateProxy(s.bounds, &s);
-  else tree.MoveProxy(s.proxy, s.bounds, last.pose.p - from);
+  if (s.proxy == b2_nullNode)
+    s.proxy = tree.CreateProxy(s.bounds, &s);
+  else
+    tree.MoveProxy(s.proxy, s.bounds, last.pose.p - from);
 }
 
 // Candidate pairs from the swept bounds, each pair once. Only a collider that moves with a body
@@ -370,7 +385,9 @@ void PhysicsSystem2D::Impl::FindContacts() {
       return true;
     }
   };
-  const auto movesWithBody = [](const ColliderState& s) { return s.body && s.body->bodyType != RigidbodyType2D::Static; };
+  const auto movesWithBody = [](const ColliderState& s) {
+    return s.body && s.body->bodyType != RigidbodyType2D::Static;
+  };
   for (auto& sp : colliders) {
     ColliderState& seeker = *sp;
     if (!seeker.live || !movesWithBody(seeker)) continue;
@@ -388,9 +405,12 @@ void PhysicsSystem2D::Impl::FindContacts() {
       const bool endOverlap = ea.shapes && eb.shapes && Overlaps(ea.shapes->All(), ea.pose, eb.shapes->All(), eb.pose);
       if (endOverlap) nowTouching.push_back(key);
       if (Touching(touching, key)) continue;
-      Contact c{Ref<Collider2D>(a.collider), Ref<Collider2D>(b.collider)};
+      Contact c{};
+      c.a.Reset(a.collider);
+      c.b.Reset(b.collider);
       c.pair = key;
-      if (FirstTouch(a, b, &c)) contacts.push_back(c);
+      if (FirstTouch(a, b, &c))
+        contacts.push_back(c);
       else if (endOverlap) {
         // The search found no moment although the ends overlap: they touch at the end.
         c.t = c.local = 1;
@@ -403,7 +423,8 @@ void PhysicsSystem2D::Impl::FindContacts() {
   std::sort(nowTouching.begin(), nowTouching.end());
   touching.swap(nowTouching);
   // In the order reached; pairs reached at the same moment in the order of registration.
-  std::sort(contacts.begin(), contacts.end(), [](const auto& x, const auto& y) { return x.t < y.t || (x.t == y.t && x.pair < y.pair); });
+  std::sort(contacts.begin(), contacts.end(),
+            [](const auto& x, const auto& y) { return x.t < y.t || (x.t == y.t && x.pair < y.pair); });
 }
 
 // The first moment both are solid and touch, stretch by stretch.
@@ -494,7 +515,8 @@ void PhysicsSystem2D::Impl::Deliver() {
 void PhysicsSystem2D::Impl::Notify(Collider2D& self, Collider2D& other) {
   std::vector<Ref<Component>> targets;
   for (auto& comp : self.GetObject().Components()) targets.emplace_back(comp.get());
-  if (Rigidbody2D* body = self.state_ ? self.state_->body : self.AttachedRigidbody(); body && body->ObjectPtr() != self.ObjectPtr())
+  if (Rigidbody2D* body = self.state_ ? self.state_->body : self.AttachedRigidbody();
+      body && body->ObjectPtr() != self.ObjectPtr())
     for (auto& comp : body->GetObject().Components()) targets.emplace_back(comp.get());
   for (auto& r : targets) {
     Component* comp = r.Get();
@@ -547,7 +569,8 @@ void PhysicsSystem2D::Impl::StepBodies(float dt) {
     rb->wrote_ = true;
     if (type == b2_staticBody) continue;
     moving.push_back({rb, b->GetPosition(), b->GetAngle()});
-    canMove = canMove || type == b2_dynamicBody || b->GetLinearVelocity() != b2Vec2_zero || b->GetAngularVelocity() != 0;
+    canMove =
+        canMove || type == b2_dynamicBody || b->GetLinearVelocity() != b2Vec2_zero || b->GetAngularVelocity() != 0;
   }
   // Kinematic bodies at rest (a thrown weapon moved by its transform) give Box2D nothing to do.
   if (!canMove) return;

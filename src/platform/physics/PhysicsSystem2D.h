@@ -17,8 +17,12 @@
 //
 // Reached through World::GetSystem<PhysicsSystem2D>() or the Physics2D helpers.
 #pragma once
+#include <stddef.h>
+#include <stdint.h>
 #include <memory>
 
+#include "core/Component.h"
+#include "core/Object.h"
 #include "core/Types.h"
 #include "core/World.h"
 
@@ -66,6 +70,7 @@ class PhysicsSystem2D : public System {
 
  private:
   struct Impl;
+
   std::unique_ptr<Impl> impl_;
 };
 

@@ -1,6 +1,8 @@
 // Registration of the physics components (see PhysicsTypes.h).
 #include "physics/PhysicsTypes.h"
 
+#include <memory>
+
 #include "core/Reflection.h"
 #include "physics/BoxCollider2D.h"
 #include "physics/CircleCollider2D.h"

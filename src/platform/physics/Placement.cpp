@@ -1,11 +1,11 @@
 // Reading an object's world placement, again only when its chain changed (see Placement.h).
 #include "physics/Placement.h"
 
+#include "core/Angles.h"
 #include "core/Object.h"
 
 namespace engine {
 namespace {
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 bool Same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
@@ -24,7 +24,8 @@ Placement::Change Placement::Note(const Object& object) {
       reparented = true;
       link.object = o;
     }
-    if (!Same(link.position, o->localPosition) || link.rotationZ != o->LocalRotationZ() || !Same(link.scale, o->localScale)) {
+    if (!Same(link.position, o->localPosition) || link.rotationZ != o->LocalRotationZ() ||
+        !Same(link.scale, o->localScale)) {
       moved = true;
       link.position = o->localPosition;
       link.rotationZ = o->LocalRotationZ();

@@ -1,6 +1,8 @@
 // The polygon collider (see PolygonCollider2D.h).
 #include "physics/PolygonCollider2D.h"
 
+#include <utility>
+
 #include "physics/ConvexDecomposition.h"
 
 namespace engine {

@@ -2,6 +2,10 @@
 // in the object's local units. Concave outlines, such as a fragment of a ring, are split into
 // convex pieces.
 #pragma once
+#include <vector>
+
+#include "core/Reflection.h"
+#include "core/Types.h"
 #include "physics/Collider2D.h"
 
 namespace engine {

@@ -2,9 +2,11 @@
 #include "physics/Rigidbody2D.h"
 
 #include <box2d/box2d.h>
-
 #include <cmath>
+#include <vector>
 
+#include "core/Angles.h"
+#include "core/Object.h"
 #include "core/World.h"
 #include "physics/Box2DShapes.h"
 #include "physics/Collider2D.h"
@@ -12,7 +14,6 @@
 
 namespace engine {
 namespace {
-constexpr float kDegToRad = b2_pi / 180.0f;
 
 b2BodyType ToBox2D(RigidbodyType2D t) {
   switch (t) {
@@ -22,15 +23,6 @@ b2BodyType ToBox2D(RigidbodyType2D t) {
   }
 }
 }  // namespace
-
-Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
-    : Component(o),
-      bodyType(o.bodyType),
-      gravityScale(o.gravityScale),
-      mass(o.mass),
-      drag(o.drag),
-      angularDrag(o.angularDrag),
-      freezeRotation(o.freezeRotation) {}
 
 Rigidbody2D::~Rigidbody2D() { DestroyBody(); }
 
@@ -128,15 +120,19 @@ void Rigidbody2D::RefreshMass() const {
 void Rigidbody2D::AddForce(Vec2 f, ForceMode2D mode) {
   b2Body* b = Body();
   if (!b) return;
-  if (mode == ForceMode2D::Impulse) b->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
-  else b->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
+  if (mode == ForceMode2D::Impulse)
+    b->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
+  else
+    b->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
 }
 
 void Rigidbody2D::AddTorque(float torque, ForceMode2D mode) {
   b2Body* b = Body();
   if (!b) return;
-  if (mode == ForceMode2D::Impulse) b->ApplyAngularImpulse(torque, true);
-  else b->ApplyTorque(torque, true);
+  if (mode == ForceMode2D::Impulse)
+    b->ApplyAngularImpulse(torque, true);
+  else
+    b->ApplyTorque(torque, true);
 }
 
 Vec2 Rigidbody2D::Velocity() const {

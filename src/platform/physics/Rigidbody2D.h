@@ -30,8 +30,6 @@ class Rigidbody2D final : public Component {
   float angularDrag = 0.05f;  // angular damping
   bool freezeRotation = false;
 
-  Rigidbody2D() = default;
-  Rigidbody2D(const Rigidbody2D& other);
   ~Rigidbody2D() override;
 
   // Force: applied over the next physics step (mass x acceleration); Impulse: at once (mass x
@@ -43,7 +41,7 @@ class Rigidbody2D final : public Component {
   void SetVelocity(Vec2 velocity);
   float AngularVelocity() const;  // degrees per second, counter-clockwise positive
   void SetAngularVelocity(float degreesPerSecond);
-  float Inertia() const;          // about the centre of mass
+  float Inertia() const;  // about the centre of mass
   Vec2 WorldCenterOfMass() const;
 
   void Awake() override;

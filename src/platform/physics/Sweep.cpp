@@ -96,8 +96,10 @@ bool FirstTouch(const Shapes& a, const Motion& ma, const Shapes& b, const Motion
         b2TOIOutput out;
         b2TimeOfImpact(&out, &in);
         float hit = -1;
-        if (out.state == b2TOIOutput::e_overlapped) hit = t0;
-        else if (out.state == b2TOIOutput::e_touching) hit = t0 + (t1 - t0) * out.t;
+        if (out.state == b2TOIOutput::e_overlapped)
+          hit = t0;
+        else if (out.state == b2TOIOutput::e_touching)
+          hit = t0 + (t1 - t0) * out.t;
         else if (out.state == b2TOIOutput::e_failed && b2TestOverlap(sa, 0, sb, 0, ma.At(t1), mb.At(t1)))
           hit = t1;
         if (hit >= 0) {

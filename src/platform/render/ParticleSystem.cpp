@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/Angles.h"
 #include "core/Object.h"
 #include "core/Time.h"
 
@@ -19,13 +20,6 @@ uint32_t NextSeed() {
 
 ParticleSystem::ParticleSystem() : rng_(NextSeed()) {}
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Component(o), sprite(o.sprite), burst(o.burst), rate(o.rate), duration(o.duration), lifetime(o.lifetime),
-      lifetimeSpread(o.lifetimeSpread), speedMin(o.speedMin), speedMax(o.speedMax), direction(o.direction),
-      spread(o.spread), radius(o.radius), gravity(o.gravity), drag(o.drag), sizeStart(o.sizeStart),
-      sizeEnd(o.sizeEnd), sizeSpread(o.sizeSpread), spin(o.spin), colorStart(o.colorStart),
-      colorEnd(o.colorEnd), sortingOrder(o.sortingOrder), additive(o.additive), rng_(NextSeed()) {}
-
 float ParticleSystem::Random01() {
   rng_ ^= rng_ << 13;
   rng_ ^= rng_ >> 17;
@@ -39,12 +33,11 @@ void ParticleSystem::Emit(int n) {
   const Vec3 origin = GetObject().Position();
   const Vec3 scale = GetObject().LossyScale();
   const float k = std::max(std::abs(scale.x), 1e-3f);
-  constexpr float toRad = std::numbers::pi_v<float> / 180.0f;
   for (int i = 0; i < n; ++i) {
     Particle p;
-    const float angle = (direction + (Random01() - 0.5f) * spread) * toRad;
+    const float angle = (direction + (Random01() - 0.5f) * spread) * kDegToRad;
     const float speed = (speedMin + (speedMax - speedMin) * Random01()) * k;
-    const float startAngle = Random01() * 2 * std::numbers::pi_v<float>;
+    const float startAngle = Random01() * 2 * kPi;
     const float startRadius = radius * k * std::sqrt(Random01());
     p.position = {origin.x + std::cos(startAngle) * startRadius, origin.y + std::sin(startAngle) * startRadius};
     p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};

@@ -10,6 +10,7 @@
 #include "core/Assets.h"
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 
 namespace engine {
 
@@ -18,7 +19,7 @@ class ParticleSystem : public Component {
   struct Particle {
     Vec2 position, velocity;
     float age = 0, life = 1;
-    float size = 1;       // world units at birth (scaled by sizeStart..sizeEnd over the life)
+    float size = 1;  // world units at birth (scaled by sizeStart..sizeEnd over the life)
     float rotation = 0, spin = 0;
   };
 
@@ -29,20 +30,19 @@ class ParticleSystem : public Component {
   float lifetime = 0.6f;           // seconds
   float lifetimeSpread = 0.3f;     // each life is lifetime * (1 - spread .. 1)
   float speedMin = 2, speedMax = 5;
-  float direction = 90;            // degrees, counter-clockwise from +x
-  float spread = 360;              // degrees of the cone around direction
-  float radius = 0;                // particles start anywhere within this radius
-  float gravity = 0;               // units per second squared, downward
-  float drag = 0;                  // fraction of the speed lost per second
+  float direction = 90;  // degrees, counter-clockwise from +x
+  float spread = 360;    // degrees of the cone around direction
+  float radius = 0;      // particles start anywhere within this radius
+  float gravity = 0;     // units per second squared, downward
+  float drag = 0;        // fraction of the speed lost per second
   float sizeStart = 0.3f, sizeEnd = 0.0f;
-  float sizeSpread = 0.3f;         // each size is size * (1 - spread .. 1)
-  float spin = 0;                  // degrees per second, either way
+  float sizeSpread = 0.3f;  // each size is size * (1 - spread .. 1)
+  float spin = 0;           // degrees per second, either way
   Color colorStart{1, 1, 1, 1}, colorEnd{1, 1, 1, 0};
   int sortingOrder = 50;
-  bool additive = false;           // light adds to what lies below (sparks and glows)
+  bool additive = false;  // light adds to what lies below (sparks and glows)
 
   ParticleSystem();
-  ParticleSystem(const ParticleSystem& other);
 
   void Start() override;
   void Update() override;

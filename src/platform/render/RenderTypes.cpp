@@ -1,8 +1,11 @@
 // Registration of the render module (see RenderTypes.h).
 #include "render/RenderTypes.h"
 
+#include <memory>
+#include <string>
 #include <typeindex>
 
+#include "core/Assets.h"
 #include "core/Reflection.h"
 #include "render/Camera.h"
 #include "render/ParticleSystem.h"

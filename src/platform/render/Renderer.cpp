@@ -2,29 +2,40 @@
 #include "render/Renderer.h"
 
 #include <SDL.h>
-
+#include <stdlib.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "anim/Animator.h"
 #include "anim/Armature.h"
+#include "core/Angles.h"
+#include "core/Assets.h"
+#include "core/Component.h"
 #include "core/Loader.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/World.h"
 #include "render/Camera.h"
 #include "render/ParticleSystem.h"
 #include "render/SortingGroup.h"
 #include "render/SpriteLoader.h"
+#include "render/SpriteRecipe.h"
 #include "render/SpriteRenderer.h"
 #include "render/TextPainter.h"
 #include "render/TextureCache.h"
 #include "ui/Canvas.h"
 #include "ui/DrawOrder.h"
+#include "ui/Graphic.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
 #include "ui/Label.h"
+#include "ui/RectLayout.h"
 #include "ui/TextFit.h"
 
 namespace engine {
@@ -83,7 +94,9 @@ struct Renderer::Impl {
   Impl(SDL_Renderer* r, std::string fontDir) : sdl(r), textures(r), text(r, std::move(fontDir)) {}
 
   Vec2 WorldToOutput(Vec3 p) const { return {view.x + (p.x - left) * unitPx, view.y + (top - p.y) * unitPx}; }
-  Vec2 CanvasToOutput(Vec2 p) const { return {view.x + p.x * canvasPx, view.y + (ui::kReferenceHeight - p.y) * canvasPx}; }
+  Vec2 CanvasToOutput(Vec2 p) const {
+    return {view.x + p.x * canvasPx, view.y + (ui::kReferenceHeight - p.y) * canvasPx};
+  }
 
   void SetClip(const SDL_Rect* r) { SDL_RenderSetClipRect(sdl, r); }
 
@@ -114,7 +127,8 @@ struct Renderer::Impl {
   }
   SDL_Rect ViewClip() const {
     const int x0 = static_cast<int>(std::floor(view.x)), y0 = static_cast<int>(std::floor(view.y));
-    const int x1 = static_cast<int>(std::ceil(view.x + view.width)), y1 = static_cast<int>(std::ceil(view.y + view.height));
+    const int x1 = static_cast<int>(std::ceil(view.x + view.width)),
+              y1 = static_cast<int>(std::ceil(view.y + view.height));
     return {x0, y0, x1 - x0, y1 - y0};
   }
 
@@ -128,8 +142,8 @@ struct Renderer::Impl {
 
   // A sprite placed with its pivot at `at` (output pixels), w x h output pixels, turned by
   // `degrees` counter-clockwise about the pivot.
-  void DrawSpriteAt(const Sprite* sprite, Vec2 at, float w, float h, float degrees, bool flipX, bool flipY,
-                    Color tint, bool additive = false) {
+  void DrawSpriteAt(const Sprite* sprite, Vec2 at, float w, float h, float degrees, bool flipX, bool flipY, Color tint,
+                    bool additive = false) {
     if (!sprite || w < 0.5f || h < 0.5f || tint.a <= 0.002f) return;
     const float px = sprite->pivot.x * w, py = (1 - sprite->pivot.y) * h;
     if (OutsideView(at, w, h)) return;
@@ -139,14 +153,17 @@ struct Renderer::Impl {
     SDL_SetTextureColorMod(e->texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(e->texture, Byte(tint.a));
     const bool opaque = !additive && e->opaque && tint.a >= 1;
-    SDL_SetTextureBlendMode(e->texture, additive ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(e->texture, additive ? SDL_BLENDMODE_ADD
+                                        : opaque ? SDL_BLENDMODE_NONE
+                                                 : SDL_BLENDMODE_BLEND);
     float angle = std::fmod(degrees, 360.0f);
     if (angle < 0) angle += 360;
     const bool turned = std::abs(angle) > 0.01f && std::abs(angle - 360) > 0.01f;
     // The whole picture's rectangle, then the painted part of it the texture holds (mirrored
     // within the picture when flipped).
     float x = at.x - px, y = at.y - py;
-    const bool exact = static_cast<int>(std::lround(w)) == e->fullWidth && static_cast<int>(std::lround(h)) == e->fullHeight;
+    const bool exact =
+        static_cast<int>(std::lround(w)) == e->fullWidth && static_cast<int>(std::lround(h)) == e->fullHeight;
     if (exact && !turned) x = std::round(x), y = std::round(y);  // whole pixels keep the painted edges
     const float kx = w / static_cast<float>(e->fullWidth), ky = h / static_cast<float>(e->fullHeight);
     const int ox = flipX ? e->fullWidth - e->offsetX - e->width : e->offsetX;
@@ -194,7 +211,7 @@ struct Renderer::Impl {
       if (w < 0.5f || h < 0.5f || c.a <= 0.002f) continue;
       const Vec2 at = WorldToOutput({p.position.x, p.position.y, 0});
       if (OutsideView(at, w, h)) continue;
-      const float rad = (ps.sprite ? p.rotation : 0) * 3.14159265f / 180.0f;
+      const float rad = (ps.sprite ? p.rotation : 0) * kPi / 180.0f;
       const float cs = std::cos(rad), sn = std::sin(rad);
       const SDL_Color colour{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
       const int first = static_cast<int>(vertices.size());
@@ -243,9 +260,12 @@ struct Renderer::Impl {
     };
     for (auto& c : o.Components()) {
       if (!c->Enabled()) continue;
-      if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get())) add(WorldItem::SpriteItem, s, s->sortingOrder);
-      else if (auto* a = dynamic_cast<const Armature*>(c.get())) add(WorldItem::ArmatureItem, a, 0);
-      else if (auto* p = dynamic_cast<const ParticleSystem*>(c.get())) add(WorldItem::ParticleItem, p, p->sortingOrder);
+      if (auto* s = dynamic_cast<const SpriteRenderer*>(c.get()))
+        add(WorldItem::SpriteItem, s, s->sortingOrder);
+      else if (auto* a = dynamic_cast<const Armature*>(c.get()))
+        add(WorldItem::ArmatureItem, a, 0);
+      else if (auto* p = dynamic_cast<const ParticleSystem*>(c.get()))
+        add(WorldItem::ParticleItem, p, p->sortingOrder);
     }
     for (auto& ch : o.Children()) CollectWorld(*ch, group, out);
   }
@@ -304,8 +324,10 @@ struct Renderer::Impl {
       SDL_RenderFillRectF(sdl, &o);
       return;
     }
-    const Vec2 corners[4] = {{local.x, local.y}, {local.x, local.y + local.height},
-                             {local.x + local.width, local.y + local.height}, {local.x + local.width, local.y}};
+    const Vec2 corners[4] = {{local.x, local.y},
+                             {local.x, local.y + local.height},
+                             {local.x + local.width, local.y + local.height},
+                             {local.x + local.width, local.y}};
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) {
       const Vec2 q = CanvasToOutput(p.ToCanvas(corners[i]));
@@ -321,7 +343,7 @@ struct Renderer::Impl {
   void Frame(const UiPlacement& p, float& sx, float& sy, float& degrees) const {
     sx = std::hypot(p.axisX.x, p.axisX.y) * canvasPx;
     sy = std::hypot(p.axisY.x, p.axisY.y) * canvasPx;
-    degrees = std::atan2(p.axisX.y, p.axisX.x) * 180.0f / 3.14159265f;
+    degrees = std::atan2(p.axisX.y, p.axisX.x) * kRadToDeg;
   }
 
   void DrawImage(const Image& img, const UiPlacement& p, const SDL_Rect& clip) {
@@ -342,8 +364,8 @@ struct Renderer::Impl {
       // Nine slices over the whole rectangle, the unfilled part clipped away.
       const UiRect full = p.local;
       SDL_Rect fillClip = clip;
-      const UiRect canvasQ{p.origin.x + q.rect.x * p.axisX.x, p.origin.y + q.rect.y * p.axisY.y, q.rect.width * p.axisX.x,
-                           q.rect.height * p.axisY.y};
+      const UiRect canvasQ{p.origin.x + q.rect.x * p.axisX.x, p.origin.y + q.rect.y * p.axisY.y,
+                           q.rect.width * p.axisX.x, q.rect.height * p.axisY.y};
       const SDL_FRect oq = CanvasRectToOutput(canvasQ);
       const SDL_Rect qi{static_cast<int>(std::floor(oq.x)), static_cast<int>(std::floor(oq.y)),
                         static_cast<int>(std::ceil(oq.x + oq.w)) - static_cast<int>(std::floor(oq.x)),
@@ -365,7 +387,8 @@ struct Renderer::Impl {
     SDL_SetTextureColorMod(e->texture, Byte(c.r), Byte(c.g), Byte(c.b));
     SDL_SetTextureAlphaMod(e->texture, Byte(c.a));
     SDL_SetTextureBlendMode(e->texture, e->opaque && c.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Rect src{static_cast<int>(std::lround(q.u0 * e->width)), static_cast<int>(std::lround((1 - q.v1) * e->height)),
+    const SDL_Rect src{static_cast<int>(std::lround(q.u0 * e->width)),
+                       static_cast<int>(std::lround((1 - q.v1) * e->height)),
                        std::max(1, static_cast<int>(std::lround((q.u1 - q.u0) * e->width))),
                        std::max(1, static_cast<int>(std::lround((q.v1 - q.v0) * e->height)))};
     const bool whole = q.u0 == 0 && q.v0 == 0 && q.u1 == 1 && q.v1 == 1;
@@ -373,7 +396,8 @@ struct Renderer::Impl {
       const UiRect cr{p.origin.x + q.rect.x * p.axisX.x, p.origin.y + q.rect.y * p.axisY.y, q.rect.width * p.axisX.x,
                       q.rect.height * p.axisY.y};
       SDL_FRect dst = CanvasRectToOutput(cr);
-      if (whole && static_cast<int>(std::lround(dst.w)) == e->width && static_cast<int>(std::lround(dst.h)) == e->height)
+      if (whole && static_cast<int>(std::lround(dst.w)) == e->width &&
+          static_cast<int>(std::lround(dst.h)) == e->height)
         dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(e->width), static_cast<float>(e->height)};
       SDL_RenderCopyF(sdl, e->texture, whole ? nullptr : &src, &dst);
       return;
@@ -416,7 +440,8 @@ struct Renderer::Impl {
     for (int j = 0; j < 3; ++j)
       for (int i = 0; i < 3; ++i) {
         const SDL_Rect src{static_cast<int>(std::lround(sxs[i])), static_cast<int>(std::lround(sys[j])),
-                           static_cast<int>(std::lround(sxs[i + 1] - sxs[i])), static_cast<int>(std::lround(sys[j + 1] - sys[j]))};
+                           static_cast<int>(std::lround(sxs[i + 1] - sxs[i])),
+                           static_cast<int>(std::lround(sys[j + 1] - sys[j]))};
         const SDL_FRect d{dxs[i], dys[j], dxs[i + 1] - dxs[i], dys[j + 1] - dys[j]};
         if (src.w <= 0 || src.h <= 0 || d.w <= 0 || d.h <= 0) continue;
         SDL_RenderCopyF(sdl, e->texture, &src, &d);
@@ -440,11 +465,18 @@ struct Renderer::Impl {
     const Color base = label.color;
     auto ratio = [](float a, float b) { return b > 0 ? a / b : 1.0f; };
     const Color button{ratio(look.r, base.r), ratio(look.g, base.g), ratio(look.b, base.b), ratio(look.a, base.a)};
-    const UiRect cr{p.origin.x + p.local.x * p.axisX.x, p.origin.y + p.local.y * p.axisY.y, p.local.width * sx / canvasPx,
-                    p.local.height * sy / canvasPx};
+    const UiRect cr{p.origin.x + p.local.x * p.axisX.x, p.origin.y + p.local.y * p.axisY.y,
+                    p.local.width * sx / canvasPx, p.local.height * sy / canvasPx};
     const SDL_FRect o = CanvasRectToOutput(cr);
-    TextBox box{o.x, o.y, o.w, o.h, label.HorizontalAlign(), label.VerticalAlign(), label.wordWrap,
-                label.outlineColor, label.outlineWidth * sy};
+    TextBox box{o.x,
+                o.y,
+                o.w,
+                o.h,
+                label.HorizontalAlign(),
+                label.VerticalAlign(),
+                label.wordWrap,
+                label.outlineColor,
+                label.outlineWidth * sy};
     const auto toPieces = [&](const std::vector<TextRun>& from) {
       std::vector<TextPiece> out;
       for (const TextRun& r : from)
@@ -487,8 +519,10 @@ struct Renderer::Impl {
         if (!SDL_IntersectRect(&whole, &ci, &clip)) continue;
       }
       SetClip(&clip);
-      if (auto* img = dynamic_cast<const Image*>(it.graphic)) DrawImage(*img, it.placement, clip);
-      else if (auto* label = dynamic_cast<const Label*>(it.graphic)) DrawLabel(*label, it.placement);
+      if (auto* img = dynamic_cast<const Image*>(it.graphic))
+        DrawImage(*img, it.placement, clip);
+      else if (auto* label = dynamic_cast<const Label*>(it.graphic))
+        DrawLabel(*label, it.placement);
     }
     SetClip(&whole);
   }

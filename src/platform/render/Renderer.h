@@ -40,7 +40,7 @@ struct RenderStats {
   int particles = 0;
   int images = 0;
   int labels = 0;
-  int painted = 0;       // sprite textures painted during the frame
+  int painted = 0;  // sprite textures painted during the frame
 };
 
 class Renderer {

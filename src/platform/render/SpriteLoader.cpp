@@ -1,9 +1,14 @@
 // Sprite assets made from recipes; the paint function carries its recipe.
 #include "render/SpriteLoader.h"
 
+#include <stdint.h>
 #include <filesystem>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "core/Loader.h"
+#include "core/Types.h"
 #include "render/VectorPainter.h"
 
 namespace engine {

@@ -1,17 +1,23 @@
 // Reading sprite recipes from JSON and turning their shapes into contours.
 #include "render/SpriteRecipe.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <numbers>
 #include <sstream>
+#include <utility>
+
+#include "core/Angles.h"
 
 namespace engine {
 namespace {
 
 using Json = nlohmann::json;
-constexpr float kPi = std::numbers::pi_v<float>;
 
 // Where the reader is, for error messages.
 struct Where {
@@ -31,8 +37,7 @@ float NumberOr(const Json& j, const char* key, float fallback, const Where& w) {
   return j.contains(key) ? Number(j, key, w) : fallback;
 }
 Vec2 Point(const Json& j, const std::string& what, const Where& w) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-    w.Fail(what + " must be [x, y]");
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) w.Fail(what + " must be [x, y]");
   return {j[0].get<float>(), j[1].get<float>()};
 }
 Vec2 PointAt(const Json& j, const char* key, const Where& w) {
@@ -43,7 +48,8 @@ Vec2 PointAt(const Json& j, const char* key, const Where& w) {
 Color ParseColor(const Json& j, const Where& w) {
   if (j.is_string()) {
     const std::string s = j.get<std::string>();
-    const bool digits = s.size() > 1 && s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+    const bool digits =
+        s.size() > 1 && s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
     if (digits && (s.size() == 7 || s.size() == 9)) {
       auto hex = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
       return {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
@@ -130,10 +136,8 @@ Vec2 ShapeCentre(const Shape& s) {
     case Shape::Type::Circle:
     case Shape::Type::Ellipse:
     case Shape::Type::Ring:
-    case Shape::Type::Star:
-      return s.center;
-    case Shape::Type::Rect:
-      return {s.rect[0] + s.rect[2] / 2, s.rect[1] + s.rect[3] / 2};
+    case Shape::Type::Star: return s.center;
+    case Shape::Type::Rect: return {s.rect[0] + s.rect[2] / 2, s.rect[1] + s.rect[3] / 2};
     default: {
       if (s.points.empty()) return {0, 0};
       Vec2 lo = s.points[0], hi = s.points[0];
@@ -176,8 +180,7 @@ Shape ParseShape(const Json& j, const Where& w) {
     }
   } else if (type == "rect") {
     s.type = Shape::Type::Rect;
-    if (!j.contains("rect") || !j["rect"].is_array() || j["rect"].size() != 4)
-      w.Fail("\"rect\" must be [x, y, w, h]");
+    if (!j.contains("rect") || !j["rect"].is_array() || j["rect"].size() != 4) w.Fail("\"rect\" must be [x, y, w, h]");
     for (int i = 0; i < 4; ++i) {
       if (!j["rect"][i].is_number()) w.Fail("\"rect\" must be [x, y, w, h]");
       s.rect[i] = j["rect"][i].get<float>();
@@ -249,11 +252,12 @@ Shape ParseShape(const Json& j, const Where& w) {
   const Vec2 about = j.contains("about") ? PointAt(j, "about", w) : ShapeCentre(s);
   if (j.contains("scale")) {
     Vec2 sc;
-    if (j["scale"].is_number()) sc = {j["scale"].get<float>(), j["scale"].get<float>()};
-    else sc = Point(j["scale"], "\"scale\"", w);
-    s.transform = Affine::Translate(-about.x, -about.y)
-                      .Then(Affine::Scale(sc.x, sc.y))
-                      .Then(Affine::Translate(about.x, about.y));
+    if (j["scale"].is_number())
+      sc = {j["scale"].get<float>(), j["scale"].get<float>()};
+    else
+      sc = Point(j["scale"], "\"scale\"", w);
+    s.transform =
+        Affine::Translate(-about.x, -about.y).Then(Affine::Scale(sc.x, sc.y)).Then(Affine::Translate(about.x, about.y));
   }
   if (j.contains("rotate")) s.transform = s.transform.Then(Affine::Rotate(Number(j, "rotate", w), about));
   return s;
@@ -263,7 +267,7 @@ Shape ParseShape(const Json& j, const Where& w) {
 
 Affine Affine::Then(const Affine& n) const {
   // n(this(p)): matrices multiply as N * T.
-  return {n.a * a + n.c * b, n.b * a + n.d * b, n.a * c + n.c * d,
+  return {n.a * a + n.c * b, n.b * a + n.d * b,       n.a * c + n.c * d,
           n.b * c + n.d * d, n.a * e + n.c * f + n.e, n.b * e + n.d * f + n.f};
 }
 
@@ -348,12 +352,8 @@ std::vector<std::vector<Vec2>> Shape::Contours(float tolerance) const {
       out.push_back(std::move(c));
       break;
     }
-    case Type::Polygon:
-      out.push_back(points);
-      break;
-    case Type::Line:
-      out.push_back(points);
-      break;
+    case Type::Polygon: out.push_back(points); break;
+    case Type::Line: out.push_back(points); break;
     case Type::Ring: {
       if (fullRing) {
         std::vector<Vec2> outer, hole;
@@ -366,8 +366,10 @@ std::vector<std::vector<Vec2>> Shape::Contours(float tolerance) const {
       } else {
         std::vector<Vec2> c;
         AppendArc(c, center, radius.x, radius.x, from, to, tolerance, true);
-        if (inner > 0) AppendArc(c, center, inner, inner, to, from, tolerance, true);
-        else c.push_back(center);
+        if (inner > 0)
+          AppendArc(c, center, inner, inner, to, from, tolerance, true);
+        else
+          c.push_back(center);
         out.push_back(std::move(c));
       }
       break;

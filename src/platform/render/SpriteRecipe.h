@@ -30,12 +30,13 @@
 // Named directions and "center" are relative to the shape's own bounding box (vertical runs
 // from its top to its bottom).
 #pragma once
+#include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "core/Types.h"
 
@@ -66,35 +67,35 @@ struct ColorStop {
 struct Paint {
   enum class Kind { None, Solid, Linear, Radial };
   Kind kind = Kind::None;
-  Color color;                  // Solid
-  std::vector<ColorStop> stops; // gradients, ascending t
+  Color color;                   // Solid
+  std::vector<ColorStop> stops;  // gradients, ascending t
   // Geometry in shape-local pixels; `relative` ones are resolved against the shape's bounds.
-  Vec2 from, to;                // Linear
-  Vec2 center;                  // Radial
+  Vec2 from, to;  // Linear
+  Vec2 center;    // Radial
   float radius = 0;
-  std::string relative;         // "", "vertical", "horizontal", "diagonal", "center"
-  Color At(float t) const;      // the colour at a position along the stops
+  std::string relative;     // "", "vertical", "horizontal", "diagonal", "center"
+  Color At(float t) const;  // the colour at a position along the stops
 };
 
 struct Shape {
   enum class Type { Circle, Ellipse, Rect, Polygon, Ring, Star, Line };
   Type type = Type::Polygon;
   Vec2 center;
-  Vec2 radius;                          // circle (x = y), ellipse; ring/star outer radius in x
-  float inner = 0;                      // ring, star
-  float from = 0, to = 360;             // ring
+  Vec2 radius;               // circle (x = y), ellipse; ring/star outer radius in x
+  float inner = 0;           // ring, star
+  float from = 0, to = 360;  // ring
   bool fullRing = true;
   int starPoints = 5;
-  std::array<float, 4> rect{};          // x, y, w, h
-  std::array<float, 4> corners{};       // tl, tr, br, bl
-  std::vector<Vec2> points;             // polygon, line
-  bool closed = true;                   // line
+  std::array<float, 4> rect{};     // x, y, w, h
+  std::array<float, 4> corners{};  // tl, tr, br, bl
+  std::vector<Vec2> points;        // polygon, line
+  bool closed = true;              // line
   float lineWidth = 0;
   Paint fill;
   Color outlineColor;
   float outlineWidth = 0;
   float opacity = 1;
-  Affine transform;                     // shape-local -> picture pixels (rotate, scale, copies)
+  Affine transform;  // shape-local -> picture pixels (rotate, scale, copies)
 
   // The outline of the shape in shape-local pixels, as closed (or, for lines, open) contours,
   // flattened so that no point strays more than `tolerance` local pixels from the true curve.
@@ -106,9 +107,9 @@ struct SpriteRecipe {
   int width = 0, height = 0;
   Vec2 pivot{0.5f, 0.5f};
   float pixelsPerUnit = 100;
-  std::array<float, 4> border{};        // l, b, r, t
+  std::array<float, 4> border{};  // l, b, r, t
   bool sliced = false;
-  std::vector<Shape> shapes;            // mirror and repeat already expanded
+  std::vector<Shape> shapes;  // mirror and repeat already expanded
 
   // Reads a recipe; a RecipeError names `where` (the file), the shape and what is wrong.
   static SpriteRecipe FromJson(const nlohmann::json& j, const std::string& where);

@@ -3,9 +3,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <utility>
 
 #include "core/Log.h"
 #include "core/Utf8.h"
@@ -48,7 +49,8 @@ std::vector<std::string> Tokens(const std::string& text) {
 }
 }  // namespace
 
-TextPainter::TextPainter(SDL_Renderer* renderer, std::string fontDir) : renderer_(renderer), fontDir_(std::move(fontDir)) {
+TextPainter::TextPainter(SDL_Renderer* renderer, std::string fontDir)
+    : renderer_(renderer), fontDir_(std::move(fontDir)) {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Write(std::string("text: SDL_ttf cannot start: ") + TTF_GetError());
     failed_ = true;
@@ -148,8 +150,7 @@ TextPainter::Layout TextPainter::Lay(const std::vector<TextPiece>& pieces, const
         line = &lay.lines.back();
         x = 0;
       }
-      if (line->segments.empty() || line->segments.back().piece != i)
-        line->segments.push_back({"", i, x, 0});
+      if (line->segments.empty() || line->segments.back().piece != i) line->segments.push_back({"", i, x, 0});
       Segment& seg = line->segments.back();
       seg.text += tok;
       seg.width = TextWidth(font, seg.text);
@@ -212,14 +213,18 @@ Vec2 TextPainter::Draw(const std::vector<TextPiece>& given, const TextBox& box, 
   const std::vector<TextPiece> pieces = ByFace(given);
   const Layout lay = Lay(pieces, box);
   float y = box.y;
-  if (box.vertical == 1) y += (box.height - lay.height) * 0.5f;
-  else if (box.vertical == 2) y += box.height - lay.height;
+  if (box.vertical == 1)
+    y += (box.height - lay.height) * 0.5f;
+  else if (box.vertical == 2)
+    y += box.height - lay.height;
   Vec2 caret{box.x, y};
   const int outline = box.outline > 0 ? std::max(1, static_cast<int>(std::lround(box.outline))) : 0;
   for (const Line& line : lay.lines) {
     float x = box.x;
-    if (box.horizontal == 1) x += (box.width - line.width) * 0.5f;
-    else if (box.horizontal == 2) x += box.width - line.width;
+    if (box.horizontal == 1)
+      x += (box.width - line.width) * 0.5f;
+    else if (box.horizontal == 2)
+      x += box.width - line.width;
     const float baseline = y + line.ascent;
     caret = {x, baseline};
     for (const Segment& s : line.segments) {
@@ -232,7 +237,8 @@ Vec2 TextPainter::Draw(const std::vector<TextPiece>& given, const TextBox& box, 
       if (outline > 0) {
         if (const Texture* t = Glyphs(p, s.text, outline)) {
           SDL_SetTextureColorMod(t->texture, static_cast<Uint8>(box.outlineColor.r * 255),
-                                 static_cast<Uint8>(box.outlineColor.g * 255), static_cast<Uint8>(box.outlineColor.b * 255));
+                                 static_cast<Uint8>(box.outlineColor.g * 255),
+                                 static_cast<Uint8>(box.outlineColor.b * 255));
           SDL_SetTextureAlphaMod(t->texture, static_cast<Uint8>(Clamp01(box.outlineColor.a * p.color.a * alpha) * 255));
           const SDL_FRect dst{left - static_cast<float>(outline), top - static_cast<float>(outline),
                               static_cast<float>(t->w), static_cast<float>(t->h)};
@@ -241,7 +247,8 @@ Vec2 TextPainter::Draw(const std::vector<TextPiece>& given, const TextBox& box, 
       }
       if (const Texture* t = Glyphs(p, s.text, 0)) {
         SDL_SetTextureColorMod(t->texture, static_cast<Uint8>(Clamp01(p.color.r) * 255),
-                               static_cast<Uint8>(Clamp01(p.color.g) * 255), static_cast<Uint8>(Clamp01(p.color.b) * 255));
+                               static_cast<Uint8>(Clamp01(p.color.g) * 255),
+                               static_cast<Uint8>(Clamp01(p.color.b) * 255));
         SDL_SetTextureAlphaMod(t->texture, static_cast<Uint8>(Clamp01(p.color.a * alpha) * 255));
         const SDL_FRect dst{left, top, static_cast<float>(t->w), static_cast<float>(t->h)};
         SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);

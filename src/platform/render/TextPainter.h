@@ -4,6 +4,7 @@
 // Korean) come from the bundled Droid Sans Fallback face; characters neither face has (most
 // emoji) are left out rather than drawn as boxes.
 #pragma once
+#include <stddef.h>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,6 +15,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
@@ -29,11 +31,11 @@ struct TextPiece {
 
 struct TextBox {
   float x = 0, y = 0, width = 0, height = 0;  // output pixels, y down
-  int horizontal = 1;                          // 0 left, 1 centre, 2 right
-  int vertical = 1;                            // 0 top, 1 middle, 2 bottom
+  int horizontal = 1;                         // 0 left, 1 centre, 2 right
+  int vertical = 1;                           // 0 top, 1 middle, 2 bottom
   bool wrap = true;
   Color outlineColor{0, 0, 0, 1};
-  float outline = 0;                           // output pixels
+  float outline = 0;  // output pixels
 };
 
 class TextPainter {

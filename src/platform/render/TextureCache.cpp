@@ -2,13 +2,14 @@
 #include "render/TextureCache.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "core/Assets.h"
 #include "render/SpriteLoader.h"
+#include "render/SpriteRecipe.h"
 #include "render/VectorPainter.h"
 
 namespace engine {

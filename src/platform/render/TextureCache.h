@@ -4,6 +4,7 @@
 // sizes and scaled meanwhile, then painted at its exact size again once it holds still. Textures
 // unused for a while are released.
 #pragma once
+#include <stddef.h>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -21,7 +22,7 @@ class TextureCache {
  public:
   struct Entry {
     SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;   // the texture
+    int width = 0, height = 0;  // the texture
     // A cropped texture holds only the painted part of the picture: its place within the whole
     // picture of fullWidth x fullHeight pixels.
     int offsetX = 0, offsetY = 0, fullWidth = 0, fullHeight = 0;

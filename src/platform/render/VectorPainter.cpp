@@ -4,9 +4,14 @@
 // edge. Colours are blended source-over in premultiplied floating point.
 #include "render/VectorPainter.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
+
+#include "core/Types.h"
 
 namespace engine {
 namespace {
@@ -112,9 +117,12 @@ class PaintSampler {
       from_ = p.from;
       to_ = p.to;
       const Vec2 mid = (lo + hi) * 0.5f;
-      if (p.relative == "vertical") from_ = {mid.x, lo.y}, to_ = {mid.x, hi.y};
-      else if (p.relative == "horizontal") from_ = {lo.x, mid.y}, to_ = {hi.x, mid.y};
-      else if (p.relative == "diagonal") from_ = lo, to_ = hi;
+      if (p.relative == "vertical")
+        from_ = {mid.x, lo.y}, to_ = {mid.x, hi.y};
+      else if (p.relative == "horizontal")
+        from_ = {lo.x, mid.y}, to_ = {hi.x, mid.y};
+      else if (p.relative == "diagonal")
+        from_ = lo, to_ = hi;
       const Vec2 d = to_ - from_;
       const float len2 = d.x * d.x + d.y * d.y;
       dir_ = len2 > 0 ? d * (1.0f / len2) : Vec2{0, 0};
@@ -128,19 +136,15 @@ class PaintSampler {
       inv_ = radius_ > 0 ? 1.0f / radius_ : 0.0f;
     }
   }
-  bool Constant() const { return p_.kind == Paint::Kind::Solid; }
   Color At(Vec2 q) const {
     switch (p_.kind) {
-      case Paint::Kind::Solid:
-        return p_.color;
-      case Paint::Kind::Linear:
-        return p_.At((q.x - from_.x) * dir_.x + (q.y - from_.y) * dir_.y);
+      case Paint::Kind::Solid: return p_.color;
+      case Paint::Kind::Linear: return p_.At((q.x - from_.x) * dir_.x + (q.y - from_.y) * dir_.y);
       case Paint::Kind::Radial: {
         const float dx = q.x - centre_.x, dy = q.y - centre_.y;
         return p_.At(std::sqrt(dx * dx + dy * dy) * inv_);
       }
-      default:
-        return {0, 0, 0, 0};
+      default: return {0, 0, 0, 0};
     }
   }
 
@@ -160,8 +164,7 @@ inline void Blend(Rgba& dst, Color c, float alpha) {
   dst.a = a + dst.a * k;
 }
 
-void PaintShape(const Shape& s, const Affine& toPixels, float pixelScale, std::vector<Rgba>& canvas, int W,
-                int H) {
+void PaintShape(const Shape& s, const Affine& toPixels, float pixelScale, std::vector<Rgba>& canvas, int W, int H) {
   const Affine t = s.transform.Then(toPixels);
   const float tolerance = 0.1f / std::max(pixelScale, 1e-3f);
   std::vector<std::vector<Vec2>> local = s.Contours(tolerance);
@@ -190,8 +193,10 @@ void PaintShape(const Shape& s, const Affine& toPixels, float pixelScale, std::v
   const float half = s.outlineWidth * pixelScale * 0.5f;
   const bool hasOutline = half > 0;
   const float reach = hasOutline ? half + 1.0f : 1.0f;
-  Box box{std::max(0, static_cast<int>(std::floor(plo.x - reach))), std::max(0, static_cast<int>(std::floor(plo.y - reach))),
-          std::min(W, static_cast<int>(std::ceil(phi.x + reach))), std::min(H, static_cast<int>(std::ceil(phi.y + reach)))};
+  Box box{std::max(0, static_cast<int>(std::floor(plo.x - reach))),
+          std::max(0, static_cast<int>(std::floor(plo.y - reach))),
+          std::min(W, static_cast<int>(std::ceil(phi.x + reach))),
+          std::min(H, static_cast<int>(std::ceil(phi.y + reach)))};
   if (box.Empty()) return;
   const int bw = box.W(), bh = box.H();
   const Vec2 origin{static_cast<float>(box.x0), static_cast<float>(box.y0)};

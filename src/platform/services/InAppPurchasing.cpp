@@ -1,7 +1,10 @@
 // In-app purchases (see InAppPurchasing.h).
 #include "services/InAppPurchasing.h"
 
+#include <stddef.h>
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "core/ProcessState.h"
 #include "services/StandIn.h"
@@ -28,7 +31,8 @@ const bool registered = ProcessState::Register([] {
 
 void InAppPurchasing::SetCatalogue(std::vector<Product> products) {
   for (size_t i = 0; i < products.size(); ++i) {
-    if (products[i].name.empty()) throw std::invalid_argument("catalogue product " + std::to_string(i) + " has no name");
+    if (products[i].name.empty())
+      throw std::invalid_argument("catalogue product " + std::to_string(i) + " has no name");
     for (size_t j = 0; j < i; ++j)
       if (products[j].name == products[i].name)
         throw std::invalid_argument("the catalogue holds the product '" + products[i].name + "' twice");
@@ -42,9 +46,7 @@ void InAppPurchasing::Init() {
 
 bool InAppPurchasing::IsInitialized() { return state().initialized; }
 
-const std::vector<Product>& InAppPurchasing::Products() {
-  return state().initialized ? state().catalogue : kNone;
-}
+const std::vector<Product>& InAppPurchasing::Products() { return state().initialized ? state().catalogue : kNone; }
 
 void InAppPurchasing::Purchase(const std::string& productName) {
   if (!state().initialized) return StandIn::RefusePurchase({productName, ""}, "purchasing is not started");

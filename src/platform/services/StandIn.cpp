@@ -2,11 +2,15 @@
 #include "services/StandIn.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/Log.h"
 #include "core/ProcessState.h"
+#include "core/Signal.h"
 #include "core/Time.h"
 #include "services/Advertisements.h"
 #include "services/InAppPurchasing.h"

@@ -4,11 +4,10 @@
 #include "store/KeyValueStore.h"
 
 #include <sqlite3.h>
-
 #include <unistd.h>
-
 #include <map>
 #include <stdexcept>
+#include <system_error>
 
 #include "core/ProcessState.h"
 #include "store/DataFolder.h"
@@ -111,7 +110,8 @@ Connection& open() {
   }
   if (!error.empty() || !openReadWrite(file, db, error)) {
     // A store that cannot be written (a read-only folder or file) is still read when it can be.
-    readOnly = (access(file.c_str(), W_OK) != 0 || access(file.parent_path().c_str(), W_OK) != 0) && openReadOnly(file, db);
+    readOnly =
+        (access(file.c_str(), W_OK) != 0 || access(file.parent_path().c_str(), W_OK) != 0) && openReadOnly(file, db);
     if (!readOnly) throw std::runtime_error("key-value store " + file.string() + " cannot be opened: " + error);
   }
   c.db = db;

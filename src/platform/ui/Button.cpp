@@ -1,8 +1,12 @@
 // Buttons: their onClick entries, their look and their calls (see Button.h).
 #include "ui/Button.h"
 
+#include <exception>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "core/Component.h"
 #include "core/Time.h"
 #include "core/World.h"
 
@@ -19,7 +23,8 @@ Component* FindOfType(const Object& o, const TypeInfo& info) {
 void FieldCodec<ButtonCall>::Read(const Json& j, ButtonCall& out, LoadContext& c) {
   if (!j.is_object()) c.Fail("an onClick entry is { \"target\": ..., \"type\": ..., \"operation\": ... }");
   for (auto& [key, value] : j.items())
-    if (key != "target" && key != "type" && key != "operation") c.Fail("unknown member '" + key + "' of an onClick entry");
+    if (key != "target" && key != "type" && key != "operation")
+      c.Fail("unknown member '" + key + "' of an onClick entry");
   if (!j.contains("type") || !j["type"].is_string()) c.Fail("an onClick entry needs a \"type\" text");
   if (!j.contains("operation") || !j["operation"].is_string()) c.Fail("an onClick entry needs an \"operation\" text");
   out.type = j["type"].get<std::string>();
@@ -40,13 +45,6 @@ void FieldCodec<ButtonCall>::Read(const Json& j, ButtonCall& out, LoadContext& c
   else
     c.fixups->push_back(check);  // after the target itself is resolved
 }
-
-Button::Button(const Button& o)
-    : Selectable(o),
-      onClick(o.onClick),
-      targetGraphic(o.targetGraphic),
-      pressedTint(o.pressedTint),
-      disabledTint(o.disabledTint) {}
 
 bool Button::PressedLook() const { return Time::RealTime() - pressedAt_ < kPressedLookSeconds; }
 

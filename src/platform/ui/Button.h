@@ -7,9 +7,14 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/JsonFwd.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 #include "ui/Graphic.h"
 #include "ui/Selectable.h"
 
@@ -41,13 +46,8 @@ class Button : public Selectable {
   Color pressedTint{0.78f, 0.78f, 0.78f, 1};
   Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
-  Button() = default;
-  // Copies the description's values; handlers added by code belong to the original only.
-  Button(const Button& o);
-
   // A handler called after the described operations, for code that builds buttons itself.
   void AddListener(std::function<void()> handler) { listeners_.push_back(std::move(handler)); }
-  void RemoveAllListeners() { listeners_.clear(); }
 
   bool PressedLook() const;
   ButtonLook Look() const;

@@ -2,6 +2,7 @@
 #include "ui/Canvas.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/World.h"
 #include "ui/EventSystem.h"

@@ -3,7 +3,10 @@
 // objects under it carry RectTransforms laid out from it (ui/RectLayout.h). Root canvases are
 // drawn in ascending sortingOrder (equal orders in hierarchy order), each in hierarchy order.
 #pragma once
+#include <vector>
+
 #include "core/Component.h"
+#include "core/Object.h"
 #include "core/Reflection.h"
 
 namespace engine {

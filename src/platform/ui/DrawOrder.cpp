@@ -1,6 +1,8 @@
 // The draw order of user-interface objects (see DrawOrder.h).
 #include "ui/DrawOrder.h"
 
+#include <memory>
+
 #include "ui/Canvas.h"
 #include "ui/ScrollView.h"
 

@@ -6,6 +6,8 @@
 #pragma once
 #include <vector>
 
+#include "core/Object.h"
+#include "core/Types.h"
 #include "core/World.h"
 #include "ui/Graphic.h"
 #include "ui/RectLayout.h"
@@ -17,7 +19,9 @@ struct UiElement {
   UiPlacement placement;
   bool clipped = false;  // drawn (and pressed) only inside `clip`, in canvas units
   UiRect clip;
-  bool Shows(Vec2 canvasPoint) const { return (!clipped || clip.Contains(canvasPoint)) && placement.Contains(canvasPoint); }
+  bool Shows(Vec2 canvasPoint) const {
+    return (!clipped || clip.Contains(canvasPoint)) && placement.Contains(canvasPoint);
+  }
 };
 
 struct DrawItem {

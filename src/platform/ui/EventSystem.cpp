@@ -3,10 +3,13 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "ui/DrawOrder.h"
-#include "ui/ScrollView.h"
+#include "ui/Graphic.h"
 #include "ui/InputField.h"
+#include "ui/ScrollView.h"
 #include "ui/Selectable.h"
 
 namespace engine {

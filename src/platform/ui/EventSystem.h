@@ -9,7 +9,9 @@
 // focused input field. The selected element is the element last pressed. The game asks
 // TookPress() whether this frame's press went to the interface rather than to it.
 #pragma once
+#include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Types.h"
 #include "core/World.h"
 
 namespace engine {
@@ -37,8 +39,6 @@ class EventSystem : public System {
   Object* Raycast(Vec2 canvasPoint) const;
   // The selectable element a press at that point reaches (pressable or not), or null.
   Selectable* SelectableAt(Vec2 canvasPoint) const;
-  // Whether the pointer of this frame is over something that catches it.
-  bool IsPointerOverUi() const { return Raycast(world_.Input().pointerPosition) != nullptr; }
   // The scroll view the pointer is dragging, or null.
   ScrollView* Dragging() const;
 
@@ -59,9 +59,9 @@ class EventSystem : public System {
   bool pointerCaptured_ = false;  // a press is held
   bool tookPress_ = false;        // this frame's press went to the interface
   Vec2 downAt_{0, 0};
-  bool moved_ = false;            // the held pointer travelled beyond the drag threshold
+  bool moved_ = false;  // the held pointer travelled beyond the drag threshold
   Ref<ScrollView> drag_;
-  Ref<Selectable> deferred_;      // pressed when the pointer is released without a drag
+  Ref<Selectable> deferred_;  // pressed when the pointer is released without a drag
 };
 
 }  // namespace engine

@@ -1,6 +1,10 @@
 // The base of what the renderer draws on a canvas (see Graphic.h).
 #include "ui/Graphic.h"
 
+#include <initializer_list>
+#include <vector>
+
+#include "core/Object.h"
 #include "ui/Button.h"
 
 namespace engine {

@@ -1,10 +1,13 @@
 // The grid layout (see GridLayoutGroup.h).
 #include "ui/GridLayoutGroup.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "core/Object.h"
 #include "ui/RectLayout.h"
 
 namespace engine {

@@ -5,6 +5,7 @@
 #pragma once
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "core/Types.h"
 #include "ui/UiEnums.h"
 
 namespace engine {
@@ -14,7 +15,7 @@ class GridLayoutGroup : public Component {
   Vec2 cellSize{100, 100};
   Vec2 spacing{0, 0};
   GridCorner startCorner = GridCorner::UpperLeft;
-  GridAxis startAxis = GridAxis::Horizontal;  // Horizontal: fill a row, then the next
+  GridAxis startAxis = GridAxis::Horizontal;                // Horizontal: fill a row, then the next
   TextAlignment childAlignment = TextAlignment::UpperLeft;  // where the block of cells sits
   GridConstraint constraint = GridConstraint::Flexible;     // Flexible: as many cells as fit
   int constraintCount = 2;

@@ -1,11 +1,13 @@
 // The horizontal paging scroll view (see HorizontalScrollSnap.h).
 #include "ui/HorizontalScrollSnap.h"
 
+#include <stddef.h>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
+#include "core/Ref.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "ui/RectLayout.h"
@@ -14,9 +16,6 @@ namespace engine {
 namespace {
 constexpr float kOverscrollResistance = 0.35f;  // how far the content follows past the first or last page
 }
-
-HorizontalScrollSnap::HorizontalScrollSnap(const HorizontalScrollSnap& o)
-    : ScrollView(o), startingPage(o.startingPage), snapSpeed(o.snapSpeed), swipeVelocity(o.swipeVelocity) {}
 
 void HorizontalScrollSnap::Start() {
   Distribute();

@@ -4,7 +4,10 @@
 // flick's direction). Pages can be appended at run time. By default the view clips what it holds
 // to its own rectangle.
 #pragma once
+#include "core/Object.h"
+#include "core/Reflection.h"
 #include "core/Signal.h"
+#include "core/Types.h"
 #include "ui/ScrollView.h"
 
 namespace engine {
@@ -12,13 +15,10 @@ namespace engine {
 class HorizontalScrollSnap : public ScrollView {
  public:
   int startingPage = 0;
-  float snapSpeed = 12;         // fraction of the remaining distance covered per second of gliding
-  float swipeVelocity = 1200;   // units per second beyond which a release moves on by one page
+  float snapSpeed = 12;        // fraction of the remaining distance covered per second of gliding
+  float swipeVelocity = 1200;  // units per second beyond which a release moves on by one page
 
-  Signal<int> onPageChanged;    // the page the view settles on, when it changes
-
-  HorizontalScrollSnap() = default;
-  HorizontalScrollSnap(const HorizontalScrollSnap& o);  // no subscribers, no drag in progress
+  Signal<int> onPageChanged;  // the page the view settles on, when it changes
 
   // Appends a page (an object of the world) as the last page, keeping its local scale and
   // rotation; it is sized and placed like the other pages.

@@ -1,6 +1,8 @@
 // Where an image's sprite lands in its rectangle: aspect kept, filled part (see Image.h).
 #include "ui/Image.h"
 
+#include <memory>
+
 namespace engine {
 
 ImageQuad Image::Quad(const UiRect& local) const {

@@ -3,6 +3,8 @@
 // rectangle.
 #pragma once
 #include "core/Assets.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
 #include "ui/Graphic.h"
 #include "ui/RectLayout.h"
 #include "ui/UiEnums.h"
@@ -18,10 +20,10 @@ struct ImageQuad {
 
 class Image : public Graphic {
  public:
-  const Sprite* sprite = nullptr;  // none: a plain rectangle of the colour
+  const Sprite* sprite = nullptr;           // none: a plain rectangle of the colour
   ImageType imageType = ImageType::Simple;  // "imageType": "type" names the component in descriptions
   FillMethod fillMethod = FillMethod::Horizontal;
-  int fillOrigin = 0;              // 0: fills from the left (bottom), 1: from the right (top)
+  int fillOrigin = 0;  // 0: fills from the left (bottom), 1: from the right (top)
   bool preserveAspect = false;
 
   // The shown fraction of a filled image, always within 0..1.

@@ -2,7 +2,9 @@
 // caret's blink.
 #include "ui/InputField.h"
 
+#include <stddef.h>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/Time.h"
@@ -25,14 +27,6 @@ std::string WithoutLineBreaks(const std::string& s) {
   return out;
 }
 }  // namespace
-
-InputField::InputField(const InputField& o)
-    : Selectable(o),
-      textComponent(o.textComponent),
-      placeholder(o.placeholder),
-      characterLimit(o.characterLimit),
-      submit(o.submit),
-      text_(o.text_) {}
 
 void InputField::Awake() {
   // A text given by the description obeys the same rules as a typed one.

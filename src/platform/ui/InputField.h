@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+#include "core/Ref.h"
+#include "core/Reflection.h"
 #include "core/Signal.h"
 #include "ui/Label.h"
 #include "ui/Selectable.h"
@@ -19,9 +21,6 @@ class InputField : public Selectable {
   Ref<Selectable> submit;    // pressed by Enter while the field is focused (a form's button)
 
   Signal<const std::string&> onValueChanged;
-
-  InputField() = default;
-  InputField(const InputField& o);  // subscribers are not copied
 
   const std::string& text() const { return text_; }
   // Sets the text, cut to the character limit; line breaks are dropped.

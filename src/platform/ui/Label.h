@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Reflection.h"
+#include "core/Types.h"
 #include "ui/Graphic.h"
 #include "ui/UiEnums.h"
 
@@ -24,13 +26,13 @@ class Label : public Graphic {
  public:
   Label() { raycastTarget = false; }  // labels let presses through to what lies below
 
-  float fontSize = 48;                 // reference units
+  float fontSize = 48;  // reference units
   TextAlignment alignment = TextAlignment::MiddleCenter;
   bool bold = false;
   bool italic = false;
-  bool wordWrap = true;                // wrap at the rectangle's width; otherwise one line per '\n'
+  bool wordWrap = true;  // wrap at the rectangle's width; otherwise one line per '\n'
   Color outlineColor{0, 0, 0, 1};
-  float outlineWidth = 0;              // 0: no outline
+  float outlineWidth = 0;  // 0: no outline
   // Above 0: text that does not fit the rectangle shrinks, down to this size, and is then cut
   // with an ellipsis (labels that show what the player wrote or earned). 0: drawn as it is.
   float minFontSize = 0;

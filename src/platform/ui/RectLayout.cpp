@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Angles.h"
 #include "ui/Canvas.h"
 
 namespace engine {
-namespace {
-constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
-}
+namespace {}
 
 UiRect UiRect::Intersect(const UiRect& o) const {
   const float x0 = std::max(x, o.x), y0 = std::max(y, o.y);

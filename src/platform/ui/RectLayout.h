@@ -27,8 +27,8 @@ struct UiRect {
 // units, relative to its pivot; a local point p lands at origin + axisX * p.x + axisY * p.y.
 struct UiPlacement {
   UiRect local;
-  Vec2 origin{0, 0};   // the pivot on the canvas
-  Vec2 axisX{1, 0};    // the object's x axis on the canvas (rotation and scale applied)
+  Vec2 origin{0, 0};  // the pivot on the canvas
+  Vec2 axisX{1, 0};   // the object's x axis on the canvas (rotation and scale applied)
   Vec2 axisY{0, 1};
 
   Vec2 ToCanvas(Vec2 localPoint) const;

@@ -1,8 +1,12 @@
 // Parsing a rich text label's style tags into runs (see RichText.h).
 #include "ui/RichText.h"
 
+#include <stddef.h>
 #include <cctype>
 #include <optional>
+#include <utility>
+
+#include "core/Types.h"
 
 namespace engine {
 namespace {
@@ -16,11 +20,9 @@ std::optional<Color> ParseColor(std::string v) {
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
   v = Lower(v);
   static const std::pair<const char*, Color> named[] = {
-      {"black", {0, 0, 0, 1}},          {"blue", {0, 0, 1, 1}},
-      {"green", {0, 0.5f, 0, 1}},       {"grey", {0.5f, 0.5f, 0.5f, 1}},
-      {"orange", {1, 0.5f, 0, 1}},      {"purple", {0.63f, 0.13f, 0.94f, 1}},
-      {"red", {1, 0, 0, 1}},            {"white", {1, 1, 1, 1}},
-      {"yellow", {1, 0.92f, 0.016f, 1}}};
+      {"black", {0, 0, 0, 1}},         {"blue", {0, 0, 1, 1}},      {"green", {0, 0.5f, 0, 1}},
+      {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.5f, 0, 1}}, {"purple", {0.63f, 0.13f, 0.94f, 1}},
+      {"red", {1, 0, 0, 1}},           {"white", {1, 1, 1, 1}},     {"yellow", {1, 0.92f, 0.016f, 1}}};
   for (auto& [n, c] : named)
     if (v == n) return c;
   if (v.empty() || v[0] != '#') return std::nullopt;
@@ -80,8 +82,10 @@ class Parser {
       const std::string name = Lower(body.substr(1));
       if (name == "b") return Pop(bold_, [this] { style_.bold = bold_.empty() ? base_.bold : bold_.back(); });
       if (name == "i") return Pop(italic_, [this] { style_.italic = italic_.empty() ? base_.italic : italic_.back(); });
-      if (name == "color") return Pop(colors_, [this] { style_.color = colors_.empty() ? base_.color : colors_.back(); });
-      if (name == "size") return Pop(sizes_, [this] { style_.fontSize = sizes_.empty() ? base_.fontSize : sizes_.back(); });
+      if (name == "color")
+        return Pop(colors_, [this] { style_.color = colors_.empty() ? base_.color : colors_.back(); });
+      if (name == "size")
+        return Pop(sizes_, [this] { style_.fontSize = sizes_.empty() ? base_.fontSize : sizes_.back(); });
       return false;
     }
     const size_t eq = body.find('=');

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Reflection.h"
 #include "ui/Label.h"
 
 namespace engine {
@@ -19,9 +20,6 @@ std::vector<TextRun> ParseRichText(const std::string& text, const TextRun& base)
 
 class RichText : public Label {
  public:
-  RichText() = default;
-  RichText(const RichText& o) : Label(o) {}  // the parse cache is not copied
-
   std::vector<TextRun> Runs() const override;
   static void Reflect(TypeBuilder<RichText>& t) { t.Inherit<Label>(); }
 

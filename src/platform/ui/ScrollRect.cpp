@@ -1,8 +1,12 @@
 // The free scroll view (see ScrollRect.h).
 #include "ui/ScrollRect.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Time.h"
 #include "ui/RectLayout.h"
 

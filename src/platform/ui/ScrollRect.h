@@ -3,6 +3,8 @@
 // springs back so that it always covers the view (content smaller than the view sits at its top
 // left).
 #pragma once
+#include "core/Reflection.h"
+#include "core/Types.h"
 #include "ui/ScrollView.h"
 
 namespace engine {
@@ -13,9 +15,6 @@ class ScrollRect : public ScrollView {
   bool vertical = true;
   float decelerationRate = 0.135f;  // fraction of the coasting speed left after one second
   float springSpeed = 12;           // how fast content past an end returns (per second)
-
-  ScrollRect() = default;
-  ScrollRect(const ScrollRect& o) = default;
 
   // Where the content is within its scroll range: 0 at the bottom (left), 1 at the top (right).
   float verticalNormalizedPosition() const;
@@ -36,6 +35,7 @@ class ScrollRect : public ScrollView {
  private:
   // The content's rectangle in the view's local space with the content at `position`.
   struct Frame;
+
   Frame Measure(Vec2 position) const;
   // How far the content at `position` must move to cover the view again (0 when it does).
   Vec2 Overshoot(Vec2 position) const;

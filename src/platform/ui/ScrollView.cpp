@@ -2,6 +2,7 @@
 #include "ui/ScrollView.h"
 
 #include <stdexcept>
+#include <string>
 
 #include "core/Time.h"
 #include "core/World.h"

@@ -2,7 +2,11 @@
 // free scroll view). The event system hands it the drag; by default it clips what it holds to its
 // own rectangle, for drawing and for presses.
 #pragma once
+#include <memory>
+
 #include "core/Component.h"
+#include "core/Object.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
 
@@ -12,9 +16,6 @@ class ScrollView : public Component {
  public:
   Ref<Object> content;  // what moves; a child "Content" is made when none is given
   bool clip = true;
-
-  ScrollView() = default;
-  ScrollView(const ScrollView& o) : Component(o), content(o.content), clip(o.clip) {}
 
   bool IsDragging() const { return dragging_; }
 

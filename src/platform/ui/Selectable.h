@@ -2,6 +2,8 @@
 // selected element of the event system, then lets it react; an element that is not pressable
 // (switched off with `interactable`, disabled, or on an inactive object) ignores presses.
 #pragma once
+#include <memory>
+
 #include "core/Component.h"
 #include "core/Reflection.h"
 

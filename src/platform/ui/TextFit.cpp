@@ -1,14 +1,16 @@
 // Shrink-to-fit and ellipsis (see TextFit.h).
 #include "ui/TextFit.h"
 
+#include <stddef.h>
 #include <algorithm>
+#include <string>
 
 #include "core/Utf8.h"
 
 namespace engine {
 namespace {
 constexpr const char* kEllipsis = "\xE2\x80\xA6";  // U+2026
-constexpr int kScaleSteps = 8;                      // halvings of the scale interval searched
+constexpr int kScaleSteps = 8;                     // halvings of the scale interval searched
 
 std::vector<TextRun> Scaled(std::vector<TextRun> runs, float scale) {
   for (TextRun& r : runs) r.fontSize *= scale;
@@ -60,8 +62,10 @@ std::vector<TextRun> FitRuns(const std::vector<TextRun>& runs, float minScale, c
   size_t lo = 0, hi = Characters(smallest);
   while (lo < hi) {
     const size_t mid = (lo + hi + 1) / 2;
-    if (fits(Cut(smallest, mid))) lo = mid;
-    else hi = mid - 1;
+    if (fits(Cut(smallest, mid)))
+      lo = mid;
+    else
+      hi = mid - 1;
   }
   return Cut(smallest, lo);
 }

@@ -2,7 +2,9 @@
 #include "ui/UiTesting.h"
 
 #include <stdexcept>
+#include <vector>
 
+#include "core/Object.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 

@@ -1,12 +1,16 @@
 // Registration of the user-interface toolkit (see UiTypes.h).
 #include "ui/UiTypes.h"
 
+#include <memory>
+
+#include "core/Reflection.h"
 #include "ui/Button.h"
 #include "ui/Canvas.h"
 #include "ui/GridLayoutGroup.h"
 #include "ui/HorizontalScrollSnap.h"
 #include "ui/Image.h"
 #include "ui/InputField.h"
+#include "ui/Label.h"
 #include "ui/RichText.h"
 #include "ui/ScrollRect.h"
 

@@ -112,7 +112,7 @@ TEST_F(AnimatorTest, KeyframesInterpolateOntoTheObject) {
       {"Once", 0.25f, {0.5f, 1}, 22.5f, {3.5f, 3.5f}, {1, 0.75f, 0.75f, 0.25f}},  // rotation eased in
       {"Once", 0.5f, {1, 2}, 90, {4, 3}, {1, 0.5f, 0.5f, 0.5f}},
       {"Once", 0.75f, {1.5f, 3}, 90, {4, 3}, {1, 0.25f, 0.25f, 0.75f}},  // the step key holds
-      {"Once", 2, {2, 4}, 90, {3, 4}, {1, 0, 0, 1}},                      // stays on the last pose
+      {"Once", 2, {2, 4}, 90, {3, 4}, {1, 0, 0, 1}},                     // stays on the last pose
       {"Loop", 1.25f, {0.5f, 1}, 22.5f, {3.5f, 3.5f}, {1, 0.75f, 0.75f, 0.25f}},
       {"Rest", 0.5f, {1, 1}, 10, {3, 4}, {1, 1, 1, 1}},  // what the clips animate goes back to rest
   };

@@ -113,12 +113,10 @@ struct PlayCase {
 
 TEST_F(ArmatureTest, ACountedPlayStopsOnItsLastPose) {
   const PlayCase cases[] = {
-      {1, 0.25f, -12.5f, false},
-      {1, 1.0f, -20, true},   // stays on the last pose
-      {2, 0.5f, -5, false},   // the second play has begun
-      {2, 1.0f, -20, true},
-      {0, 1.0f, -10, false},  // loops: 1.0 s is 0.2 s into the third play
-      {-1, 1.0f, -20, true},  // the animation's own: one play
+      {1, 0.25f, -12.5f, false}, {1, 1.0f, -20, true},   // stays on the last pose
+      {2, 0.5f, -5, false},                              // the second play has begun
+      {2, 1.0f, -20, true},      {0, 1.0f, -10, false},  // loops: 1.0 s is 0.2 s into the third play
+      {-1, 1.0f, -20, true},                             // the animation's own: one play
   };
   for (const PlayCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.playTimes) + " plays, " + std::to_string(c.seconds) + " s");

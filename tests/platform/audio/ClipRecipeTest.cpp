@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "audio/AudioTypes.h"
 #include "audio/ClipRecipe.h"
@@ -48,31 +49,38 @@ INSTANTIATE_TEST_SUITE_P(
         Recipe{"Tone", R"({"layers":[{"wave":"sine","freq":440,"duration":0.25}]})", 0.25},
         Recipe{"LayersEndWhenTheLastEnds",
                R"({"layers":[{"wave":"square","freq":[880,440],"duration":0.1},
-                             {"wave":"noise","freq":[500,3000],"start":0.1,"duration":0.2,"gain":0.8}]})", 0.3},
-        Recipe{"EveryWaveform",
-               R"({"layers":[{"wave":"sine","freq":300,"duration":0.1},{"wave":"square","freq":300,"duty":0.2,"duration":0.1},
+                             {"wave":"noise","freq":[500,3000],"start":0.1,"duration":0.2,"gain":0.8}]})",
+               0.3},
+        Recipe{
+            "EveryWaveform",
+            R"({"layers":[{"wave":"sine","freq":300,"duration":0.1},{"wave":"square","freq":300,"duty":0.2,"duration":0.1},
                              {"wave":"triangle","freq":300,"duration":0.1},{"wave":"saw","freq":300,"duration":0.1},
-                             {"wave":"noise","duration":0.1}]})", 0.1},
+                             {"wave":"noise","duration":0.1}]})",
+            0.1},
         // 16 steps of an eighth at 120 beats a minute: 4 s, twice with repeat.
         Recipe{"Music",
                R"({"music":{"tempo":120,"stepsPerBeat":2,"voices":[
                    {"wave":"triangle","gain":0.5,"pattern":"C4 - E4 - G4 - C5 - | A3 - C4 - E4 - A4 -"},
-                   {"wave":"noise","freq":6000,"gain":0.3,"pattern":"x . x ."}]}})", 4.0},
+                   {"wave":"noise","freq":6000,"gain":0.3,"pattern":"x . x ."}]}})",
+               4.0},
         Recipe{"MusicRepeated",
                R"({"music":{"tempo":120,"stepsPerBeat":2,"repeat":2,"voices":[
-                   {"wave":"saw","gain":0.3,"pattern":"C4 D4 E4 F4 G4 A4 B4 C5 C5 B4 A4 G4 F4 E4 D4 C4"}]}})", 8.0}),
+                   {"wave":"saw","gain":0.3,"pattern":"C4 D4 E4 F4 G4 A4 B4 C5 C5 B4 A4 G4 F4 E4 D4 C4"}]}})",
+               8.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ClipRecipe, LoudMixStaysWithinFullScale) {
   auto clip = ClipRecipe::Render(Json::parse(R"({"gain":4,"layers":[{"wave":"square","freq":100,"duration":0.1},
-      {"wave":"square","freq":100,"duration":0.1}]})"), "loud", "loud.json");
+      {"wave":"square","freq":100,"duration":0.1}]})"),
+                                 "loud", "loud.json");
   EXPECT_LE(Peak(*clip), 1.0f);
   EXPECT_GT(Peak(*clip), 0.95f);
 }
 
 TEST(ClipRecipe, EveryRecipeOfTheGameRenders) {
   size_t n = 0;
-  for (auto& entry : std::filesystem::recursive_directory_iterator(std::string(GAPSTRIKE_SOURCE_DIR) + "/assets/sound")) {
+  for (auto& entry :
+       std::filesystem::recursive_directory_iterator(std::string(GAPSTRIKE_SOURCE_DIR) + "/assets/sound")) {
     if (entry.path().extension() != ".json") continue;
     SCOPED_TRACE(entry.path().string());
     auto clip = ClipRecipe::LoadFile(entry.path().string(), entry.path().stem().string());
@@ -133,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(
     Recipes, BadRecipeTest,
     ::testing::Values(
         Bad{"broken", R"({"layers":[{"wave":"sine",)", "not valid JSON"},
-        Bad{"waveform", R"({"layers":[{"wave":"sqare","freq":440,"duration":0.1}]})", "layers[0].wave: unknown waveform \"sqare\""},
+        Bad{"waveform", R"({"layers":[{"wave":"sqare","freq":440,"duration":0.1}]})",
+            "layers[0].wave: unknown waveform \"sqare\""},
         Bad{"noduration", R"({"layers":[{"wave":"sine","freq":440}]})", "layers[0]: \"duration\" is required"},
         Bad{"typo", R"({"layers":[{"wave":"sine","frequency":440,"duration":0.1}]})", "unknown field \"frequency\""},
         Bad{"range", R"({"layers":[{"wave":"sine","freq":440,"duration":-1}]})", "layers[0].duration: -1 is outside"},

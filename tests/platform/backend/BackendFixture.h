@@ -39,9 +39,11 @@ class BackendTest : public ::testing::Test {
     std::filesystem::copy(GAPSTRIKE_SOURCE_DIR "/assets/fonts", dir_ / "fonts");
     engine::Loader::SetAssetDir(dir_.string());
     // Plain squares of 100 x 100 pixels, one world unit at 100 pixels per unit.
-    for (auto [name, colour] : {std::pair{"white", "#ffffff"}, {"red", "#ff0000"}, {"blue", "#0000ff"}, {"green", "#00ff00"}})
+    for (auto [name, colour] :
+         {std::pair{"white", "#ffffff"}, {"red", "#ff0000"}, {"blue", "#0000ff"}, {"green", "#00ff00"}})
       Write("art/" + std::string(name), R"({ "width": 100, "height": 100, "shapes": [
-          { "type": "rect", "rect": [0, 0, 100, 100], "fill": ")" + std::string(colour) + R"(" } ] })");
+          { "type": "rect", "rect": [0, 0, 100, 100], "fill": ")" +
+                                            std::string(colour) + R"(" } ] })");
   }
   void TearDown() override {
     world_.reset();
@@ -52,11 +54,14 @@ class BackendTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  void Write(const std::string& relative, const std::string& text) { std::ofstream(dir_ / (relative + ".json")) << text; }
+  void Write(const std::string& relative, const std::string& text) {
+    std::ofstream(dir_ / (relative + ".json")) << text;
+  }
 
   // A headless backend of the given size drawing a fresh world.
   engine::testing::TestWorld& Open(int width = 540, int height = 960) {
-    backend_ = std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true, .width = width, .height = height});
+    backend_ =
+        std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true, .width = width, .height = height});
     world_ = std::make_unique<engine::testing::TestWorld>();
     backend_->Attach(world_->world());
     return *world_;

@@ -40,13 +40,13 @@ TEST_F(FrameTest, WorldSpritesDrawAtTheirPlaceInSortingOrderWithTheVFxLayerOnTop
   ] })");
   Frame();
   auto [cx, cy] = WorldPixel(0, 0);
-  EXPECT_TRUE(Near(At(cx, cy), kRed));                       // red over blue where they overlap
+  EXPECT_TRUE(Near(At(cx, cy), kRed));  // red over blue where they overlap
   auto [bx, by] = WorldPixel(0.85f, 0);
-  EXPECT_TRUE(Near(At(bx, by), kBlue));                      // blue where only blue is
+  EXPECT_TRUE(Near(At(bx, by), kBlue));  // blue where only blue is
   auto [gx, gy] = WorldPixel(3.25f, 0);
-  EXPECT_TRUE(Near(At(gx, gy), kGreen));                     // the effect over a higher order
+  EXPECT_TRUE(Near(At(gx, gy), kGreen));  // the effect over a higher order
   auto [ox, oy] = WorldPixel(0, 1);
-  EXPECT_FALSE(Near(At(ox, oy), kRed));                      // a unit square ends half a unit up
+  EXPECT_FALSE(Near(At(ox, oy), kRed));  // a unit square ends half a unit up
   // Turned by 45 degrees and stretched: tinted red along the diagonal, nothing across it.
   auto [dx, dy] = WorldPixel(-3 + 0.6f, 5 + 0.6f);
   EXPECT_TRUE(Near(At(dx, dy), kRed, 40));
@@ -56,9 +56,11 @@ TEST_F(FrameTest, WorldSpritesDrawAtTheirPlaceInSortingOrderWithTheVFxLayerOnTop
 }
 
 TEST_F(FrameTest, TheAnimatorsTintArmaturePartsAndParticlesAreDrawn) {
-  Write("anim/Flash", R"({ "clips": [ { "name": "Red", "length": 1, "color": [ { "time": 0, "value": [0, 0, 1, 1] } ] } ],
+  Write("anim/Flash",
+        R"({ "clips": [ { "name": "Red", "length": 1, "color": [ { "time": 0, "value": [0, 0, 1, 1] } ] } ],
                            "states": [ { "name": "Red", "clip": "Red", "loop": true } ] })");
-  Write("armatures/Block", R"({ "bones": [ { "name": "Root" }, { "name": "Top", "parent": "Root", "position": [0, 2] } ],
+  Write("armatures/Block",
+        R"({ "bones": [ { "name": "Root" }, { "name": "Top", "parent": "Root", "position": [0, 2] } ],
                                 "parts": [ { "name": "Top", "bone": "Top", "sprite": "green", "order": 1 } ],
                                 "animations": [ { "name": "Idle", "duration": 1 } ] })");
   auto& w = Open();
@@ -134,7 +136,7 @@ TEST_F(FrameTest, ButtonsShowAPressedLookAndADimmedLookWhenNotPressable) {
   Frame();
   EXPECT_LT(shade(300), normal - 30);  // pressed, for a moment
   Frame(30);
-  EXPECT_GT(shade(300), 240);          // and back
+  EXPECT_GT(shade(300), 240);  // and back
 }
 
 TEST_F(FrameTest, AFocusedInputFieldShowsABlinkingCaretAfterItsText) {
@@ -157,7 +159,7 @@ TEST_F(FrameTest, AFocusedInputFieldShowsABlinkingCaretAfterItsText) {
   EXPECT_EQ(darkInRow(), 0);  // not focused: an empty white field
   w.Press({540, 960});        // focuses it
   Frame();
-  Frame(20);                  // into a half second with the caret shown
+  Frame(20);  // into a half second with the caret shown
   int on = 0, off = 0;
   for (int i = 0; i < 60; ++i) {
     Frame();
@@ -236,11 +238,13 @@ TEST_F(FrameTest, TheViewIsLetterboxedIntoOtherShapes) {
     EXPECT_FLOAT_EQ(v.height, c.view.height);
   }
   auto& w = Open(1000, 960);
-  w.Spawn(R"({ "objects": [ { "name": "Back", "scale": [30, 30, 1], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/white" } } ] } ] })");
+  w.Spawn(
+      R"({ "objects": [ { "name": "Back", "scale": [30, 30, 1], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/white" } } ] } ] })");
   Frame();
-  const Rgb bar{static_cast<int>(std::lround(engine::Renderer::kLetterbox.r * 255)), static_cast<int>(std::lround(engine::Renderer::kLetterbox.g * 255)),
+  const Rgb bar{static_cast<int>(std::lround(engine::Renderer::kLetterbox.r * 255)),
+                static_cast<int>(std::lround(engine::Renderer::kLetterbox.g * 255)),
                 static_cast<int>(std::lround(engine::Renderer::kLetterbox.b * 255))};
-  EXPECT_TRUE(Near(At(100, 480), bar, 2));   // the bars stay dark: the world is clipped to the view
+  EXPECT_TRUE(Near(At(100, 480), bar, 2));  // the bars stay dark: the world is clipped to the view
   EXPECT_TRUE(Near(At(900, 480), bar, 2));
   EXPECT_TRUE(Near(At(500, 480), kWhite));
   // Canvas points map into the view and back.

@@ -24,8 +24,10 @@ class ServicesOverlayTest : public BackendTest {
     overlay_ = &ServicesOverlay::Install(world_->world());
     StandIn::SetAutomaticOutcome(StandInOutcome::Overlay);
     StandIn::SetAdvertLength(3);
-    Advertisements::OnRewardedAdCompleted.Subscribe([this](const std::string&, const std::string&) { log_ += "completed;"; });
-    Advertisements::OnRewardedAdSkipped.Subscribe([this](const std::string&, const std::string&) { log_ += "skipped;"; });
+    Advertisements::OnRewardedAdCompleted.Subscribe(
+        [this](const std::string&, const std::string&) { log_ += "completed;"; });
+    Advertisements::OnRewardedAdSkipped.Subscribe(
+        [this](const std::string&, const std::string&) { log_ += "skipped;"; });
     InAppPurchasing::PurchaseCompleted.Subscribe([this](const Product& p) { log_ += "bought " + p.name + ";"; });
     InAppPurchasing::PurchaseFailed.Subscribe([this](const Product& p) { log_ += "failed " + p.name + ";"; });
     InAppPurchasing::SetCatalogue({{"Gold.Small", "0.99"}, {"Gold.Large", "4.99"}});
@@ -74,14 +76,16 @@ TEST_F(ServicesOverlayTest, TheStoreSheetShowsTheProductAndBuysOrCancels) {
     const char* button;
     const char* log;
   };
-  for (const Case& c : {Case{"Gold.Large", "Button Buy", "bought Gold.Large;"}, Case{"Gold.Small", "Button Cancel", "failed Gold.Small;"}}) {
+  for (const Case& c : {Case{"Gold.Large", "Button Buy", "bought Gold.Large;"},
+                        Case{"Gold.Small", "Button Cancel", "failed Gold.Small;"}}) {
     SCOPED_TRACE(c.button);
     log_.clear();
     InAppPurchasing::Purchase(c.product);
     world_->Step();
     ASSERT_TRUE(overlay_->StoreShown());
     EXPECT_EQ(Shown("Store Product"), c.product);
-    EXPECT_EQ(Shown("Store Price"), std::string("Price: ") + (std::string(c.product) == "Gold.Large" ? "4.99" : "0.99"));
+    EXPECT_EQ(Shown("Store Price"),
+              std::string("Price: ") + (std::string(c.product) == "Gold.Large" ? "4.99" : "0.99"));
     ui::PressButton(world_->world(), c.button);
     world_->Step(2);
     EXPECT_EQ(log_, c.log);

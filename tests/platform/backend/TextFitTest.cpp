@@ -22,11 +22,11 @@ class TextFitTest : public BackendTest {
     w.Spawn(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
       { "name": "Back", "rect": { "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] },
         "components": [ { "type": "Image", "color": "#ffffff" } ] },
-      { "name": "Fitted", "rect": { "anchor": [0.5, 0.5], "size": [)" + std::to_string(width) + ", " +
-            std::to_string(height) + R"(] },
+      { "name": "Fitted", "rect": { "anchor": [0.5, 0.5], "size": [)" +
+            std::to_string(width) + ", " + std::to_string(height) + R"(] },
         "components": [ { "type": "Text", "bold": true, "alignment": "MiddleLeft", "color": "#000000",
-                          "fontSize": )" + std::to_string(fontSize) + R"(, "minFontSize": )" +
-            std::to_string(minFontSize) + R"( } ] } ] } ] })");
+                          "fontSize": )" +
+            std::to_string(fontSize) + R"(, "minFontSize": )" + std::to_string(minFontSize) + R"( } ] } ] } ] })");
     w.FindComponent<engine::Text>("Fitted")->text(text);
     Frame();
   }

@@ -21,13 +21,13 @@ TEST(FrameClockTest, ARealClockGivesTheMeasuredTimeCappedAtATwentiethOfASecond) 
     float expected;
   };
   const Step steps[] = {
-      {0.0, 1.0f / 60},    // first frame
+      {0.0, 1.0f / 60},       // first frame
       {1.0 / 63, 1.0f / 63},  // a fast display
       {1.0 / 25, 1.0f / 25},  // a slow device
-      {0.05, 0.05f},       // exactly the cap
-      {2.5, 0.05f},        // a stall: capped, not a jump
-      {0.0, 0.0f},         // two frames at the same instant
-      {-1.0, 0.0f},        // a source that went back reads as no time
+      {0.05, 0.05f},          // exactly the cap
+      {2.5, 0.05f},           // a stall: capped, not a jump
+      {0.0, 0.0f},            // two frames at the same instant
+      {-1.0, 0.0f},           // a source that went back reads as no time
   };
   for (const Step& s : steps) {
     now += s.advance;

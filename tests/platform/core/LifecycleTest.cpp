@@ -115,7 +115,7 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
 
 TEST_F(LifecycleTest, FixedStepsFollowTheAccumulator) {
   auto* r = w.world().CreateObject("o")->AddComponent<Recorder>();
-  w.Step(1, 0.0f);  // start
+  w.Step(1, 0.0f);            // start
   w.Step(10, 1.0f / 144.0f);  // 0.0694 s: three steps of 0.02
   EXPECT_EQ(r->fixedSteps, 3);
   w.Step(1, 0.05f);  // 0.1194 s in all: five steps

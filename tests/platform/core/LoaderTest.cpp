@@ -25,8 +25,12 @@ class Linker : public Component {
   std::vector<Ref<Object>> Items;
   Ref<Object> Prefab;
   bool woke = false;
+  int pings = 0;  // state of the running object, not a field
   void Awake() override { woke = true; }
-  void Ping() { ++Count; }
+  void Ping() {
+    ++Count;
+    ++pings;
+  }
   static void Reflect(TypeBuilder<Linker>& t) {
     t.Field("Count", &Linker::Count)
         .Field("Speed", &Linker::Speed)
@@ -95,6 +99,18 @@ TEST_F(LoaderTest, FieldsAndReferencesAreFilledAndCopiesPointAtTheirOwnParts) {
   EXPECT_TRUE(l->woke);
 }
 
+TEST_F(LoaderTest, ACopyOfALiveObjectCarriesItsFieldsAsTheyAreNowAndNoOtherState) {
+  auto roots = w.Spawn(R"({"objects":[{"name":"Root","components":[{"type":"Linker","Label":"hi"}]}]})");
+  auto* original = roots[0]->GetComponent<Linker>();
+  original->Ping();
+  original->SetEnabled(false);
+  auto* copy = w.world().Instantiate(*roots[0], Vec3{0, 0, 0})->GetComponent<Linker>();
+  EXPECT_EQ(copy->Count, 1);
+  EXPECT_EQ(copy->Label, "hi");
+  EXPECT_FALSE(copy->Enabled());
+  EXPECT_EQ(copy->pings, 0);
+}
+
 TEST_F(LoaderTest, TemplatesAreInstantiatedUnderAParentOrAtAWorldPosition) {
   Write("templates/Thing.json", R"({"name":"Thing","position":[0,1,0],"components":[{"type":"Linker",
       "Target":{"object":"Thing/Part"}}],"children":[{"name":"Part","position":[2,0,0]}]})");
@@ -120,7 +136,8 @@ TEST_F(LoaderTest, TemplatesAreInstantiatedUnderAParentOrAtAWorldPosition) {
 }
 
 TEST_F(LoaderTest, ReparentingKeepsTheWorldPlacement) {
-  auto roots = w.Spawn(R"({"objects":[{"name":"A","position":[5,0,0],"scale":2,"children":[{"name":"B","position":[1,1,0]}]},
+  auto roots =
+      w.Spawn(R"({"objects":[{"name":"A","position":[5,0,0],"scale":2,"children":[{"name":"B","position":[1,1,0]}]},
       {"name":"C","position":[-3,0,0],"rotation":[0,0,45]}]})");
   Object* b = roots[0]->FindChild("B");
   const Vec3 before = b->Position();
@@ -180,10 +197,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "field 'Count': expected an integer"},
         ErrorCase{R"({"objects":[{"name":"A","components":[{"type":"Linker","Target":{"object":"A/Missing"}}]}]})",
                   "field 'Target': no object at path 'A/Missing'"},
-        ErrorCase{R"({"objects":[{"name":"A","components":[{"type":"Linker","Prefab":{"template":"templates/None"}}]}]})",
-                  "field 'Prefab': template 'templates/None' cannot be loaded"},
-        ErrorCase{R"({"objects":[{"name":"A","components":[{"type":"Linker","Items":[{"object":"A"},{"object":"X"}]}]}]})",
-                  "field 'Items[1]': no object at path 'X'"},
+        ErrorCase{
+            R"({"objects":[{"name":"A","components":[{"type":"Linker","Prefab":{"template":"templates/None"}}]}]})",
+            "field 'Prefab': template 'templates/None' cannot be loaded"},
+        ErrorCase{
+            R"({"objects":[{"name":"A","components":[{"type":"Linker","Items":[{"object":"A"},{"object":"X"}]}]}]})",
+            "field 'Items[1]': no object at path 'X'"},
         ErrorCase{R"({"objects":[{"name":"A","components":[{"type":"Linker","Peer":{"object":"B"}}]},{"name":"B"}]})",
                   "object 'B' has no component of the field's type"},
         ErrorCase{R"({"objects":[{"name":"A","colour":1}]})", "object 'A', field 'colour': unknown member"},

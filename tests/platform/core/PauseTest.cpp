@@ -12,9 +12,12 @@ namespace {
 
 // Counts its callbacks and the steps of a routine that waits a frame, then real seconds (which
 // go on while paused, yet a paused component's routine must not move).
-class Ticker : public Component {
- public:
+struct Counts {
   int updates = 0, lateUpdates = 0, fixedUpdates = 0, steps = 0;
+};
+
+class Ticker : public Component, public Counts {
+ public:
   void Start() override { StartRoutine(Count()); }
   void Update() override { ++updates; }
   void LateUpdate() override { ++lateUpdates; }
@@ -47,7 +50,7 @@ class PauseTest : public ::testing::Test {
 };
 
 TEST_F(PauseTest, OnlyWhatRunsWhilePausedMovesAndTheRestResumesWhereItWas) {
-  const Ticker before = *game;
+  const Counts before = *game;
   const int menuUpdates = menu->updates, menuSteps = menu->steps;
   const double gameTime = Time::GameTime(), realTime = Time::RealTime();
   w.world().SetPaused(true);

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/ProcessState.h"
 #include "LoopbackServer.h"
+#include "core/ProcessState.h"
 
 using engine::HttpClient;
 using engine::HttpErrorKind;
@@ -76,9 +76,9 @@ TEST_F(HttpClientTest, FailuresArriveAsTheirKind) {
     kinds.push_back(o.Error->Kind());
   }
   std::sort(kinds.begin(), kinds.end());
-  EXPECT_EQ(kinds, (std::vector<HttpErrorKind>{HttpErrorKind::InvalidUrl, HttpErrorKind::ConnectionRefused,
-                                               HttpErrorKind::Timeout, HttpErrorKind::ErrorStatus,
-                                               HttpErrorKind::Network}));
+  EXPECT_EQ(kinds,
+            (std::vector<HttpErrorKind>{HttpErrorKind::InvalidUrl, HttpErrorKind::ConnectionRefused,
+                                        HttpErrorKind::Timeout, HttpErrorKind::ErrorStatus, HttpErrorKind::Network}));
   for (const HttpOutcome& o : outcomes)
     if (o.Error->Kind() == HttpErrorKind::ErrorStatus) {
       EXPECT_EQ(o.Error->Status(), 503);
@@ -113,7 +113,8 @@ TEST_F(HttpClientTest, CompletionCanStartAnotherRequest) {
 
 TEST_F(HttpClientTest, ThrowingCompletionDoesNotStopTheOthers) {
   testing_http::LoopbackServer server;
-  HttpClient::Start({"GET", server.Url() + "/a", "", "", 5s}, [](const HttpOutcome&) { throw std::runtime_error("boom"); });
+  HttpClient::Start({"GET", server.Url() + "/a", "", "", 5s},
+                    [](const HttpOutcome&) { throw std::runtime_error("boom"); });
   start({"GET", server.Url() + "/b", "", "", 5s});
   EXPECT_TRUE(HttpClient::Drain(5s));
   EXPECT_EQ(outcomes.size(), 1u);

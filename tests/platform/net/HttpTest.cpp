@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "core/ProcessState.h"
 #include "LoopbackServer.h"
+#include "core/ProcessState.h"
 #include "support/TempFolder.h"
 
 using engine::Http;
@@ -49,11 +49,11 @@ TEST_F(HttpTest, RequestReachesTheServerAndTheReplyComesBack) {
     int status;
   };
   const std::string utf8 = "{\"Name\": \"Zoë 金 ✓\"}";
-  for (const Case& c : {Case{"GET", "/api/player/byguid/0a1b", "", "application/json", 200},
-                        Case{"POST", "/api/player", utf8, "application/json", 201},
-                        Case{"PUT", "/api/player/byguid", utf8, "application/json", 200},
-                        Case{"PUT", "/api/empty", "", "text/plain", 200},
-                        Case{"DELETE", "/api/player?x=1", "", "", 204}}) {
+  for (const Case& c :
+       {Case{"GET", "/api/player/byguid/0a1b", "", "application/json", 200},
+        Case{"POST", "/api/player", utf8, "application/json", 201},
+        Case{"PUT", "/api/player/byguid", utf8, "application/json", 200},
+        Case{"PUT", "/api/empty", "", "text/plain", 200}, Case{"DELETE", "/api/player?x=1", "", "", 204}}) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
     const std::string replyBody = c.status == 204 ? "" : "reply ✓ " + std::string(c.method);
     server.Reply(c.status, replyBody);
@@ -89,7 +89,8 @@ TEST_F(HttpTest, ReplyLargerThanOneMebibyteIsRefused) {
   server.Reply(200, std::string(Http::kMaxReplyBytes, 'x'));
   EXPECT_EQ(Http::Send({"GET", server.Url() + "/big", "", "", std::nullopt}).Body.size(), Http::kMaxReplyBytes);
   server.Reply(200, std::string(Http::kMaxReplyBytes + 1, 'x'));
-  expectFailure({"GET", server.Url() + "/big", "", "", std::nullopt}, HttpErrorKind::Network, "larger than 1048576 bytes");
+  expectFailure({"GET", server.Url() + "/big", "", "", std::nullopt}, HttpErrorKind::Network,
+                "larger than 1048576 bytes");
 
   httplib::Server streaming;  // no Content-Length: chunks until the client gives up
   streaming.Get("/", [](const httplib::Request&, httplib::Response& res) {
@@ -117,13 +118,13 @@ TEST_F(HttpTest, RefusedConnectionSaysSo) {
 // request's own, or else the global default.
 TEST_F(HttpTest, SilentServerTimesOut) {
   testing_http::SilentListener silent;
-  expectFailure({"GET", silent.Url() + "/api/parameter", "", "application/json", 200ms},
-                HttpErrorKind::Timeout, "timed out after 200 ms");
+  expectFailure({"GET", silent.Url() + "/api/parameter", "", "application/json", 200ms}, HttpErrorKind::Timeout,
+                "timed out after 200 ms");
 
   EXPECT_EQ(Http::DefaultTimeout(), 10s);
   Http::SetDefaultTimeout(150ms);
-  expectFailure({"GET", silent.Url() + "/api/parameter", "", "application/json", std::nullopt},
-                HttpErrorKind::Timeout, "timed out after 150 ms");
+  expectFailure({"GET", silent.Url() + "/api/parameter", "", "application/json", std::nullopt}, HttpErrorKind::Timeout,
+                "timed out after 150 ms");
   EXPECT_THROW(Http::SetDefaultTimeout(0ms), std::invalid_argument);
   engine::ProcessState::ResetAll();
   EXPECT_EQ(Http::DefaultTimeout(), 10s);
@@ -142,9 +143,10 @@ TEST_F(HttpTest, InvalidUrlFailsBeforeAnythingIsSent) {
 // https checks the certificate: a server with a self-signed one is refused.
 TEST_F(HttpTest, UntrustedCertificateFails) {
   const fs::path dir = MakeTempFolder("gapstrike-tls");
-  std::string cmd = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
-                    "-subj /CN=127.0.0.1 -keyout " + (dir / "key.pem").string() + " -out " +
-                    (dir / "cert.pem").string() + " >/dev/null 2>&1";
+  std::string cmd =
+      "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+      "-subj /CN=127.0.0.1 -keyout " +
+      (dir / "key.pem").string() + " -out " + (dir / "cert.pem").string() + " >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate";
   httplib::SSLServer server((dir / "cert.pem").c_str(), (dir / "key.pem").c_str());
   ASSERT_TRUE(server.is_valid());
@@ -153,8 +155,8 @@ TEST_F(HttpTest, UntrustedCertificateFails) {
   std::thread thread([&] { server.listen_after_bind(); });
   testing_http::WaitUntilRunning(server);
 
-  expectFailure({"GET", "https://127.0.0.1:" + std::to_string(port) + "/", "", "", 5s},
-                HttpErrorKind::Certificate, "certificate");
+  expectFailure({"GET", "https://127.0.0.1:" + std::to_string(port) + "/", "", "", 5s}, HttpErrorKind::Certificate,
+                "certificate");
   server.stop();
   thread.join();
   fs::remove_all(dir);

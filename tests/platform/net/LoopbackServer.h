@@ -27,8 +27,7 @@ struct Received {
 
 // Waits (briefly) until a server started on another thread accepts requests.
 inline void WaitUntilRunning(httplib::Server& server) {
-  for (int i = 0; i < 5000 && !server.is_running(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int i = 0; i < 5000 && !server.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 class LoopbackServer {

@@ -38,8 +38,14 @@ TEST_P(ChangeTest, AChangeMadeAfterTheFirstStepsCounts) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChangeTest,
     ::testing::Values(
-        Change{"BoxSizeSetFromCode", [](Object& bar, Object&) { bar.GetComponent<BoxCollider2D>()->SetSize({4, 2.5f}); }},
-        Change{"OffsetSetFromCode", [](Object& bar, Object&) { bar.GetComponent<BoxCollider2D>()->SetOffset({0, -1}); }},
+        Change{"BoxSizeSetFromCode",
+               [](Object& bar, Object&) {
+                 bar.GetComponent<BoxCollider2D>()->SetSize({4, 2.5f});
+               }},
+        Change{"OffsetSetFromCode",
+               [](Object& bar, Object&) {
+                 bar.GetComponent<BoxCollider2D>()->SetOffset({0, -1});
+               }},
         Change{"RadiusSetFromCode",
                [](Object&, Object& holder) { holder.Child(0)->GetComponent<CircleCollider2D>()->SetRadius(1.5f); }},
         Change{"PolygonSetFromCode",
@@ -64,7 +70,8 @@ class BodyChangeTest : public PhysicsTest, public ::testing::WithParamInterface<
 // A trigger with no body rests over a static bar: scenery, silent. Once it moves with a body it
 // reports the bar it overlaps.
 TEST_P(BodyChangeTest, ATriggerThatComesToMoveWithABodyReports) {
-  Spawn(R"({"name":"Bar","position":[0,0],"components":[{"type":"BoxCollider2D","size":[4,0.05]},{"type":"ContactLog"}]})");
+  Spawn(
+      R"({"name":"Bar","position":[0,0],"components":[{"type":"BoxCollider2D","size":[4,0.05]},{"type":"ContactLog"}]})");
   Object* trigger = Spawn(R"({"name":"Trigger","position":[0,0],"components":[
                                {"type":"CircleCollider2D","isTrigger":true,"radius":0.2}]})");
   Object* mover = Spawn(R"({"name":"Mover","position":[5,5],"components":[{"type":"Rigidbody2D","bodyType":1}]})");
@@ -74,12 +81,15 @@ TEST_P(BodyChangeTest, ATriggerThatComesToMoveWithABodyReports) {
   w.Step(2, 0.02f);
   EXPECT_EQ(HeardBy("Bar"), std::vector<std::string>{"Trigger"});
 }
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BodyChangeTest,
-    ::testing::Values(BodyChange{"ParentedUnderABody", [](Object& t, Object& m) { t.SetParent(&m); }},
-                      BodyChange{"ABodyAddedToItsObject",
-                                 [](Object& t, Object&) { t.AddComponent<Rigidbody2D>()->bodyType = RigidbodyType2D::Kinematic; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BodyChangeTest,
+                         ::testing::Values(BodyChange{"ParentedUnderABody",
+                                                      [](Object& t, Object& m) { t.SetParent(&m); }},
+                                           BodyChange{"ABodyAddedToItsObject",
+                                                      [](Object& t, Object&) {
+                                                        t.AddComponent<Rigidbody2D>()->bodyType =
+                                                            RigidbodyType2D::Kinematic;
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, AKinematicBodyGivenAVelocityMovesWithNoDynamicBodyAround) {
   Object* o = Spawn(R"({"name":"Mover","components":[{"type":"Rigidbody2D","bodyType":1}]})");

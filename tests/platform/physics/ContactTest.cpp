@@ -146,7 +146,8 @@ TEST_P(PairingTest, OverlappingCollidersReportOnlyWhenTheRulesAllow) {
   w.Step(3, 0.02f);
   EXPECT_EQ(!gHeard.empty(), GetParam().reports);
 }
-const std::string kStaticTrigger = R"({"name":"A","components":[{"type":"BoxCollider2D","isTrigger":true},{"type":"ContactLog"}]})";
+const std::string kStaticTrigger =
+    R"({"name":"A","components":[{"type":"BoxCollider2D","isTrigger":true},{"type":"ContactLog"}]})";
 const std::string kStaticSolid = R"({"name":"B","components":[{"type":"BoxCollider2D"},{"type":"ContactLog"}]})";
 const std::string kMovingSolid =
     R"({"name":"B","components":[{"type":"Rigidbody2D","bodyType":1},{"type":"BoxCollider2D"},{"type":"ContactLog"}]})";
@@ -158,10 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
         Pairing{"TwoSolidsOneMoving", kStaticSolid, kMovingSolid, false},
         Pairing{"StaticBodyCountsAsScenery", kStaticTrigger,
                 R"({"name":"B","components":[{"type":"Rigidbody2D","bodyType":2},{"type":"BoxCollider2D"}]})", false},
-        Pairing{"CollidersOfOneBody",
-                R"({"name":"A","components":[{"type":"Rigidbody2D","gravityScale":0},{"type":"BoxCollider2D","isTrigger":true},{"type":"ContactLog"}],
+        Pairing{
+            "CollidersOfOneBody",
+            R"({"name":"A","components":[{"type":"Rigidbody2D","gravityScale":0},{"type":"BoxCollider2D","isTrigger":true},{"type":"ContactLog"}],
                     "children":[{"name":"B","components":[{"type":"CircleCollider2D"}]}]})",
-                R"({"name":"Far","position":[50,0]})", false}),
+            R"({"name":"Far","position":[50,0]})", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The notch of an L: a hull around the outline would wrongly fill it.

@@ -5,6 +5,8 @@
 
 #include "physics/ConvexDecomposition.h"
 
+#include "core/Angles.h"
+
 using engine::ConvexDecomposition;
 using engine::Vec2;
 
@@ -13,7 +15,7 @@ namespace {
 // A fragment of a ring between two radii and two angles (degrees), outer arc then inner arc.
 std::vector<Vec2> RingFragment(float inner, float outer, float from, float to, int arcPoints) {
   std::vector<Vec2> pts;
-  const float k = 3.14159265f / 180.0f;
+  const float k = engine::kDegToRad;
   for (int i = 0; i < arcPoints; ++i) {
     const float a = (from + (to - from) * i / (arcPoints - 1)) * k;
     pts.push_back({outer * std::cos(a), outer * std::sin(a)});
@@ -28,7 +30,7 @@ std::vector<Vec2> RingFragment(float inner, float outer, float from, float to, i
 std::vector<Vec2> Circle(int corners) {
   std::vector<Vec2> pts;
   for (int i = 0; i < corners; ++i) {
-    const float a = 2 * 3.14159265f * i / corners;
+    const float a = 2 * engine::kPi * i / corners;
     pts.push_back({std::cos(a), std::sin(a)});
   }
   return pts;
@@ -60,15 +62,14 @@ TEST_P(SplitTest, PiecesAreConvexSmallAndCoverTheOutline) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outlines, SplitTest,
-    ::testing::Values(
-        Outline{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
-        Outline{"ClockwiseSquare", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 1},
-        Outline{"LShape", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 2},
-        Outline{"RepeatedAndStraightCorners", {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
-        // Every corner of the inner arc is reflex and needs a cut of its own: 4 cuts at best.
-        Outline{"RingFragment", RingFragment(1.6f, 2.0f, 0, 22.5f, 6), 5},
-        Outline{"LongRingFragment", RingFragment(1.6f, 2.0f, 0, 90, 16), 20},
-        Outline{"ConvexTooManyCorners", Circle(14), 2}),
+    ::testing::Values(Outline{"Square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
+                      Outline{"ClockwiseSquare", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 1},
+                      Outline{"LShape", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 2},
+                      Outline{"RepeatedAndStraightCorners", {{0, 0}, {0.5f, 0}, {1, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
+                      // Every corner of the inner arc is reflex and needs a cut of its own: 4 cuts at best.
+                      Outline{"RingFragment", RingFragment(1.6f, 2.0f, 0, 22.5f, 6), 5},
+                      Outline{"LongRingFragment", RingFragment(1.6f, 2.0f, 0, 90, 16), 20},
+                      Outline{"ConvexTooManyCorners", Circle(14), 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConvexDecomposition, OutlineWithoutAreaGivesNoPiece) {

@@ -81,9 +81,7 @@ class PhysicsTest : public ::testing::Test {
       if (h.self == self) out.push_back(h.other);
     return out;
   }
-  engine::Object* Spawn(const std::string& objectJson) {
-    return w.Spawn("{\"objects\":[" + objectJson + "]}").front();
-  }
+  engine::Object* Spawn(const std::string& objectJson) { return w.Spawn("{\"objects\":[" + objectJson + "]}").front(); }
   engine::testing::TestWorld w;
 };
 
@@ -91,7 +89,8 @@ class PhysicsTest : public ::testing::Test {
 inline std::string Weapon(const std::string& name, float x, float y, const std::string& extra = "") {
   return R"({"name":")" + name + R"(","tag":"Weapon","position":[)" + std::to_string(x) + "," + std::to_string(y) +
          R"(],"components":[{"type":"Rigidbody2D","bodyType":1},{"type":"BoxCollider2D","isTrigger":true,"size":[0.2,0.1]},)"
-         R"({"type":"ContactLog"})" + extra + "]}";
+         R"({"type":"ContactLog"})" +
+         extra + "]}";
 }
 // A thin static bar, wide along x.
 inline std::string Bar(const std::string& name, float x, float y, const std::string& extra = "") {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "core/Angles.h"
 #include "physics/BoxCollider2D.h"
 #include "physics/Physics2D.h"
 #include "physics/PolygonCollider2D.h"
@@ -44,13 +45,13 @@ TEST_F(PhysicsTest, BrokenFragmentFliesUpAndTurnsUnderItsImpulses) {
   EXPECT_NEAR(rb->Inertia(), 1.0f / 6.0f, 1e-4f);
   EXPECT_NEAR(rb->Velocity().x, 3.0f, 1e-4f);
   EXPECT_NEAR(rb->Velocity().y, 15.0f, 1e-4f);
-  EXPECT_NEAR(rb->AngularVelocity(), 6.0f * 180.0f / 3.14159265f, 0.01f);
+  EXPECT_NEAR(rb->AngularVelocity(), 6.0f * engine::kRadToDeg, 0.01f);
 
   w.Step(10, 0.02f);  // 0.2 s
   EXPECT_GT(fragment->Position().y, 2.0f + 15 * 0.2f - 0.5f * 49.05f * 0.2f * 0.2f - 0.3f);
   EXPECT_NEAR(fragment->Position().x, 0.6f, 0.01f);
   // Turning counter-clockwise at about 344 degrees per second, slowed a little by angular drag.
-  EXPECT_NEAR(fragment->EulerAngles().z, 6.0f * 0.2f * 180.0f / 3.14159265f, 1.0f);
+  EXPECT_NEAR(fragment->EulerAngles().z, 6.0f * 0.2f * engine::kRadToDeg, 1.0f);
   EXPECT_LT(rb->Velocity().y, 15.0f - 49.05f * 0.2f + 0.01f);
 }
 

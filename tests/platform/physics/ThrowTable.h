@@ -31,8 +31,8 @@ constexpr float kPastLowerSide = 2.1f;
 struct Throw {
   float phase = 0, turnSpeed = 0;  // degrees, degrees per second
   int fragment = 0;
-  bool switchesOff = true;         // the out animation (then off) or the in animation (then on)
-  float throwAt = 0, x = 0;        // seconds after the animation starts; the weapon's x
+  bool switchesOff = true;   // the out animation (then off) or the in animation (then on)
+  float throwAt = 0, x = 0;  // seconds after the animation starts; the weapon's x
 };
 
 inline std::vector<Throw> Table(int count, unsigned seed) {
@@ -73,7 +73,7 @@ class ThrowDriver : public engine::Component {
   std::vector<Frame> frames;
   bool hit = false;
   bool done = false;  // the weapon moves no more
-  size_t flown = 0;  // frames the weapon flew through before it was stopped
+  size_t flown = 0;   // frames the weapon flew through before it was stopped
   engine::Object* weapon = nullptr;
   engine::Object* ring = nullptr;
   engine::Object* fragment = nullptr;
@@ -135,10 +135,11 @@ inline std::string Scene(const Throw& t) {
                  (solid ? "true" : "false") + R"(,"points":)" + FragmentPoints(i) + "}]}";
   }
   return R"({"objects":[{"name":"Ring","position":[0,)" + std::to_string(kRingY) + R"(],"rotation":[0,0,)" +
-         std::to_string(t.phase) + R"(],"children":[)" + fragments +
-         R"(]},{"name":"Weapon","position":[)" + std::to_string(t.x) + R"(,-1],"components":[
+         std::to_string(t.phase) + R"(],"children":[)" + fragments + R"(]},{"name":"Weapon","position":[)" +
+         std::to_string(t.x) + R"(,-1],"components":[
          {"type":"Rigidbody2D","bodyType":1},{"type":"CircleCollider2D","isTrigger":true,"radius":)" +
-         std::to_string(kWeaponRadius) + R"(},{"type":"StopOnFragment"}]},{"name":"Driver","components":[{"type":"ThrowDriver"}]}]})";
+         std::to_string(kWeaponRadius) +
+         R"(},{"type":"StopOnFragment"}]},{"name":"Driver","components":[{"type":"ThrowDriver"}]}]})";
 }
 
 inline void RegisterTypes() {

@@ -34,7 +34,9 @@ class SpriteAssetTest : public ::testing::Test {
     Assets::Clear();
     fs::remove_all(dir_);
   }
-  void Write(const std::string& name, const std::string& json) { std::ofstream(dir_ / "art" / (name + ".json")) << json; }
+  void Write(const std::string& name, const std::string& json) {
+    std::ofstream(dir_ / "art" / (name + ".json")) << json;
+  }
   fs::path dir_;
 };
 
@@ -66,7 +68,8 @@ TEST_F(SpriteAssetTest, AMissingOrBrokenRecipeFailsTheDescriptionNamingIt) {
   EXPECT_EQ(Assets::Find<Sprite>("sprite", "nothing"), nullptr);
   engine::testing::TestWorld w;
   try {
-    w.Spawn(R"({ "objects": [ { "name": "A", "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/broken" } } ] } ] })");
+    w.Spawn(
+        R"({ "objects": [ { "name": "A", "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/broken" } } ] } ] })");
     ADD_FAILURE() << "no error";
   } catch (const LoadError& e) {
     const std::string m = e.what();
@@ -74,7 +77,8 @@ TEST_F(SpriteAssetTest, AMissingOrBrokenRecipeFailsTheDescriptionNamingIt) {
     EXPECT_NE(m.find("broken.json: shape 0 (circle): missing \"center\""), std::string::npos) << m;
   }
   try {
-    w.Spawn(R"({ "objects": [ { "name": "A", "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/nothing" } } ] } ] })");
+    w.Spawn(
+        R"({ "objects": [ { "name": "A", "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/nothing" } } ] } ] })");
     ADD_FAILURE() << "no error";
   } catch (const LoadError& e) {
     EXPECT_NE(std::string(e.what()).find("no asset 'sprite/nothing'"), std::string::npos) << e.what();
@@ -103,7 +107,7 @@ TEST_F(SpriteAssetTest, ParticlesBurstFlyFadeAndDieWithoutTouchingTheSharedRando
   ASSERT_EQ(ps->Particles().size(), 10u);
   const auto& p = ps->Particles().front();
   EXPECT_NEAR(p.position.x, 1, 1e-4);
-  EXPECT_NEAR(p.position.y, 2 + 4 * 2 * 0.1, 1e-3);  // speed scaled by the object's scale
+  EXPECT_NEAR(p.position.y, 2 + 4 * 2 * 0.1, 1e-3);   // speed scaled by the object's scale
   EXPECT_NEAR(ps->SizeOf(p), 0.5f * 2 * 0.8f, 1e-3);  // a fifth of the life gone
   EXPECT_NEAR(ps->ColorOf(p).a, 0.8f, 1e-3);
   w.Step(5, 0.1f);

@@ -47,7 +47,8 @@ constexpr double kPi = std::numbers::pi;
 TEST(VectorPainter, AFilledCircleCoversItsAreaAtEveryScale) {
   for (float scale : {0.5f, 1.0f, 2.5f}) {
     SCOPED_TRACE(scale);
-    const Painted p = Paint(Recipe(R"({ "type": "circle", "center": [50, 50], "radius": 30, "fill": "#ff0000" })"), scale);
+    const Painted p =
+        Paint(Recipe(R"({ "type": "circle", "center": [50, 50], "radius": 30, "fill": "#ff0000" })"), scale);
     const double r = 30 * scale;
     EXPECT_NEAR(p.Coverage(), kPi * r * r, kPi * r * r * 0.01);
     EXPECT_EQ(p.Alpha(p.w / 2, p.h / 2), 255);
@@ -81,11 +82,12 @@ TEST(VectorPainter, ShapesCoverTheirExactArea) {
       {"triangle", R"({ "type": "polygon", "points": [[10, 90], [90, 90], [50, 10]], "fill": "#fff" })", 3200},
       {"ring", R"({ "type": "ring", "center": [50, 50], "radius": 40, "inner": 20, "fill": "#fff" })",
        kPi * (1600 - 400)},
-      {"quarter ring", R"({ "type": "ring", "center": [50, 50], "radius": 40, "inner": 20, "from": 0, "to": 90, "fill": "#fff" })",
+      {"quarter ring",
+       R"({ "type": "ring", "center": [50, 50], "radius": 40, "inner": 20, "from": 0, "to": 90, "fill": "#fff" })",
        kPi * (1600 - 400) / 4},
       {"ellipse", R"({ "type": "ellipse", "center": [50, 50], "radius": [40, 20], "fill": "#fff" })", kPi * 800},
-      {"rectangle copies", R"({ "type": "rect", "rect": [0, 0, 10, 10], "fill": "#fff", "repeat": { "count": 3, "step": [20, 0] } })",
-       300},
+      {"rectangle copies",
+       R"({ "type": "rect", "rect": [0, 0, 10, 10], "fill": "#fff", "repeat": { "count": 3, "step": [20, 0] } })", 300},
       {"mirrored rectangle", R"({ "type": "rect", "rect": [0, 0, 10, 10], "fill": "#fff", "mirror": true })", 200},
   };
   for (const Case& c : cases) {
@@ -96,27 +98,32 @@ TEST(VectorPainter, ShapesCoverTheirExactArea) {
 
 TEST(VectorPainter, ArcsRingsAndMirrorsPutPaintWhereTheySay) {
   // A quarter ring from 0 to 90 degrees lies up and to the right of its centre (y down).
-  const Painted arc = Paint(Recipe(R"({ "type": "ring", "center": [50, 50], "radius": 40, "inner": 20, "from": 0, "to": 90, "fill": "#fff" })"));
+  const Painted arc = Paint(Recipe(
+      R"({ "type": "ring", "center": [50, 50], "radius": 40, "inner": 20, "from": 0, "to": 90, "fill": "#fff" })"));
   EXPECT_EQ(arc.Alpha(70, 30), 255);
   EXPECT_EQ(arc.Alpha(30, 30), 0);
   EXPECT_EQ(arc.Alpha(70, 70), 0);
   EXPECT_EQ(arc.Alpha(50, 50), 0);
   // A full ring keeps its hole.
-  const Painted ring = Paint(Recipe(R"({ "type": "ring", "center": [50, 50], "radius": 40, "inner": 20, "fill": "#fff" })"));
+  const Painted ring =
+      Paint(Recipe(R"({ "type": "ring", "center": [50, 50], "radius": 40, "inner": 20, "fill": "#fff" })"));
   EXPECT_EQ(ring.Alpha(50, 50), 0);
   EXPECT_EQ(ring.Alpha(50, 80), 255);
   // A mirrored shape appears on the other side too; a rotated one turns counter-clockwise.
-  const Painted mirror = Paint(Recipe(R"({ "type": "rect", "rect": [5, 40, 10, 10], "fill": "#fff", "mirror": true })"));
+  const Painted mirror =
+      Paint(Recipe(R"({ "type": "rect", "rect": [5, 40, 10, 10], "fill": "#fff", "mirror": true })"));
   EXPECT_EQ(mirror.Alpha(10, 45), 255);
   EXPECT_EQ(mirror.Alpha(90, 45), 255);
   EXPECT_EQ(mirror.Alpha(50, 45), 0);
-  const Painted turned = Paint(Recipe(R"({ "type": "rect", "rect": [50, 45, 40, 10], "fill": "#fff", "rotate": 90, "about": [50, 50] })"));
+  const Painted turned =
+      Paint(Recipe(R"({ "type": "rect", "rect": [50, 45, 40, 10], "fill": "#fff", "rotate": 90, "about": [50, 50] })"));
   EXPECT_EQ(turned.Alpha(50, 30), 255);  // the bar now points up
   EXPECT_EQ(turned.Alpha(70, 50), 0);
 }
 
 TEST(VectorPainter, GradientsReachTheirEndColours) {
-  const Painted lin = Paint(Recipe(R"({ "type": "rect", "rect": [0, 0, 100, 100], "fill": { "linear": "vertical", "colors": ["#ff0000", "#0000ff"] } })"));
+  const Painted lin = Paint(Recipe(
+      R"({ "type": "rect", "rect": [0, 0, 100, 100], "fill": { "linear": "vertical", "colors": ["#ff0000", "#0000ff"] } })"));
   EXPECT_GE(lin.R(50, 0), 250);
   EXPECT_LE(lin.B(50, 0), 5);
   EXPECT_GE(lin.B(50, 99), 250);
@@ -124,11 +131,13 @@ TEST(VectorPainter, GradientsReachTheirEndColours) {
   EXPECT_NEAR(lin.R(50, 50), 127, 4);  // half way
   EXPECT_NEAR(lin.B(50, 50), 127, 4);
 
-  const Painted stops = Paint(Recipe(R"({ "type": "rect", "rect": [0, 0, 100, 100], "fill": { "linear": [[0, 0], [100, 0]], "stops": [[0, "#000000"], [0.25, "#ffffff"], [1, "#ffffff"]] } })"));
+  const Painted stops = Paint(Recipe(
+      R"({ "type": "rect", "rect": [0, 0, 100, 100], "fill": { "linear": [[0, 0], [100, 0]], "stops": [[0, "#000000"], [0.25, "#ffffff"], [1, "#ffffff"]] } })"));
   EXPECT_LE(stops.R(0, 50), 5);
   EXPECT_GE(stops.R(30, 50), 250);
 
-  const Painted rad = Paint(Recipe(R"({ "type": "circle", "center": [50, 50], "radius": 50, "fill": { "radial": [50, 50], "radius": 50, "colors": ["#00ff00", "#ff00ff"] } })"));
+  const Painted rad = Paint(Recipe(
+      R"({ "type": "circle", "center": [50, 50], "radius": 50, "fill": { "radial": [50, 50], "radius": 50, "colors": ["#00ff00", "#ff00ff"] } })"));
   EXPECT_GE(rad.G(50, 50), 250);
   EXPECT_LE(rad.R(50, 50), 8);
   EXPECT_GE(rad.R(50, 2), 235);  // near the rim
@@ -136,7 +145,8 @@ TEST(VectorPainter, GradientsReachTheirEndColours) {
 }
 
 TEST(VectorPainter, AnOutlineIsCentredOnTheEdgeOverTheFill) {
-  const Painted p = Paint(Recipe(R"({ "type": "circle", "center": [50, 50], "radius": 30, "fill": "#ff0000", "outline": { "color": "#0000ff", "width": 6 } })"));
+  const Painted p = Paint(Recipe(
+      R"({ "type": "circle", "center": [50, 50], "radius": 30, "fill": "#ff0000", "outline": { "color": "#0000ff", "width": 6 } })"));
   // On the edge (x = 80) and within 3 pixels of it: outline colour, opaque.
   for (int x : {78, 79, 80, 81}) {
     SCOPED_TRACE(x);
@@ -144,10 +154,11 @@ TEST(VectorPainter, AnOutlineIsCentredOnTheEdgeOverTheFill) {
     EXPECT_GE(p.B(x, 50), 250);
     EXPECT_LE(p.R(x, 50), 5);
   }
-  EXPECT_GE(p.R(60, 50), 250);  // the fill inside
+  EXPECT_GE(p.R(60, 50), 250);    // the fill inside
   EXPECT_EQ(p.Alpha(85, 50), 0);  // beyond the outline
   // A line is a stroke without fill.
-  const Painted line = Paint(Recipe(R"({ "type": "line", "points": [[10, 50], [90, 50]], "width": 4, "color": "#ffffff" })"));
+  const Painted line =
+      Paint(Recipe(R"({ "type": "line", "points": [[10, 50], [90, 50]], "width": 4, "color": "#ffffff" })"));
   EXPECT_EQ(line.Alpha(50, 49), 255);
   EXPECT_EQ(line.Alpha(50, 40), 0);
   EXPECT_NEAR(line.Coverage(), 80 * 4 + kPi * 4, 20);  // round caps
@@ -162,9 +173,11 @@ TEST(VectorPainter, OpacityAndLaterShapesBlendOver) {
 }
 
 TEST(SpriteRecipe, ReadsSizePivotAndBorder) {
-  const SpriteRecipe r = SpriteRecipe::FromJson(nlohmann::json::parse(
-      R"({ "width": 64, "height": 32, "pivot": [0.5, 0], "pixelsPerUnit": 64, "border": [8, 6, 8, 6],
-           "shapes": [ { "type": "rect", "rect": [0, 0, 64, 32], "fill": "#336699" } ] })"), "x.json");
+  const SpriteRecipe r = SpriteRecipe::FromJson(
+      nlohmann::json::parse(
+          R"({ "width": 64, "height": 32, "pivot": [0.5, 0], "pixelsPerUnit": 64, "border": [8, 6, 8, 6],
+           "shapes": [ { "type": "rect", "rect": [0, 0, 64, 32], "fill": "#336699" } ] })"),
+      "x.json");
   EXPECT_EQ(r.width, 64);
   EXPECT_EQ(r.height, 32);
   EXPECT_EQ(r.pivot, (Vec2{0.5f, 0}));
@@ -180,15 +193,18 @@ TEST(SpriteRecipe, BadRecipesNameTheFileTheShapeAndTheFault) {
   };
   const Case cases[] = {
       {R"({ "height": 10, "shapes": [] })", "art/bad.json: missing \"width\""},
-      {R"({ "width": 0, "height": 10, "shapes": [] })", "art/bad.json: \"width\" and \"height\" must be 1 to 4096 pixels"},
+      {R"({ "width": 0, "height": 10, "shapes": [] })",
+       "art/bad.json: \"width\" and \"height\" must be 1 to 4096 pixels"},
       {R"({ "width": 10, "height": 10 })", "missing \"shapes\""},
       {Recipe(R"({ "type": "blob" })"), "art/bad.json: shape 0 (blob): unknown shape type \"blob\""},
-      {Recipe(R"({ "type": "circle", "center": [1, 1], "radius": 1, "fill": "#fff" }, { "type": "circle", "radius": 3, "fill": "#fff" })"),
+      {Recipe(
+           R"({ "type": "circle", "center": [1, 1], "radius": 1, "fill": "#fff" }, { "type": "circle", "radius": 3, "fill": "#fff" })"),
        "shape 1 (circle): missing \"center\""},
       {Recipe(R"({ "type": "circle", "center": [1, 1], "radius": 1, "fill": "red" })"),
        "shape 0 (circle): a colour is \"#RRGGBB\", \"#RRGGBBAA\", \"#RGB\" or \"#RGBA\", not \"red\""},
       {Recipe(R"({ "type": "circle", "center": [1, 1], "radius": 1 })"), "a shape needs \"fill\" or \"outline\""},
-      {Recipe(R"({ "type": "polygon", "points": [[0, 0], [1, 1]], "fill": "#fff" })"), "\"points\" needs 3 points or more"},
+      {Recipe(R"({ "type": "polygon", "points": [[0, 0], [1, 1]], "fill": "#fff" })"),
+       "\"points\" needs 3 points or more"},
       {Recipe(R"({ "type": "ring", "center": [5, 5], "radius": 4, "inner": 5, "fill": "#fff" })"),
        "\"inner\" must be at least 0 and below \"radius\""},
       {Recipe(R"({ "type": "rect", "rect": [0, 0, 5, 5], "fill": { "linear": "vertical" } })"),

@@ -11,8 +11,8 @@
 #include "services/InAppPurchasing.h"
 #include "services/StandIn.h"
 
-using engine::AdvertOutcome;
 using engine::Advertisements;
+using engine::AdvertOutcome;
 using engine::InAppPurchasing;
 using engine::Product;
 using engine::PurchaseOutcome;
@@ -179,14 +179,19 @@ TEST_F(ServicesTest, RefusedPurchasesFailAtTheNextFrameWithTheReasonLogged) {
   const RefusalCase cases[] = {
       {"not started", false, {"Gold.Small"}, {"failed Gold.Small "}, "purchasing is not started"},
       {"unknown product", true, {"Gold.Huge"}, {"failed Gold.Huge "}, "no product of that name"},
-      {"one open already", true, {"Gold.Small", "Gold.Medium"}, {"failed Gold.Medium 1.49"}, "another purchase is still open"},
+      {"one open already",
+       true,
+       {"Gold.Small", "Gold.Medium"},
+       {"failed Gold.Medium 1.49"},
+       "another purchase is still open"},
   };
   for (const RefusalCase& c : cases) {
     SCOPED_TRACE(c.what);
     engine::testing::ResetProcess();
     heard.clear();
     InAppPurchasing::SetCatalogue(kGold);
-    InAppPurchasing::PurchaseFailed.Subscribe([this](const Product& p) { heard.push_back("failed " + p.name + " " + p.price); });
+    InAppPurchasing::PurchaseFailed.Subscribe(
+        [this](const Product& p) { heard.push_back("failed " + p.name + " " + p.price); });
     if (c.init) InAppPurchasing::Init();
     for (auto& name : c.purchases) InAppPurchasing::Purchase(name);
     EXPECT_TRUE(heard.empty()) << "not inside the call";

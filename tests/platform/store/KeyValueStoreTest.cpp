@@ -152,13 +152,13 @@ TEST_F(KeyValueStoreTest, UnreadableFileFailsWithItsNameAndIsNotOverwritten) {
   const fs::path file = root_ / "prefs.db";
   std::string garbage;
   for (int i = 0; i < 200; ++i) garbage += "this is not a database file ";
-  {
-    std::ofstream(file, std::ios::binary) << garbage;
-  }
+  { std::ofstream(file, std::ios::binary) << garbage; }
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
-      if (attempt == 0) KeyValueStore::GetInt("Gold");
-      else KeyValueStore::SetInt("Gold", 1);
+      if (attempt == 0)
+        KeyValueStore::GetInt("Gold");
+      else
+        KeyValueStore::SetInt("Gold", 1);
       ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
@@ -188,8 +188,10 @@ class DataFolderTest : public ::testing::Test {
   }
   void TearDown() override {
     for (auto& [name, value] : saved_) {
-      if (value) setenv(name, value->c_str(), 1);
-      else unsetenv(name);
+      if (value)
+        setenv(name, value->c_str(), 1);
+      else
+        unsetenv(name);
     }
     engine::ProcessState::ResetAll();
   }
@@ -202,13 +204,15 @@ TEST_F(DataFolderTest, DefaultFollowsTheXdgRules) {
     const char* home;
     const char* expected;
   };
-  for (const Case& c : {Case{"/xdg/data", "/home/p", "/xdg/data/gapstrike"},
-                        Case{nullptr, "/home/p", "/home/p/.local/share/gapstrike"},
-                        Case{"", "/home/p", "/home/p/.local/share/gapstrike"},
-                        Case{"relative/data", "/home/p", "/home/p/.local/share/gapstrike"}}) {
+  for (const Case& c :
+       {Case{"/xdg/data", "/home/p", "/xdg/data/gapstrike"}, Case{nullptr, "/home/p", "/home/p/.local/share/gapstrike"},
+        Case{"", "/home/p", "/home/p/.local/share/gapstrike"},
+        Case{"relative/data", "/home/p", "/home/p/.local/share/gapstrike"}}) {
     SCOPED_TRACE(c.xdg ? c.xdg : "(unset)");
-    if (c.xdg) setenv("XDG_DATA_HOME", c.xdg, 1);
-    else unsetenv("XDG_DATA_HOME");
+    if (c.xdg)
+      setenv("XDG_DATA_HOME", c.xdg, 1);
+    else
+      unsetenv("XDG_DATA_HOME");
     setenv("HOME", c.home, 1);
     EXPECT_EQ(DataFolder::Default(), fs::path(c.expected));
     EXPECT_EQ(DataFolder::Path(), fs::path(c.expected));

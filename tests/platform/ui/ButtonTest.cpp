@@ -141,14 +141,18 @@ TEST_F(ButtonTest, BadOnClickEntriesFailTheLoadNamingTheField) {
   const Case cases[] = {
       {R"({ "type": "NoSuchType", "operation": "Clicked" })", "unknown component type 'NoSuchType'"},
       {R"({ "type": "ClickRecorder", "operation": "Missing" })", "ClickRecorder has no operation 'Missing'"},
-      {R"({ "target": { "object": "Nowhere" }, "type": "ClickRecorder", "operation": "Clicked" })", "no object at path 'Nowhere'"},
-      {R"({ "target": { "object": "Canvas" }, "type": "ClickRecorder", "operation": "Clicked" })", "object 'Canvas' has no ClickRecorder"},
+      {R"({ "target": { "object": "Nowhere" }, "type": "ClickRecorder", "operation": "Clicked" })",
+       "no object at path 'Nowhere'"},
+      {R"({ "target": { "object": "Canvas" }, "type": "ClickRecorder", "operation": "Clicked" })",
+       "object 'Canvas' has no ClickRecorder"},
       {R"({ "type": "ClickRecorder" })", "needs an \"operation\""},
       {R"({ "type": "ClickRecorder", "operation": "Clicked", "args": 1 })", "unknown member 'args'"},
   };
   for (const Case& c : cases) {
-    const std::string doc = std::string(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
-      { "name": "B", "components": [ { "type": "Button", "onClick": [ )") + c.entry + " ] } ] } ] } ] }";
+    const std::string doc =
+        std::string(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+      { "name": "B", "components": [ { "type": "Button", "onClick": [ )") +
+        c.entry + " ] } ] } ] } ] }";
     try {
       Loader::ParseText(doc, "screens/Menu.json");
       ADD_FAILURE() << "loaded: " << c.entry;

@@ -39,11 +39,11 @@ TEST_F(HitTestTest, ThePressGoesToTheTopmostElementUnderThePointer) {
     const char* receiver;
   };
   const Case cases[] = {
-      {{540 - 250, 960}, "A"},      // only A
-      {{540, 960}, "B"},            // both: B is the later sibling
-      {{540 + 250, 960}, "B"},      // only B
-      {{540 - 150, 960}, "A"},      // A's label does not catch the pointer
-      {{100, 100}, "Under"},        // nothing of the front canvas: the back canvas's button
+      {{540 - 250, 960}, "A"},  // only A
+      {{540, 960}, "B"},        // both: B is the later sibling
+      {{540 + 250, 960}, "B"},  // only B
+      {{540 - 150, 960}, "A"},  // A's label does not catch the pointer
+      {{100, 100}, "Under"},    // nothing of the front canvas: the back canvas's button
   };
   for (const Case& c : cases) {
     ClickRecorder::calls.clear();

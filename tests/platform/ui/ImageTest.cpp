@@ -44,9 +44,24 @@ TEST(ImageQuad, FilledAndAspectKeepingImagesDrawPartOfTheirRectangle) {
   };
   const Case cases[] = {
       {"simple", ImageType::Simple, FillMethod::Horizontal, 0, false, {local, 0, 0, 1, 1}},
-      {"filled from the left", ImageType::Filled, FillMethod::Horizontal, 0, false, {{-200, -50, 100, 100}, 0, 0, 0.25f, 1}},
-      {"filled from the right", ImageType::Filled, FillMethod::Horizontal, 1, false, {{100, -50, 100, 100}, 0.75f, 0, 1, 1}},
-      {"filled from the bottom", ImageType::Filled, FillMethod::Vertical, 0, false, {{-200, -50, 400, 25}, 0, 0, 1, 0.25f}},
+      {"filled from the left",
+       ImageType::Filled,
+       FillMethod::Horizontal,
+       0,
+       false,
+       {{-200, -50, 100, 100}, 0, 0, 0.25f, 1}},
+      {"filled from the right",
+       ImageType::Filled,
+       FillMethod::Horizontal,
+       1,
+       false,
+       {{100, -50, 100, 100}, 0.75f, 0, 1, 1}},
+      {"filled from the bottom",
+       ImageType::Filled,
+       FillMethod::Vertical,
+       0,
+       false,
+       {{-200, -50, 400, 25}, 0, 0, 1, 0.25f}},
       {"aspect kept", ImageType::Simple, FillMethod::Horizontal, 0, true, {{-100, -50, 200, 100}, 0, 0, 1, 1}},
   };
   for (const Case& c : cases) {

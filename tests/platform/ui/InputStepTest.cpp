@@ -42,10 +42,11 @@ class InputStepTest : public uitest::UiTest {
 TEST_F(InputStepTest, EveryUpdateOfThePressFrameKnowsWhetherTheInterfaceTookIt) {
   Load(kScreen);
   auto* watcher = w.FindComponent<PressWatcher>("Watcher");
-  Tap({540, 960});          // on the button
-  Tap({540, 960 + 600});    // on an image that is not pressable: it swallows the press, takes nothing
-  Tap({100, 100});          // on nothing
-  EXPECT_EQ(watcher->seen, (std::vector<std::string>{"taken after 1 calls", "not taken after 1 calls", "not taken after 1 calls"}));
+  Tap({540, 960});        // on the button
+  Tap({540, 960 + 600});  // on an image that is not pressable: it swallows the press, takes nothing
+  Tap({100, 100});        // on nothing
+  EXPECT_EQ(watcher->seen,
+            (std::vector<std::string>{"taken after 1 calls", "not taken after 1 calls", "not taken after 1 calls"}));
 }
 
 }  // namespace

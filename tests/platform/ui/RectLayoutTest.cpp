@@ -23,7 +23,10 @@ TEST(LayoutRect, FollowsAnchorsPivotSizeAndPosition) {
       {"top-left anchor, top-left pivot", {{0, 1}, {0, 1}, {0, 1}, {200, 100}}, {10, -20}, {10, 1880, 200, 100}},
       {"bottom-right anchor, centre pivot", {{1, 0}, {1, 0}, {0.5f, 0.5f}, {200, 100}}, {0, 0}, {900, -50, 200, 100}},
       {"stretched, inset 50 each side", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -100}}, {0, 0}, {50, 50, 900, 1900}},
-      {"stretched across, fixed height at the top", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 160}}, {0, 0}, {0, 1840, 1000, 160}},
+      {"stretched across, fixed height at the top",
+       {{0, 1}, {1, 1}, {0.5f, 1}, {0, 160}},
+       {0, 0},
+       {0, 1840, 1000, 160}},
       {"stretched, pivot bottom-left, moved", {{0, 0}, {1, 1}, {0, 0}, {-100, 0}}, {20, 0}, {20, 0, 900, 2000}},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::LayoutRect(parent, c.rect, c.position), c.expected) << c.what;

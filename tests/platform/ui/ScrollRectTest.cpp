@@ -57,7 +57,7 @@ TEST_F(ScrollRectTest, ContentDraggedPastAnEndLagsAndSpringsBack) {
   Hold({540, 1000}, true);
   for (int i = 1; i <= 10; ++i) Hold({540, 1000.0f - 30.0f * static_cast<float>(i)});
   EXPECT_LT(StripY(), 0);
-  EXPECT_GT(StripY(), -300);  // the pointer went 300 down; the strip lags
+  EXPECT_GT(StripY(), -300);             // the pointer went 300 down; the strip lags
   Drag({540, 1000}, {540, 1000}, 1, 0);  // let go
   w.Step(60);
   EXPECT_NEAR(StripY(), 0, 1e-3);

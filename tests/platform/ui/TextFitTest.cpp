@@ -37,7 +37,11 @@ TEST(TextFitTest, ShrinksThenCutsWithAnEllipsis) {
       {"shrinks to fit", {"Abcdefghij"}, 80, 8, "Abcdefghij"},
       {"down to the smallest size, then cut", {"Abcdefghijklmnop"}, 60, 5, "Abcdefghijk\xE2\x80\xA6"},
       {"cut across runs", {"Level ", "123456789"}, 50, 5, "Level 123\xE2\x80\xA6"},
-      {"by characters, not bytes", {"\xE6\xB1\x89\xE5\xAD\x97\xE6\xB1\x89\xE5\xAD\x97"}, 15, 5, "\xE6\xB1\x89\xE5\xAD\x97\xE2\x80\xA6"},
+      {"by characters, not bytes",
+       {"\xE6\xB1\x89\xE5\xAD\x97\xE6\xB1\x89\xE5\xAD\x97"},
+       15,
+       5,
+       "\xE6\xB1\x89\xE5\xAD\x97\xE2\x80\xA6"},
       {"no blank before the ellipsis", {"Ab cdefgh"}, 20, 5, "Ab\xE2\x80\xA6"},
       {"only the ellipsis left", {"Abcdef"}, 1, 5, "\xE2\x80\xA6"},
   };

@@ -21,7 +21,9 @@ class ClickRecorder : public engine::Component {
   void Other() { Record("Other"); }
   void Fail() { throw std::runtime_error("operation failed"); }
   static void Reflect(engine::TypeBuilder<ClickRecorder>& t) {
-    t.Operation("Clicked", &ClickRecorder::Clicked).Operation("Other", &ClickRecorder::Other).Operation("Fail", &ClickRecorder::Fail);
+    t.Operation("Clicked", &ClickRecorder::Clicked)
+        .Operation("Other", &ClickRecorder::Other)
+        .Operation("Fail", &ClickRecorder::Fail);
   }
 
  private:

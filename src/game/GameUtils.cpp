@@ -1,10 +1,17 @@
 // The small shared gameplay and menu operations of Utils::Game (see GameUtils.h).
-#include "common/GameUtils.h"
+#include "game/GameUtils.h"
+
+#include <memory>
+#include <vector>
 
 #include "audio/AudioSource.h"
 #include "common/SettingsManager.h"
+#include "core/Object.h"
+#include "core/Ref.h"
+#include "core/Types.h"
 #include "core/World.h"
 #include "game/WeaponController.h"
+#include "game/WeaponInformation.h"
 #include "game/WeaponManager.h"
 #include "render/Camera.h"
 
