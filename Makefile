@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 DATA_DIR ?= $(HOME)/.local/share/gapstrike
 
-.PHONY: deps build build-asan play test bench server clean
+.PHONY: deps build build-asan play test bench server web web-deps web-play clean
 
 deps:
 	@scripts/install-deps
@@ -28,6 +28,15 @@ bench: build
 server: build
 	@mkdir -p $(DATA_DIR)
 	build/default/gapstrike-server --listen 127.0.0.1:10000 --db $(DATA_DIR)/server.db
+
+web-deps:
+	@scripts/install-deps --web
+
+# The browser build: the libraries from Debian's sources (cached outside the clone), then the game;
+# the page is in build/web.
+web: web-deps
+	@GAPSTRIKE_WEB_LIBS="$$(scripts/build-web-libs)" && cmake --preset web -DGAPSTRIKE_WEB_LIBS="$$GAPSTRIKE_WEB_LIBS" >/dev/null
+	@cmake --build --preset web -j $(JOBS)
 
 clean:
 	rm -rf build

@@ -10,6 +10,7 @@
 
 #include "audio/AudioDevice.h"
 #include "audio/SdlAudioDevice.h"
+#include "backend/BrowserPage.h"
 #include "backend/ServicesOverlay.h"
 #include "core/Log.h"
 #include "core/World.h"
@@ -166,6 +167,7 @@ void Backend::Present(int fps) {
     SDL_RenderCopy(m.sdl, m.frame, nullptr, nullptr);
   }
   SDL_RenderPresent(m.sdl);
+#ifndef __EMSCRIPTEN__  // the browser paces the page's frames itself
   if (!m.vsync && fps > 0) {
     // No vsync (a software window): sleep out the rest of the frame.
     const uint64_t freq = SDL_GetPerformanceFrequency();
@@ -175,6 +177,7 @@ void Backend::Present(int fps) {
       SDL_Delay(static_cast<Uint32>((period - (now - m.lastPresent)) * 1000 / freq));
     m.lastPresent = SDL_GetPerformanceCounter();
   }
+#endif
 }
 
 bool Backend::PollInput(World& world) {
@@ -189,6 +192,7 @@ bool Backend::PollInput(World& world) {
   if (wantText != m.textInput) {
     if (wantText) SDL_StartTextInput();
     else SDL_StopTextInput();
+    BrowserPage::WantText(wantText);
     m.textInput = wantText;
   }
   bool quit = false;

@@ -1,0 +1,61 @@
+// The browser's main loop: the data folder is loaded from the browser's storage first, then the
+// page calls the frame once per browser frame (emscripten_set_main_loop), because a page that
+// does not return to the browser never draws (see MainLoop.h).
+#include <emscripten.h>
+
+#include <iostream>
+
+#include "app/MainLoop.h"
+#include "store/PersistentFolder.h"
+
+namespace app {
+namespace {
+
+struct Run {
+  OpenGameLoop open;
+  std::ostream* out = nullptr;
+  std::unique_ptr<GameLoop> loop;
+};
+
+Run& run() {
+  static Run r;
+  return r;
+}
+
+void frame() {
+  Run& r = run();
+  bool more = false;
+  try {
+    more = r.loop->Frame();
+  } catch (const std::exception& e) {
+    std::cerr << "gapstrike: " << e.what() << std::endl;
+  }
+  if (more) return;
+  emscripten_cancel_main_loop();
+  const int status = r.loop->Finish(*r.out);
+  r.loop.reset();
+  // The page's tests and scripts read the end of a run from this line.
+  std::cout << "gapstrike: the run ended with status " << status << std::endl;
+}
+
+void start() {
+  Run& r = run();
+  try {
+    r.loop = r.open();
+  } catch (const std::exception& e) {
+    std::cerr << "gapstrike: " << e.what() << std::endl;
+    return;
+  }
+  emscripten_set_main_loop(frame, 0, false);
+}
+
+}  // namespace
+
+int RunMainLoop(const OpenGameLoop& open, std::ostream& out) {
+  run().open = open;
+  run().out = &out;
+  engine::PersistentFolder::Load(start);
+  return 0;
+}
+
+}  // namespace app

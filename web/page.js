@@ -1,0 +1,101 @@
+// The page around the game: the command line from the query string, the canvas, the hidden input
+// that brings up a phone's keyboard, the one notice about storage, the service worker.
+"use strict";
+
+(function () {
+  const canvas = document.getElementById("canvas");
+  const textEntry = document.getElementById("text-entry");
+  const message = document.getElementById("message");
+
+  // The query string is the game's command line: "?autoplay&levels=3" runs
+  // "gapstrike --autoplay --levels 3". A --script names a file of the site (or any same-origin
+  // address); the page fetches it into the game's file system before the game starts.
+  const params = new URLSearchParams(location.search);
+  const args = [];
+  const fetches = [];
+  for (const [name, value] of params) {
+    const option = "--" + name.replace(/^-+/, "");
+    args.push(option);
+    if (value === "") continue;
+    if (option === "--script") {
+      const path = "/run/script-" + fetches.length + ".txt";
+      fetches.push({ url: value, path });
+      args.push(path);
+    } else {
+      args.push(value);
+    }
+  }
+  // The player service is this page's own origin unless the query names another.
+  if (!params.has("server") && !params.has("--server")) args.push("--server", location.origin + "/api");
+
+  function say(text, seconds) {
+    message.textContent = text;
+    message.hidden = false;
+    if (seconds) setTimeout(() => { message.hidden = true; }, seconds * 1000);
+  }
+
+  // Typing into the hidden input goes to the game's focused text field.
+  function focusTextEntry() {
+    if (Module.textWanted && document.activeElement !== textEntry) textEntry.focus({ preventScroll: true });
+  }
+  textEntry.addEventListener("input", (event) => {
+    if (event.inputType === "deleteContentBackward") Module._gapstrike_type_backspace();
+    else if (textEntry.value) Module.ccall("gapstrike_type_text", null, ["string"], [textEntry.value]);
+    textEntry.value = "";
+  });
+  textEntry.addEventListener("keydown", (event) => {
+    if (event.key === "Backspace") {
+      Module._gapstrike_type_backspace();
+      event.preventDefault();
+    } else if (event.key === "Enter") {
+      textEntry.blur();
+    }
+  });
+  // A phone opens its keyboard only for a focus given during a touch: the tap that focused the
+  // game's field has been read by the game before the finger lifts.
+  for (const type of ["touchend", "mouseup"]) canvas.addEventListener(type, focusTextEntry);
+
+  var Module = (window.Module = {
+    canvas,
+    arguments: args,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    textWanted: false,
+    onTextWanted: (wanted) => {
+      if (wanted) focusTextEntry();
+      else textEntry.blur();
+    },
+    onStorageLost: () => say("This browser keeps no storage for the game: progress will not be kept.", 8),
+    preRun: [
+      () => {
+        // Keys reach the game only through the canvas (the hidden input forwards its own typing).
+        ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
+        if (!fetches.length) return;
+        FS.mkdirTree("/run");
+        addRunDependency("script");
+        Promise.all(fetches.map(({ url, path }) =>
+          fetch(url).then((reply) => {
+            if (!reply.ok) throw new Error(url + ": HTTP " + reply.status);
+            return reply.text();
+          }).then((text) => FS.writeFile(path, text))))
+          .catch((error) => console.error("gapstrike: cannot read the script: " + error.message))
+          .finally(() => removeRunDependency("script"));
+      },
+    ],
+    onRuntimeInitialized: () => { message.hidden = true; },
+  });
+
+  // The canvas fills the page; the game letterboxes its portrait picture inside, at the
+  // device's pixel density.
+  function fit() {
+    canvas.style.width = window.innerWidth + "px";
+    canvas.style.height = window.innerHeight + "px";
+  }
+  window.addEventListener("resize", fit);
+  fit();
+
+  // Offline start: the service worker keeps the game's files.
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("sw.js").catch(() => {});
+  }
+})();
