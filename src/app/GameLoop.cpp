@@ -11,6 +11,7 @@
 #include "core/Component.h"
 #include "data/Player.h"
 #include "game/GameManager.h"
+#include "net/HttpClient.h"
 
 namespace app {
 namespace {
@@ -51,6 +52,7 @@ bool GameLoop::Frame() {
   if (!backend_.PollInput(world_)) return false;
   if (!modes_.BeforeFrame(world_)) return false;
   if (autoplay_) autoplay_->BeforeFrame(world_);
+  engine::HttpClient::Poll();  // the outcomes of requests that finished since the last frame
   world_.Tick(dt_);
   if (!options_.headless) backend_.Present(options_.fps);
   if (RunIsOver()) return false;

@@ -40,9 +40,7 @@ void WeaponController::Update() {
 bool WeaponController::pressWentToInterface() const {
   // A press on a button (the level-up panel's continue, the game-over panel's restart) is not a
   // throw, even though it puts the game back into Play in the same frame.
-  engine::EventSystem& events = engine::EventSystem::Of(*GetWorld());
-  events.ProcessFrame();
-  return events.SelectedObject() != nullptr;
+  return engine::EventSystem::Of(*GetWorld()).TookPress();
 }
 
 void WeaponController::OnTriggerEnter2D(const engine::Collider2D& other) {

@@ -2,44 +2,37 @@
 #include "server/ApiServer.h"
 
 #include <fmt/format.h>
-#include <httplib.h>
 
-#include <atomic>
-#include <cerrno>
+#include <boost/asio/post.hpp>
+#include <boost/beast/http/field.hpp>
+#include <boost/beast/http/verb.hpp>
+
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <mutex>
+#include <optional>
 
-#include "core/Log.h"
+#include "server/RequestLog.h"
+#include "server/StaticFiles.h"
 
 namespace server {
 namespace {
 
+namespace http = boost::beast::http;
 using Clock = std::chrono::steady_clock;
-
-// One connection is served by one thread from start to end, so the request in progress can carry
-// its start time and a note for the log line here.
-thread_local Clock::time_point t_started;
-thread_local std::string t_note;
 
 constexpr const char* kJson = "application/json";
 constexpr const char* kText = "text/plain; charset=utf-8";
-constexpr const char* kByGuid = "/api/player/byguid/";
-constexpr size_t kDrainBytes = 1024 * 1024;
+constexpr std::string_view kApi = "/api/";
+constexpr std::string_view kByGuid = "/api/player/byguid/";
 
-void refuse(httplib::Response& res, int status, std::string reason) {
-  res.status = status;
-  res.set_content(std::move(reason), kText);
-}
-
-// The path as it may appear in the log: a GUID keeps only its first group, and bytes that could
-// break the line or the terminal become '?'.
-std::string logPath(const std::string& path) {
-  std::string out = path.substr(0, 200);
-  if (out.rfind(kByGuid, 0) == 0) {
-    std::string rest = path.substr(std::strlen(kByGuid));
-    out = kByGuid + (IsGuid(rest) ? rest.substr(0, 8) + "-..." : std::string("(not a GUID)"));
+// The path as it may appear in the log: a GUID keeps only its first group (whatever follows it),
+// and bytes that could break the line or the terminal become '?'.
+std::string logPath(std::string_view path) {
+  std::string out(path.substr(0, 200));
+  if (path.starts_with(kByGuid)) {
+    std::string_view rest = path.substr(kByGuid.size());
+    out = std::string(kByGuid) + (IsGuid(rest) ? std::string(rest.substr(0, 8)) + "-..." : "(not a GUID)");
   }
   for (char& c : out)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
@@ -56,184 +49,173 @@ std::string utcNow() {
                      tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, millis.count());
 }
 
-// The body as a player record, or nullopt once the reply refuses it. The body is read here rather
-// than by the HTTP layer, which would parse a form-encoded body (curl's default content type) under
-// a smaller limit of its own; whatever the content type says, the body must be the record's JSON.
-std::optional<PlayerRecord> readRecord(const httplib::Request& req, const httplib::ContentReader& reader,
-                                       httplib::Response& res) {
-  std::string body;
-  if (req.is_multipart_form_data()) {
-    reader([](const httplib::MultipartFormData&) { return true; },
-           [](const char*, size_t) { return true; });
-    refuse(res, 400, "the body is multipart form data, not a player record");
-    return std::nullopt;
-  }
-  // A body over the limit is still read on (and dropped) up to kDrainBytes, so that the connection
-  // stays in step for its next request.
-  size_t received = 0;
-  bool whole = reader([&](const char* data, size_t size) {
-    received += size;
-    if (received <= kMaxBodyBytes) body.append(data, size);
-    return received <= kDrainBytes;
-  });
-  if (!whole || received > kMaxBodyBytes) {
-    // Over the limit by its Content-Length (the HTTP layer then says 413) or while it arrived.
-    bool tooLarge = res.status == 413 || received > kMaxBodyBytes;
-    refuse(res, 400, tooLarge ? fmt::format("the body is over {} bytes", kMaxBodyBytes)
-                              : std::string("the body could not be read to its end"));
-    return std::nullopt;
-  }
-  try {
-    return PlayerRecord::Parse(body);
-  } catch (const RecordError& e) {
-    refuse(res, 400, e.what());
-    return std::nullopt;
-  }
-}
-
 }  // namespace
 
-ApiServer::LogSink ApiServer::EngineLog() {
-  return [](std::string_view line) {
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    engine::Log::Write(line);
-  };
-}
+// One request on its way through the service: what the route needs of the request, the reply
+// being made, and the note the log line adds.
+struct ApiServer::Exchange {
+  Clock::time_point started = Clock::now();
+  http::verb method;
+  std::string methodName;
+  std::string path;
+  CappedBody::value_type body;
+  bool multipart = false;
+  HttpServer::Reply reply;
+  HttpResponse response;
+  std::string note;
 
-ApiServer::ApiServer(PlayerStore& store, LogSink log) : _store(store), _log(std::move(log)) {}
+  void Refuse(http::status status, std::string reason) {
+    response.result(status);
+    response.set(http::field::content_type, kText);
+    response.body() = std::move(reason);
+  }
+  void Json(http::status status, std::string json) {
+    response.result(status);
+    response.set(http::field::content_type, kJson);
+    response.body() = std::move(json);
+  }
+  // The body as a player record, or nullopt once the reply refuses it. Whatever the content type
+  // says (curl sends form encoding unless told otherwise), the body must be the record's JSON.
+  std::optional<PlayerRecord> Record() {
+    if (multipart) {
+      Refuse(http::status::bad_request, "the body is multipart form data, not a player record");
+      return std::nullopt;
+    }
+    if (!body.Whole()) {
+      Refuse(http::status::bad_request, fmt::format("the body is over {} bytes", kMaxBodyBytes));
+      return std::nullopt;
+    }
+    try {
+      return PlayerRecord::Parse(body.kept);
+    } catch (const RecordError& e) {
+      Refuse(http::status::bad_request, e.what());
+      return std::nullopt;
+    }
+  }
+};
+
+ApiServer::LogSink ApiServer::DefaultLog() { return RequestLog::Stderr(); }
+
+ApiServer::ApiServer(PlayerStore& store, LogSink log, ApiOptions options)
+    : _store(store), _log(std::move(log)), _options(std::move(options)) {
+  _options.Http.MaxBodyBytes = kMaxBodyBytes;
+}
 
 ApiServer::~ApiServer() { Stop(); }
 
 std::string ApiServer::BaseUrl() const { return fmt::format("http://{}:{}/api", _host, _port); }
 
-void ApiServer::addRoutes() {
-  httplib::Server& http = *_http;
-
-  http.Get(R"(/api/player/byguid/([\s\S]*))", [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string guid = req.matches[1];
-    if (!IsGuid(guid))
-      return refuse(res, 400,
-                    "the GUID in the path is not in the 36-character form "
-                    "(lower-case hexadecimal digits in groups 8-4-4-4-12)");
-    std::optional<PlayerRecord> record = _store.Find(guid);
-    if (!record) return refuse(res, 404, "no player has this GUID");
-    res.set_content(record->ToJson(), kJson);
-  });
-
-  http.Post("/api/player", [this](const httplib::Request& req, httplib::Response& res,
-                                  const httplib::ContentReader& body) {
-    std::optional<PlayerRecord> record = readRecord(req, body, res);
-    if (!record) return;
-    if (record->Guid == kNoPlayerGuid)
-      return refuse(res, 400, "the member \"Guid\" is the all-zero GUID, which means no player");
-    if (!_store.Insert(*record)) return refuse(res, 409, "a player with this GUID already exists");
-    res.status = 201;
-    res.set_content(record->ToJson(), kJson);
-  });
-
-  http.Put("/api/player/byguid", [this](const httplib::Request& req, httplib::Response& res,
-                                        const httplib::ContentReader& body) {
-    std::optional<PlayerRecord> record = readRecord(req, body, res);
-    if (!record) return;
-    if (!_store.Update(*record)) return refuse(res, 404, "no player has this GUID");
-    res.set_content(record->ToJson(), kJson);
-  });
-
-  http.Get("/api/parameter", [this](const httplib::Request&, httplib::Response& res) {
-    res.set_content(Parameter::ListToJson(_store.Parameters()), kJson);
-  });
-
-  http.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-    t_started = Clock::now();
-    t_note.clear();
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-
-  // A failing database: the client learns only that the service failed, the log says why.
-  http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr e) {
-    try {
-      std::rethrow_exception(e);
-    } catch (const std::exception& error) {
-      t_note = error.what();
-    } catch (...) {
-      t_note = "unknown exception";
-    }
-    refuse(res, 500, "the service failed; try again later");
-  });
-
-  // Refusals made by the HTTP layer itself: give them a reason, and report a body over the limit
-  // as the bad request it is.
-  http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request&,
-                                                                  httplib::Response& res) {
-    if (res.status == 413) {
-      refuse(res, 400, fmt::format("the body is over {} bytes", kMaxBodyBytes));
-    } else if (res.body.empty()) {
-      refuse(res, res.status,
-             res.status == 404 ? std::string("no such route")
-                               : fmt::format("the request was refused (HTTP status {})", res.status));
-    } else {
-      return httplib::Server::HandlerResponse::Unhandled;
-    }
-    return httplib::Server::HandlerResponse::Handled;
-  }));
-
-  // A request the HTTP layer could not read never reached the router: its method and path may be
-  // anything (even the rest of a body that was cut short), so they stay out of the log.
-  http.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-    std::string line;
-    if (t_started == Clock::time_point{}) {
-      line = fmt::format("{} (request not understood) {} -", utcNow(), res.status);
-    } else {
-      double ms = std::chrono::duration<double, std::milli>(Clock::now() - t_started).count();
-      line = fmt::format("{} {} {} {} {:.3f} ms", utcNow(), req.method, logPath(req.path), res.status, ms);
-    }
-    if (!t_note.empty()) line += " (" + t_note + ")";
-    t_started = {};
-    t_note.clear();
-    _log(line);
-  });
-}
-
 int ApiServer::Start(const std::string& host, int port) {
   if (_http) throw std::logic_error("ApiServer::Start called twice");
-  _http = std::make_unique<httplib::Server>();
-  // Without it every keep-alive request waits ~40 ms (Nagle against delayed acknowledgements).
-  _http->set_tcp_nodelay(true);
-  _http->set_payload_max_length(kMaxBodyBytes);
-  _http->set_keep_alive_max_count(1000);
-  _http->set_keep_alive_timeout(2);
-  addRoutes();
-
-  errno = 0;
-  int bound = port == 0 ? _http->bind_to_any_port(host) : (_http->bind_to_port(host, port) ? port : -1);
-  if (bound < 0) {
-    std::string why = errno ? std::strerror(errno) : "the address is not valid";
-    _http.reset();
-    throw std::runtime_error(fmt::format("cannot listen on {}:{}: {}", host, port, why));
-  }
+  if (!_options.WebFolder.empty()) _web = std::make_unique<StaticFiles>(_options.WebFolder);
+  int threads = _options.DatabaseThreads > 0 ? _options.DatabaseThreads : _store.Concurrency();
+  _database = std::make_unique<boost::asio::thread_pool>(threads);
+  _http = std::make_unique<HttpServer>(
+      [this](HttpRequest& request, HttpServer::Reply reply) { handle(request, std::move(reply)); },
+      _log, _options.Http);
   _host = host;
-  _port = bound;
-
-  auto finished = std::make_shared<std::atomic<bool>>(false);
-  _thread = std::thread([http = _http.get(), finished] {
-    http->listen_after_bind();
-    *finished = true;
-  });
-  // stop() before the accept loop runs would be lost, so Start returns only once it runs.
-  while (!_http->is_running() && !*finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (!_http->is_running()) {
-    _thread.join();
-    _http.reset();
-    throw std::runtime_error(fmt::format("cannot serve on {}:{}", host, bound));
-  }
+  _port = _http->Start(host, port);
   return _port;
 }
 
 void ApiServer::Stop() {
   if (!_http) return;
-  _http->stop();
-  if (_thread.joinable()) _thread.join();
+  _http->Stop();
+  _database->join();  // every store call ends within the store's own deadlines
+  _http->Join();
+  _http.reset();
+}
+
+void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply) {
+  auto exchange = std::make_shared<Exchange>();
+  exchange->method = request.method();
+  exchange->methodName = std::string(request.method_string());
+  std::string_view target = request.target();
+  exchange->path = std::string(target.substr(0, target.find('?')));
+  exchange->body = std::move(request.body());
+  exchange->multipart = request[http::field::content_type].starts_with("multipart/");
+  exchange->reply = std::move(reply);
+  exchange->response.version(11);
+
+  if (!exchange->path.starts_with(kApi) && _web) {
+    exchange->response = _web->Serve(request, exchange->path);
+    return finish(*exchange);
+  }
+  const std::string& path = exchange->path;
+  bool get = exchange->method == http::verb::get;
+  if (get && path.starts_with(kByGuid)) {
+    if (!IsGuid(std::string_view(path).substr(kByGuid.size()))) {
+      exchange->Refuse(http::status::bad_request,
+                       "the GUID in the path is not in the 36-character form "
+                       "(lower-case hexadecimal digits in groups 8-4-4-4-12)");
+      return finish(*exchange);
+    }
+    return onDatabase(exchange, [this](Exchange& e) {
+      std::optional<std::string> json = _store.FindJson(e.path.substr(kByGuid.size()));
+      if (!json) return e.Refuse(http::status::not_found, "no player has this GUID");
+      e.Json(http::status::ok, std::move(*json));
+    });
+  }
+  if (get && path == "/api/parameter")
+    return onDatabase(exchange, [this](Exchange& e) {
+      e.Json(http::status::ok, Parameter::ListToJson(_store.Parameters()));
+    });
+  bool post = exchange->method == http::verb::post && path == "/api/player";
+  bool put = exchange->method == http::verb::put && path == "/api/player/byguid";
+  if (post || put) {
+    std::optional<PlayerRecord> record = exchange->Record();
+    if (!record) return finish(*exchange);
+    if (post && record->Guid == kNoPlayerGuid) {
+      exchange->Refuse(http::status::bad_request,
+                       "the member \"Guid\" is the all-zero GUID, which means no player");
+      return finish(*exchange);
+    }
+    auto shared = std::make_shared<PlayerRecord>(std::move(*record));
+    return onDatabase(exchange, [this, post, shared](Exchange& e) {
+      if (post) {
+        if (!_store.Insert(*shared))
+          return e.Refuse(http::status::conflict, "a player with this GUID already exists");
+        return e.Json(http::status::created, shared->ToJson());
+      }
+      if (!_store.Update(*shared)) return e.Refuse(http::status::not_found, "no player has this GUID");
+      e.Json(http::status::ok, shared->ToJson());
+    });
+  }
+  exchange->Refuse(http::status::not_found, "no such route");
+  finish(*exchange);
+}
+
+// Runs the store work on a database thread. A failing database: the client learns only that the
+// service failed (500) or is unavailable for now (503), the log says why.
+void ApiServer::onDatabase(std::shared_ptr<Exchange> exchange, std::function<void(Exchange&)> work) {
+  if (_queued.fetch_add(1) >= _options.MaxQueuedRequests) {
+    --_queued;
+    exchange->note = "too many requests wait for the database";
+    exchange->Refuse(http::status::service_unavailable, "the service is busy; try again later");
+    return finish(*exchange);
+  }
+  boost::asio::post(*_database, [this, exchange, work = std::move(work)] {
+    --_queued;
+    try {
+      work(*exchange);
+    } catch (const StoreUnavailable& e) {
+      exchange->note = e.what();
+      exchange->Refuse(http::status::service_unavailable, "the service is unavailable; try again later");
+    } catch (const std::exception& e) {
+      exchange->note = e.what();
+      exchange->Refuse(http::status::internal_server_error, "the service failed; try again later");
+    }
+    finish(*exchange);
+  });
+}
+
+void ApiServer::finish(Exchange& e) {
+  double ms = std::chrono::duration<double, std::milli>(Clock::now() - e.started).count();
+  std::string line = fmt::format("{} {} {} {} {:.3f} ms", utcNow(), e.methodName, logPath(e.path),
+                                 e.response.result_int(), ms);
+  if (!e.note.empty()) line += " (" + e.note + ")";
+  _log(line);
+  e.reply(std::move(e.response));
 }
 
 }  // namespace server

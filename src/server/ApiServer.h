@@ -3,9 +3,14 @@
 //   POST /api/player                 creates a player (409 when the GUID exists)
 //   PUT  /api/player/byguid          replaces a player's record (404 unknown)
 //   GET  /api/parameter              {"Items":[...]} the game parameters
-// A body that is not a player record gets 400 with a one-line reason. Each request writes one log
-// line (UTC time, method, path, status, duration) and never the record's contents; the GUID in a
-// path, the player's only credential, is cut to its first group.
+// A body that is not a player record gets 400 with a one-line reason; a database that fails gets
+// 500, one that cannot be used now (gone, frozen, busy) 503, and neither is ever answered as a
+// success. Each request writes one log line (UTC time, method, path, status, duration) and never
+// the record's contents; the GUID in a path, the player's only credential, is cut to its first
+// group. With a web folder, every other GET path is a static file of that folder (StaticFiles).
+//
+// The store is called on a pool of database threads of its own, never on the threads that serve
+// the connections, so a slow database delays only the requests that need it.
 //
 //   server::SqliteStore store("players.db");
 //   server::ApiServer api(store);
@@ -13,52 +18,68 @@
 //   ...                                     // http://127.0.0.1:<port>/api
 //   api.Stop();
 #pragma once
+#include <boost/asio/thread_pool.hpp>
+
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
+#include "server/HttpServer.h"
 #include "server/PlayerStore.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace server {
+
+class StaticFiles;
+
+struct ApiOptions {
+  HttpLimits Http;
+  int DatabaseThreads = 0;          // 0: the store's own choice (PlayerStore::Concurrency)
+  size_t MaxQueuedRequests = 4096;  // waiting for a database thread; past it 503 at once
+  std::string WebFolder;            // empty: no static files
+};
 
 class ApiServer {
  public:
   using LogSink = std::function<void(std::string_view line)>;
 
-  // The store must outlive the server. The sink is called from several request threads at once;
-  // by default lines go to the engine's log.
-  explicit ApiServer(PlayerStore& store, LogSink log = EngineLog());
+  // The store must outlive the server. The sink is called from several threads at once; by
+  // default lines go to stderr through a buffer (RequestLog).
+  explicit ApiServer(PlayerStore& store, LogSink log = DefaultLog(), ApiOptions options = {});
   ~ApiServer();  // stops
   ApiServer(const ApiServer&) = delete;
   ApiServer& operator=(const ApiServer&) = delete;
 
-  // Binds host:port (port 0 picks a free one) and serves on threads of its own; returns the bound
-  // port once requests are being accepted. Throws std::runtime_error when the address cannot be bound.
+  // Binds host:port (port 0 picks a free one) and serves; returns the bound port. Throws
+  // std::runtime_error with a one-line reason when the address cannot be bound (a port in use
+  // included) or the web folder cannot be served.
   int Start(const std::string& host, int port);
-  // Stops accepting, finishes the requests in progress and joins the threads; an idle keep-alive
-  // connection is waited for until its time-out (2 s). Safe to call twice.
+  // Stops accepting, finishes the requests in progress and closes every connection, within the
+  // HTTP stop grace (1.5 s) whatever the clients do. Safe to call twice.
   void Stop();
 
   int Port() const { return _port; }
   // "http://HOST:PORT/api", the form of the game's service address.
   std::string BaseUrl() const;
 
-  // Writes lines to engine::Log, serialised (the log itself is not made for several threads).
-  static LogSink EngineLog();
+  static LogSink DefaultLog();
 
  private:
-  void addRoutes();
+  struct Exchange;
+
+  void handle(HttpRequest& request, HttpServer::Reply reply);
+  void route(Exchange& exchange);
+  void onDatabase(std::shared_ptr<Exchange> exchange, std::function<void(Exchange&)> work);
+  void finish(Exchange& exchange);
 
   PlayerStore& _store;
   LogSink _log;
-  std::unique_ptr<httplib::Server> _http;
-  std::thread _thread;
+  ApiOptions _options;
+  std::unique_ptr<StaticFiles> _web;
+  std::unique_ptr<boost::asio::thread_pool> _database;
+  std::atomic<size_t> _queued{0};
+  std::unique_ptr<HttpServer> _http;
   std::string _host;
   int _port = 0;
 };

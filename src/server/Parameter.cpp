@@ -2,9 +2,8 @@
 // parameter list.
 #include "server/Parameter.h"
 
-#include <nlohmann/json.hpp>
-
 #include "data/BuiltInParameters.h"
+#include "server/JsonText.h"
 
 namespace server {
 
@@ -19,16 +18,22 @@ const std::vector<Parameter>& Parameter::Seed() {
 }
 
 std::string Parameter::ListToJson(const std::vector<Parameter>& items) {
-  auto list = nlohmann::ordered_json::array();
-  for (const Parameter& p : items)
-    list.push_back({{"GroupCode", p.GroupCode},
-                    {"Code", p.Code},
-                    {"Value", p.Value},
-                    {"Detail1", p.Detail1},
-                    {"Detail2", p.Detail2},
-                    {"Detail3", p.Detail3}});
-  nlohmann::ordered_json reply = {{"Items", std::move(list)}};
-  return reply.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::string out = "{\"Items\":[";
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Parameter& p = items[i];
+    out += i ? ",{" : "{";
+    const std::pair<const char*, const std::string*> members[] = {
+        {"GroupCode", &p.GroupCode}, {"Code", &p.Code},       {"Value", &p.Value},
+        {"Detail1", &p.Detail1},     {"Detail2", &p.Detail2}, {"Detail3", &p.Detail3}};
+    for (const auto& [name, value] : members) {
+      if (name != members[0].first) out += ',';
+      AppendJsonString(out, name);
+      out += ':';
+      AppendJsonString(out, *value);
+    }
+    out += '}';
+  }
+  return out + "]}";
 }
 
 }  // namespace server

@@ -6,6 +6,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "common/DateTime.h"
+#include "server/JsonText.h"
+
 namespace server {
 namespace {
 
@@ -17,10 +20,19 @@ const Json& member(const Json& object, const char* name) {
   return *it;
 }
 
+// A NUL would be cut by the game's store and by PostgreSQL's text type: the record would not be
+// the same wherever it is kept.
+void refuseNul(const std::string& text, const char* name) {
+  if (text.find('\0') != std::string::npos)
+    throw RecordError(fmt::format("the member \"{}\" holds the character U+0000, which a text cannot hold", name));
+}
+
 std::string text(const Json& object, const char* name) {
   const Json& value = member(object, name);
   if (!value.is_string()) throw RecordError(fmt::format("the member \"{}\" is not a string", name));
-  return value.get<std::string>();
+  std::string out = value.get<std::string>();
+  refuseNul(out, name);
+  return out;
 }
 
 int32_t integer(const Json& object, const char* name) {
@@ -46,6 +58,7 @@ std::vector<std::string> texts(const Json& object, const char* name) {
       throw RecordError(fmt::format("the member \"{}\" has an element that is not a string (index {})",
                                     name, i));
     out.push_back(value[i].get<std::string>());
+    refuseNul(out.back(), name);
   }
   return out;
 }
@@ -65,11 +78,16 @@ bool IsGuid(std::string_view text) {
 PlayerRecord PlayerRecord::Parse(std::string_view body) {
   if (body.size() > kMaxBodyBytes)
     throw RecordError(fmt::format("the body is over {} bytes", kMaxBodyBytes));
+  // The JSON parser takes a NUL byte for the end of its input, so "{record}\0anything" would pass.
+  if (size_t nul = body.find('\0'); nul != std::string_view::npos)
+    throw RecordError(fmt::format("the body is not valid JSON (a NUL byte at byte {})", nul + 1));
   Json json;
   try {
     json = Json::parse(body);
   } catch (const Json::parse_error& e) {
     throw RecordError(fmt::format("the body is not valid JSON (error at byte {})", e.byte));
+  } catch (const Json::out_of_range&) {
+    throw RecordError("the body holds a number beyond the range of a JSON number (a double)");
   }
   if (!json.is_object()) throw RecordError("the body is not a JSON object");
 
@@ -83,20 +101,44 @@ PlayerRecord PlayerRecord::Parse(std::string_view body) {
   r.Level = integer(json, "Level");
   r.Name = text(json, "Name");
   r.NextRewardTime = text(json, "NextRewardTime");
+  try {
+    DateTime::ParseIso(r.NextRewardTime);  // the game's own reading of the member
+  } catch (const std::exception&) {
+    throw RecordError(
+        "the member \"NextRewardTime\" is not a date and time the game reads (yyyy-MM-ddTHH:mm:ss)");
+  }
   r.OwnedWeapons = texts(json, "OwnedWeapons");
   r.SelectedWeapon = text(json, "SelectedWeapon");
   return r;
 }
 
 std::string PlayerRecord::ToJson() const {
-  nlohmann::ordered_json json = {{"Gold", Gold},
-                                 {"Guid", Guid},
-                                 {"Level", Level},
-                                 {"Name", Name},
-                                 {"NextRewardTime", NextRewardTime},
-                                 {"OwnedWeapons", OwnedWeapons},
-                                 {"SelectedWeapon", SelectedWeapon}};
-  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  std::string weapons;
+  AppendJsonArray(weapons, OwnedWeapons);
+  return PlayerRow{Guid, Gold, Level, Name, NextRewardTime, weapons, SelectedWeapon}.ToJson();
+}
+
+std::string PlayerRow::ToJson() const {
+  if (!OwnedWeaponsJson.starts_with('[') || !OwnedWeaponsJson.ends_with(']'))
+    throw std::invalid_argument("a stored owned_weapons column is not a JSON array of strings");
+  std::string out;
+  out.reserve(128 + Name.size() + OwnedWeaponsJson.size());
+  out += "{\"Gold\":";
+  out += std::to_string(Gold);
+  out += ",\"Guid\":";
+  AppendJsonString(out, Guid);
+  out += ",\"Level\":";
+  out += std::to_string(Level);
+  out += ",\"Name\":";
+  AppendJsonString(out, Name);
+  out += ",\"NextRewardTime\":";
+  AppendJsonString(out, NextRewardTime);
+  out += ",\"OwnedWeapons\":";
+  out += OwnedWeaponsJson;
+  out += ",\"SelectedWeapon\":";
+  AppendJsonString(out, SelectedWeapon);
+  out += '}';
+  return out;
 }
 
 }  // namespace server

@@ -27,10 +27,29 @@ struct PlayerRecord {
 
   friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
 
-  // Reads a request body. Throws RecordError for bad JSON, a body that is not an object, a missing
-  // or wrongly typed member, or a Guid not in the 36-character form. Unknown members are ignored.
+  // Reads a request body, taking only what the game can read back. Throws RecordError for bad
+  // JSON (anything after the value, a NUL byte, a number beyond the double range included), a body
+  // that is not an object, a missing or wrongly typed member, a number outside 32 bits, a text
+  // holding U+0000, a NextRewardTime the game cannot parse, or a Guid not in the 36-character
+  // form. Unknown members are ignored.
   static PlayerRecord Parse(std::string_view body);
   // The record as a JSON object with the seven members.
+  std::string ToJson() const;
+};
+
+// A stored player as its columns hold it (the owned weapons as their JSON array text), so a reply
+// can be written straight from a database row.
+struct PlayerRow {
+  std::string_view Guid;
+  int32_t Gold = 0;
+  int32_t Level = 0;
+  std::string_view Name;
+  std::string_view NextRewardTime;
+  std::string_view OwnedWeaponsJson;
+  std::string_view SelectedWeapon;
+
+  // The record's JSON, the same text as PlayerRecord::ToJson of the record. Throws
+  // std::invalid_argument when the weapons column is not a JSON array.
   std::string ToJson() const;
 };
 

@@ -3,10 +3,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "server/JsonText.h"
+
 namespace server {
 
 std::string PlayerStore::EncodeWeapons(const std::vector<std::string>& weapons) {
-  return nlohmann::json(weapons).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string out;
+  AppendJsonArray(out, weapons);
+  return out;
+}
+
+std::optional<std::string> PlayerStore::FindJson(const std::string& guid) {
+  std::optional<PlayerRecord> record = Find(guid);
+  if (!record) return std::nullopt;
+  return record->ToJson();
 }
 
 std::vector<std::string> PlayerStore::DecodeWeapons(const std::string& column) {

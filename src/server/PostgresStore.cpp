@@ -4,12 +4,15 @@
 
 #include <fmt/format.h>
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace server {
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // Any number: it only has to be the same for every server on the database.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7411508)";
@@ -23,108 +26,188 @@ std::string firstLine(const char* message) {
 
 void ignoreNotice(void*, const char*) {}
 
+// Errors that say "not now" rather than "wrong": a lost connection (class 08), a cancelled
+// statement (57014: statement_timeout), a server shutting down (57P), resources (53), lock
+// conflicts (40001, 40P01, 55P03).
+bool isTransient(const char* sqlState) {
+  std::string_view s = sqlState ? sqlState : "";
+  return s.starts_with("08") || s.starts_with("53") || s.starts_with("57") || s == "40001" ||
+         s == "40P01" || s == "55P03";
+}
+
 }  // namespace
 
-// A connection borrowed from the pool for one call, reconnected first if it was lost.
+// A connection borrowed from the pool for one call, made again first if it was lost.
 class PostgresStore::Lease {
  public:
   explicit Lease(PostgresStore& store) : _store(store) {
     std::unique_lock lock(store._mutex);
-    store._returned.wait(lock, [&] { return !store._idle.empty(); });
-    _connection = store._idle.back();
+    if (!store._returned.wait_for(lock, store._limits.PoolWait, [&] { return !store._idle.empty(); }))
+      throw StoreUnavailable(fmt::format("no PostgreSQL connection was free within {} ms",
+                                         store._limits.PoolWait.count()));
+    _slot = store._idle.back();
     store._idle.pop_back();
     lock.unlock();
-    if (PQstatus(_connection) != CONNECTION_OK) PQreset(_connection);
-  }
-  ~Lease() {
-    {
-      std::lock_guard lock(_store._mutex);
-      _store._idle.push_back(_connection);
+    if (_slot->broken || PQstatus(_slot->connection) != CONNECTION_OK) {
+      try {
+        pg_conn* fresh = store.connect();
+        PQfinish(_slot->connection);
+        _slot->connection = fresh;
+        _slot->broken = false;
+      } catch (...) {
+        giveBack();
+        throw;
+      }
     }
-    _store._returned.notify_one();
   }
+  ~Lease() { giveBack(); }
   Lease(const Lease&) = delete;
   Lease& operator=(const Lease&) = delete;
-  pg_conn* operator*() const { return _connection; }
+  Slot& operator*() const { return *_slot; }
 
  private:
+  void giveBack() {
+    if (!_slot) return;
+    {
+      std::lock_guard lock(_store._mutex);
+      _store._idle.push_back(_slot);
+    }
+    _slot = nullptr;
+    _store._returned.notify_one();
+  }
+
   PostgresStore& _store;
-  pg_conn* _connection;
+  Slot* _slot = nullptr;
 };
 
 void PostgresStore::Clear::operator()(pg_result* result) const { PQclear(result); }
 
-PostgresStore::PostgresStore(const std::string& conninfo, int connections) {
+PostgresStore::PostgresStore(const std::string& conninfo, PostgresLimits limits)
+    : _conninfo(conninfo), _limits(limits) {
   try {
-    for (int i = 0; i < std::max(1, connections); ++i) {
-      PGconn* c = PQconnectdb(conninfo.c_str());
-      if (!c) throw StoreError("cannot connect to PostgreSQL: out of memory");
-      _connections.push_back(c);
-      if (PQstatus(c) != CONNECTION_OK)
-        throw StoreError(fmt::format("cannot connect to PostgreSQL: {}", firstLine(PQerrorMessage(c))));
-      PQsetNoticeProcessor(c, ignoreNotice, nullptr);
+    for (int i = 0; i < std::max(1, _limits.Connections); ++i) {
+      _slots.push_back(std::make_unique<Slot>());
+      _slots.back()->connection = connect();
     }
-    createSchema(_connections.front());
-  } catch (...) {
-    for (PGconn* c : _connections) PQfinish(c);
-    throw;
+    createSchema(*_slots.front());
+  } catch (const StoreError& e) {
+    for (auto& slot : _slots) PQfinish(slot->connection);
+    throw StoreError(e.what());  // at start, a database that cannot be used is an error
   }
-  _idle = _connections;
+  for (auto& slot : _slots) _idle.push_back(slot.get());
 }
 
 PostgresStore::~PostgresStore() {
-  for (PGconn* c : _connections) PQfinish(c);
+  for (auto& slot : _slots) PQfinish(slot->connection);
 }
 
-PostgresStore::Result PostgresStore::run(pg_conn* connection, const char* sql,
+pg_conn* PostgresStore::connect() const {
+  // The connection string comes last, so that what it sets wins over the default time-out.
+  std::string timeout = std::to_string(_limits.ConnectTimeout.count());
+  const char* keys[] = {"connect_timeout", "dbname", nullptr};
+  const char* values[] = {timeout.c_str(), _conninfo.c_str(), nullptr};
+  PGconn* c = PQconnectdbParams(keys, values, 1);
+  if (!c) throw StoreUnavailable("cannot connect to PostgreSQL: out of memory");
+  if (PQstatus(c) != CONNECTION_OK) {
+    std::string why = firstLine(PQerrorMessage(c));
+    PQfinish(c);
+    throw StoreUnavailable(fmt::format("cannot connect to PostgreSQL: {}", why));
+  }
+  PQsetNoticeProcessor(c, ignoreNotice, nullptr);
+  std::string settings = fmt::format("SET statement_timeout = {}", _limits.StatementTimeout.count());
+  Result set(PQexec(c, settings.c_str()));
+  if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
+    std::string why = firstLine(PQerrorMessage(c));
+    PQfinish(c);
+    throw StoreUnavailable(fmt::format("PostgreSQL: {}", why));
+  }
+  return c;
+}
+
+PostgresStore::Result PostgresStore::run(Slot& slot, const char* sql,
                                          std::initializer_list<std::string> parameters) {
+  pg_conn* c = slot.connection;
   std::vector<const char*> values;
   std::vector<int> lengths;
   for (const std::string& p : parameters) {
     values.push_back(p.c_str());
     lengths.push_back(static_cast<int>(p.size()));
   }
-  Result result(PQexecParams(connection, sql, static_cast<int>(values.size()), nullptr,
-                             values.data(), lengths.data(), nullptr, 0));
-  ExecStatusType status = PQresultStatus(result.get());
-  if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
-    throw StoreError(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(connection))));
-  return result;
+  auto lost = [&] {
+    slot.broken = true;
+    return StoreUnavailable(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
+  };
+  if (!PQsendQueryParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), lengths.data(),
+                         nullptr, 0))
+    throw lost();
+  // The server's statement_timeout ends a slow statement; this deadline ends the wait for a server
+  // that does not run at all.
+  auto deadline = Clock::now() + _limits.StatementTimeout + std::chrono::seconds(1);
+  Result first;
+  for (;;) {
+    while (PQisBusy(c)) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) {
+        slot.broken = true;
+        throw StoreUnavailable(fmt::format("PostgreSQL did not answer within {} ms",
+                                           (_limits.StatementTimeout + std::chrono::seconds(1)).count()));
+      }
+      pollfd ready{PQsocket(c), POLLIN, 0};
+      poll(&ready, 1, static_cast<int>(left));
+      if (!PQconsumeInput(c)) throw lost();
+    }
+    Result next(PQgetResult(c));
+    if (!next) break;
+    if (!first) first = std::move(next);
+  }
+  ExecStatusType status = PQresultStatus(first.get());
+  if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return first;
+  std::string message = fmt::format("PostgreSQL: {}", firstLine(PQresultErrorMessage(first.get())));
+  if (PQstatus(c) != CONNECTION_OK) {
+    slot.broken = true;
+    throw StoreUnavailable(message);
+  }
+  if (isTransient(PQresultErrorField(first.get(), PG_DIAG_SQLSTATE))) throw StoreUnavailable(message);
+  throw StoreError(message);
 }
 
 // Creates the tables and, on a database without parameter rows, the seed rows, in one transaction
 // under a lock that serialises servers starting together on the same new database.
-void PostgresStore::createSchema(pg_conn* c) {
-  run(c, "BEGIN");
+void PostgresStore::createSchema(Slot& slot) {
+  pg_conn* c = slot.connection;
+  run(slot, "BEGIN");
   try {
-    run(c, kSchemaLock);
+    run(slot, kSchemaLock);
     // Several statements in one string are allowed only without parameters, through PQexec.
     Result made(PQexec(c, kSchema));
     if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
       throw StoreError(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
-    Result count = run(c, "SELECT count(*) FROM parameter");
+    Result count = run(slot, "SELECT count(*) FROM parameter");
     if (std::atoll(PQgetvalue(count.get(), 0, 0)) == 0) {
       int position = 0;
       for (const Parameter& p : Parameter::Seed())
-        run(c,
+        run(slot,
             "INSERT INTO parameter (position, group_code, code, value, detail1, detail2, detail3) "
             "VALUES ($1, $2, $3, $4, $5, $6, $7)",
-            {std::to_string(++position), p.GroupCode, p.Code, p.Value, p.Detail1, p.Detail2,
-             p.Detail3});
+            {std::to_string(++position), p.GroupCode, p.Code, p.Value, p.Detail1, p.Detail2, p.Detail3});
     }
-    run(c, "COMMIT");
+    run(slot, "COMMIT");
   } catch (...) {
     PQclear(PQexec(c, "ROLLBACK"));
     throw;
   }
 }
 
-std::optional<PlayerRecord> PostgresStore::Find(const std::string& guid) {
+PostgresStore::Result PostgresStore::findRow(const std::string& guid) {
   Lease c(*this);
-  Result rows = run(*c,
-                    "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon "
-                    "FROM player WHERE guid = $1",
-                    {guid});
+  return run(*c,
+             "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon "
+             "FROM player WHERE guid = $1",
+             {guid});
+}
+
+std::optional<PlayerRecord> PostgresStore::Find(const std::string& guid) {
+  Result rows = findRow(guid);
   if (PQntuples(rows.get()) == 0) return std::nullopt;
   auto cell = [&](int column) {
     return std::string(PQgetvalue(rows.get(), 0, column), PQgetlength(rows.get(), 0, column));
@@ -140,11 +223,27 @@ std::optional<PlayerRecord> PostgresStore::Find(const std::string& guid) {
   return r;
 }
 
+std::optional<std::string> PostgresStore::FindJson(const std::string& guid) {
+  Result rows = findRow(guid);
+  if (PQntuples(rows.get()) == 0) return std::nullopt;
+  auto cell = [&](int column) {
+    return std::string_view(PQgetvalue(rows.get(), 0, column), PQgetlength(rows.get(), 0, column));
+  };
+  try {
+    return PlayerRow{guid, static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 0))),
+                     static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 1))), cell(2), cell(3), cell(4),
+                     cell(5)}
+        .ToJson();
+  } catch (const std::invalid_argument& e) {
+    throw StoreError(e.what());
+  }
+}
+
 bool PostgresStore::write(const char* sql, const PlayerRecord& r) {
   Lease c(*this);
   Result done = run(*c, sql,
-                    {r.Guid, std::to_string(r.Gold), std::to_string(r.Level), r.Name,
-                     r.NextRewardTime, EncodeWeapons(r.OwnedWeapons), r.SelectedWeapon});
+                    {r.Guid, std::to_string(r.Gold), std::to_string(r.Level), r.Name, r.NextRewardTime,
+                     EncodeWeapons(r.OwnedWeapons), r.SelectedWeapon});
   return std::string_view(PQcmdTuples(done.get())) == "1";
 }
 

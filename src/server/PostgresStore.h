@@ -1,6 +1,13 @@
 // The store for deployments that outgrow one machine: PostgreSQL, the same tables as the SQLite
-// store. A few connections are opened at start and lent to request threads one at a time.
+// store, shared by any number of service instances. A pool of connections is lent to database
+// threads one at a time. Every call has deadlines, so a frozen or overloaded database costs a
+// request a few seconds and a 503 (StoreUnavailable), never a hang:
+//   - connecting (and reconnecting a lost connection): ConnectTimeout;
+//   - waiting for a free connection of the pool: PoolWait;
+//   - a statement: StatementTimeout on the server (statement_timeout), and the same plus a second
+//     here, for a server that does not answer at all; such a connection is dropped and made again.
 #pragma once
+#include <chrono>
 #include <condition_variable>
 #include <initializer_list>
 #include <memory>
@@ -15,37 +22,54 @@ struct pg_result;
 
 namespace server {
 
+struct PostgresLimits {
+  int Connections = 8;
+  std::chrono::seconds ConnectTimeout{3};
+  std::chrono::milliseconds PoolWait{2000};
+  std::chrono::milliseconds StatementTimeout{3000};
+};
+
 class PostgresStore : public PlayerStore {
  public:
   // Connects with a libpq connection string ("host=... port=... dbname=... user=..."), creates the
   // tables and seed rows when missing; throws StoreError when it cannot.
-  explicit PostgresStore(const std::string& conninfo, int connections = 4);
+  explicit PostgresStore(const std::string& conninfo, PostgresLimits limits = {});
   ~PostgresStore() override;
   PostgresStore(const PostgresStore&) = delete;
   PostgresStore& operator=(const PostgresStore&) = delete;
 
   std::optional<PlayerRecord> Find(const std::string& guid) override;
+  std::optional<std::string> FindJson(const std::string& guid) override;
   bool Insert(const PlayerRecord& record) override;
   bool Update(const PlayerRecord& record) override;
   std::vector<Parameter> Parameters() override;
+  int Concurrency() const override { return _limits.Connections; }
 
  private:
   struct Clear {
     void operator()(pg_result* result) const;
   };
   using Result = std::unique_ptr<pg_result, Clear>;
+  struct Slot {
+    pg_conn* connection = nullptr;
+    bool broken = false;  // a statement was left unanswered: the connection is made again
+  };
   class Lease;
 
-  // Runs one parameterised statement; throws StoreError unless it succeeds.
-  static Result run(pg_conn* connection, const char* sql,
-                    std::initializer_list<std::string> parameters = {});
-  void createSchema(pg_conn* connection);
+  // A new connection with the session settings, or StoreUnavailable.
+  pg_conn* connect() const;
+  // Runs one parameterised statement within the deadline; throws StoreError unless it succeeds.
+  Result run(Slot& slot, const char* sql, std::initializer_list<std::string> parameters = {});
+  void createSchema(Slot& slot);
+  Result findRow(const std::string& guid);
   bool write(const char* sql, const PlayerRecord& record);
 
+  std::string _conninfo;
+  PostgresLimits _limits;
   std::mutex _mutex;
   std::condition_variable _returned;
-  std::vector<pg_conn*> _connections;
-  std::vector<pg_conn*> _idle;
+  std::vector<std::unique_ptr<Slot>> _slots;
+  std::vector<Slot*> _idle;
 };
 
 }  // namespace server

@@ -2,8 +2,11 @@
 #include "server/SqliteStore.h"
 #include "server/Schema.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace server {
 namespace {
@@ -35,7 +38,11 @@ std::string columnText(sqlite3_stmt* s, int index) {
 void SqliteStore::Close::operator()(sqlite3* db) const { sqlite3_close(db); }
 void SqliteStore::Finalize::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 
-SqliteStore::SqliteStore(const std::string& path) {
+SqliteStore::FileCloser::~FileCloser() {
+  if (file >= 0) ::close(file);
+}
+
+SqliteStore::SqliteStore(const std::string& path) : _path(path) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -43,12 +50,16 @@ SqliteStore::SqliteStore(const std::string& path) {
   if (rc != SQLITE_OK)
     throw StoreError(fmt::format("cannot open the SQLite database {}: {}", path,
                                  db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_timeout(db, 2000);
+  // Before the first access: only then does SQLite keep the WAL index in memory.
+  exec("PRAGMA locking_mode=EXCLUSIVE");
   exec("PRAGMA journal_mode=WAL");
   // In WAL mode NORMAL keeps every commit whole; only the last commits before a power cut may be
   // lost, and commits do not wait for the disk.
   exec("PRAGMA synchronous=NORMAL");
   createSchema();
+  _file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (_file < 0) throw StoreError(fmt::format("cannot open the SQLite database {} to watch it", path));
   _find = prepare(
       "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon "
       "FROM player WHERE guid = ?1");
@@ -65,8 +76,24 @@ SqliteStore::SqliteStore(const std::string& path) {
 
 SqliteStore::~SqliteStore() = default;
 
+// Busy, out of space, a read or write error, a read-only file: the database may work again later.
 void SqliteStore::fail(const char* what) {
-  throw StoreError(fmt::format("SQLite {}: {}", what, sqlite3_errmsg(_db.get())));
+  std::string message = fmt::format("SQLite {} on {}: {}", what, _path, sqlite3_errmsg(_db.get()));
+  switch (sqlite3_errcode(_db.get()) & 0xff) {
+    case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_FULL: case SQLITE_IOERR: case SQLITE_READONLY:
+    case SQLITE_CANTOPEN: case SQLITE_NOMEM:
+      throw StoreUnavailable(message);
+    default:
+      throw StoreError(message);
+  }
+}
+
+void SqliteStore::checkFile() const {
+  struct stat opened {}, named {};
+  if (fstat(_file, &opened) != 0 || opened.st_nlink == 0 || ::stat(_path.c_str(), &named) != 0)
+    throw StoreUnavailable(fmt::format("the SQLite file {} was deleted under the service", _path));
+  if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
+    throw StoreUnavailable(fmt::format("the SQLite file {} was replaced under the service", _path));
 }
 
 void SqliteStore::exec(const char* sql) {
@@ -138,21 +165,38 @@ std::optional<PlayerRecord> SqliteStore::Find(const std::string& guid) {
   return r;
 }
 
-bool SqliteStore::Insert(const PlayerRecord& record) {
+std::optional<std::string> SqliteStore::FindJson(const std::string& guid) {
   std::lock_guard lock(_mutex);
-  Reset guard(_insert.get());
-  bindRecord(_insert.get(), record);
-  if (sqlite3_step(_insert.get()) != SQLITE_DONE) fail("insert");
+  sqlite3_stmt* s = _find.get();
+  Reset guard(s);
+  bindText(s, 1, guid);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) fail("find");
+  auto view = [s](int column) {
+    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+    return p ? std::string_view(p, sqlite3_column_bytes(s, column)) : std::string_view();
+  };
+  try {
+    return PlayerRow{guid, sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), view(2), view(3), view(4), view(5)}
+        .ToJson();
+  } catch (const std::invalid_argument& e) {
+    throw StoreError(e.what());
+  }
+}
+
+bool SqliteStore::write(sqlite3_stmt* statement, const PlayerRecord& record, const char* what) {
+  std::lock_guard lock(_mutex);
+  checkFile();
+  Reset guard(statement);
+  bindRecord(statement, record);
+  if (sqlite3_step(statement) != SQLITE_DONE) fail(what);
   return sqlite3_changes(_db.get()) == 1;
 }
 
-bool SqliteStore::Update(const PlayerRecord& record) {
-  std::lock_guard lock(_mutex);
-  Reset guard(_update.get());
-  bindRecord(_update.get(), record);
-  if (sqlite3_step(_update.get()) != SQLITE_DONE) fail("update");
-  return sqlite3_changes(_db.get()) == 1;
-}
+bool SqliteStore::Insert(const PlayerRecord& record) { return write(_insert.get(), record, "insert"); }
+
+bool SqliteStore::Update(const PlayerRecord& record) { return write(_update.get(), record, "update"); }
 
 std::vector<Parameter> SqliteStore::Parameters() {
   std::lock_guard lock(_mutex);

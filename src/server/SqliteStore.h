@@ -1,5 +1,11 @@
 // The default store: one SQLite file in WAL mode, created with its schema and seed rows when missing.
-// One connection, its prepared statements and a mutex that serialises the request threads on it.
+// The service is the file's only user: the file is opened in exclusive locking mode, which keeps
+// the WAL's index in the process's memory instead of a shared "-shm" file (a mapped file that
+// another program could truncate under it would kill the process with SIGBUS), and keeps other
+// programs out while it runs. One connection, its prepared statements and a mutex that serialises
+// the database threads on it; a point read takes microseconds, far below the cost of its request.
+// Before each write the open file is compared with the path: a file deleted or replaced under the
+// service would take writes that no later start sees, so they are refused (StoreUnavailable).
 #pragma once
 #include <memory>
 #include <mutex>
@@ -23,7 +29,9 @@ class SqliteStore : public PlayerStore {
   std::optional<PlayerRecord> Find(const std::string& guid) override;
   bool Insert(const PlayerRecord& record) override;
   bool Update(const PlayerRecord& record) override;
+  std::optional<std::string> FindJson(const std::string& guid) override;
   std::vector<Parameter> Parameters() override;
+  int Concurrency() const override { return 1; }
 
  private:
   struct Close {
@@ -39,8 +47,18 @@ class SqliteStore : public PlayerStore {
   [[noreturn]] void fail(const char* what);
   void createSchema();
   void bindRecord(sqlite3_stmt* statement, const PlayerRecord& record);
+  bool write(sqlite3_stmt* statement, const PlayerRecord& record, const char* what);
+  // Throws StoreUnavailable unless the path still names the file that was opened.
+  void checkFile() const;
+
+  std::string _path;
+  int _file = -1;  // the opened file, to compare with the path; closed after the connection
 
   std::mutex _mutex;
+  struct FileCloser {
+    int& file;
+    ~FileCloser();
+  } _fileCloser{_file};  // declared before the connection: closes the file after it
   std::unique_ptr<sqlite3, Close> _db;  // declared first: the statements finalise before it closes
   Statement _find, _insert, _update, _parameters;
 };

@@ -1,9 +1,12 @@
 // gapstrike-server: the player service the game's online mode talks to.
-//   gapstrike-server [--listen HOST:PORT] [--db FILE | --postgres CONNINFO]
-// Serves until SIGINT or SIGTERM. Exit status 2 for a bad command line, 1 when the store cannot be
-// opened or the address cannot be bound.
+//   gapstrike-server [--listen HOST:PORT] [--db FILE | --postgres CONNINFO [--connections N]]
+//                    [--web DIR]
+// Serves until SIGINT or SIGTERM, then closes within two seconds. Exit status 2 for a bad command
+// line, 1 when the store cannot be opened or the address cannot be bound (a port in use included).
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+
+#include <sys/resource.h>
 
 #include <csignal>
 #include <cstdio>
@@ -13,6 +16,7 @@
 
 #include "server/ApiServer.h"
 #include "server/PostgresStore.h"
+#include "server/RequestLog.h"
 #include "server/SqliteStore.h"
 
 namespace {
@@ -34,6 +38,15 @@ std::optional<Address> parseAddress(const std::string& text) {
   return Address{text.substr(0, colon), port};
 }
 
+// Every connection is a descriptor: take what the hard limit allows.
+void raiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,11 +54,19 @@ int main(int argc, char** argv) {
   std::string listen = "127.0.0.1:10000";
   std::string db = "gapstrike-server.db";
   std::string postgres;
+  std::string web;
+  server::PostgresLimits postgresLimits;
   cli.add_option("--listen", listen, "HOST:PORT to serve on")->capture_default_str();
   auto* dbOption = cli.add_option("--db", db, "SQLite database file, created when missing")
                        ->capture_default_str();
   cli.add_option("--postgres", postgres, "PostgreSQL connection string instead of SQLite")
       ->excludes(dbOption);
+  cli.add_option("--connections", postgresLimits.Connections,
+                 "PostgreSQL connections of this instance (its database threads)")
+      ->check(CLI::Range(1, 1000))
+      ->capture_default_str();
+  cli.add_option("--web", web, "also serve the static files of this folder (the browser build)")
+      ->check(CLI::ExistingDirectory);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -68,22 +89,28 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  raiseDescriptorLimit();
+  server::RequestLog::Sink log = server::RequestLog::Stderr();
   try {
     std::unique_ptr<server::PlayerStore> store;
     if (!postgres.empty())
-      store = std::make_unique<server::PostgresStore>(postgres);
+      store = std::make_unique<server::PostgresStore>(postgres, postgresLimits);
     else
       store = std::make_unique<server::SqliteStore>(db);
-    server::ApiServer::LogSink log = server::ApiServer::EngineLog();
-    server::ApiServer api(*store, log);
+    server::ApiOptions options;
+    options.WebFolder = web;
+    server::ApiServer api(*store, log, options);
     api.Start(address->host, address->port);
-    log(fmt::format("gapstrike-server: serving {} on {} store", api.BaseUrl(),
-                                   postgres.empty() ? "the SQLite" : "the PostgreSQL"));
+    log(fmt::format("gapstrike-server: serving {} on {} store{}", api.BaseUrl(),
+                    postgres.empty() ? "the SQLite" : "the PostgreSQL",
+                    web.empty() ? "" : ", and the files of " + web));
     int signal = 0;
     sigwait(&stopSignals, &signal);
     api.Stop();
     log("gapstrike-server: stopped");
+    server::RequestLog::Flush();
   } catch (const std::exception& e) {
+    server::RequestLog::Flush();
     std::fprintf(stderr, "gapstrike-server: %s\n", e.what());
     return 1;
   }

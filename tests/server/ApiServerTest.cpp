@@ -288,12 +288,12 @@ TEST_P(ApiServerTest, LogHasOneLinePerRequestWithoutTheRecordsContents) {
 // database, the log line says what failed, and the server goes on serving.
 TEST_P(ApiServerTest, DatabaseFailureIsA500WhoseCauseOnlyTheLogShows) {
   json record = CreatePlayer();
-  ExecuteSql("DROP TABLE player");
+  ExecuteSql("UPDATE player SET owned_weapons = 'not a list'");
   auto res = Get("/api/player/byguid/" + record["Guid"].get<std::string>());
   ExpectRefused(res, 500, "the service failed");
   for (const auto& [name, value] : res->headers) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(value.find("player"), std::string::npos) << value;
+    EXPECT_EQ(value.find("owned_weapons"), std::string::npos) << value;
   }
   auto parameters = Get("/api/parameter");
   ASSERT_TRUE(parameters);
@@ -303,7 +303,7 @@ TEST_P(ApiServerTest, DatabaseFailureIsA500WhoseCauseOnlyTheLogShows) {
   auto failed = std::find_if(lines.begin(), lines.end(),
                              [](const std::string& line) { return line.find(" 500 ") != std::string::npos; });
   ASSERT_NE(failed, lines.end());
-  EXPECT_NE(failed->find("player"), std::string::npos) << "the log names the failure: " << *failed;
+  EXPECT_NE(failed->find("owned_weapons"), std::string::npos) << "the log names the failure: " << *failed;
 }
 
 // Request threads share the store: writes and reads of different players at once all land.

@@ -94,11 +94,13 @@ void ServerFixture::ExecuteSql(const std::string& sql) {
     PQclear(r);
     PQfinish(c);
   } else {
+    Stop();  // the server holds its SQLite file alone while it runs
     sqlite3* db = nullptr;
     sqlite3_open((_folder / "server.db").c_str(), &db);
     sqlite3_busy_timeout(db, 5000);
     EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
+    start();
   }
 }
 

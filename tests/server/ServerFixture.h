@@ -45,7 +45,8 @@ class ServerFixture : public ::testing::TestWithParam<StoreKind> {
   void Restart();
   void Stop();
 
-  // Runs SQL on the server's database through a connection of its own, behind the server's back.
+  // Runs SQL on the server's database through a connection of its own, behind the server's back
+  // (a SQLite file is the server's alone while it runs: that server is stopped and started again).
   void ExecuteSql(const std::string& sql);
 
   std::string BaseUrl() const { return _api->BaseUrl(); }

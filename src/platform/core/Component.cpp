@@ -39,11 +39,11 @@ void Component::StartRoutine(Routine routine) {
     Log::Write("Routine not started: the object '" + object_->name + "' is inactive");
     return;
   }
-  w->StartRoutine(this, std::move(routine));
+  w->Routines().Start(this, std::move(routine));
 }
 
 void Component::StopAllRoutines() {
-  if (World* w = GetWorld()) w->StopRoutines(this);
+  if (World* w = GetWorld()) w->Routines().Stop(this);
 }
 
 }  // namespace engine

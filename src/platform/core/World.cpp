@@ -1,8 +1,9 @@
-// The world: creation, copying, destruction and the frame loop (see World.h).
+// The world: its objects' creation, activation and destruction, screens, and the frame loop (see World.h).
 #include "core/World.h"
 
 #include <algorithm>
 
+#include "core/Instantiator.h"
 #include "core/Loader.h"
 #include "core/Log.h"
 #include "core/Reflection.h"
@@ -32,10 +33,8 @@ World::~World() {
   std::vector<Object*> roots;
   for (auto& r : roots_) roots.push_back(r.get());
   for (Object* r : roots) DestroyNow(r);
-  SweepRoutines();
-  for (auto& e : routines_)
-    if (e->handle) e->handle.destroy();
-  routines_.clear();
+  routines_.Sweep();
+  routines_.Clear();
   if (gCurrent == this) gCurrent = previousCurrent_;
 }
 
@@ -111,63 +110,14 @@ void World::RunDisable(const std::vector<Object*>& objects) {
         c->enabledCalled_ = false;
         Guard(c, "OnDisable", [&] { c->OnDisable(); });
       }
-      StopRoutines(c);
+      routines_.Stop(c);
     }
   }
 }
 
-// Copies object trees: every object and component, then the references inside the copies that
-// point into the originals are remapped to the copies' own parts.
-class Instantiator {
- public:
-  static std::unique_ptr<Object> Clone(const Object& src, RemapTable& map, std::vector<Component*>& cloned) {
-    auto copy = std::make_unique<Object>(src.name);
-    copy->tag = src.tag;
-    copy->layer = src.layer;
-    copy->localPosition = src.localPosition;
-    copy->localScale = src.localScale;
-    copy->localEuler_ = src.localEuler_;
-    copy->activeSelf_ = src.activeSelf_;
-    copy->activeInHierarchy_ = src.activeSelf_;
-    if (src.rect_) copy->rect_ = std::make_unique<RectTransform>(*src.rect_);
-    map.objects[&src] = copy.get();
-    for (auto& c : src.components_) {
-      const TypeInfo* info = Types::Of(*c);
-      if (!info || !info->clone)
-        throw LoadError("cannot copy '" + src.Path() + "': its component " + (info ? info->name : std::string(typeid(*c).name())) +
-                        " has no registered copy");
-      std::unique_ptr<Component> cc = info->clone(*c);
-      cc->object_ = copy.get();
-      map.components[c.get()] = cc.get();
-      cloned.push_back(cc.get());
-      copy->components_.push_back(std::move(cc));
-    }
-    for (auto& ch : src.children_) {
-      auto childCopy = Clone(*ch, map, cloned);
-      childCopy->parent_ = copy.get();
-      copy->children_.push_back(std::move(childCopy));
-    }
-    return copy;
-  }
-
-  static void Remap(const std::vector<Component*>& cloned, const RemapTable& map) {
-    for (Component* c : cloned) {
-      const TypeInfo* info = Types::Of(*c);
-      void* obj = info->toObject(c);
-      for (auto& f : info->fields)
-        if (f.remap) f.remap(obj, map);
-    }
-  }
-};
-
 std::vector<Object*> World::InstantiateAll(const std::vector<const Object*>& originals, Object* parent) {
-  RemapTable map;
-  std::vector<Component*> cloned;
-  std::vector<std::unique_ptr<Object>> copies;
-  for (const Object* o : originals) copies.push_back(Instantiator::Clone(*o, map, cloned));
-  Instantiator::Remap(cloned, map);
   std::vector<Object*> out;
-  for (auto& c : copies) out.push_back(Adopt(std::move(c), parent));
+  for (auto& c : Instantiator::Copy(originals)) out.push_back(Adopt(std::move(c), parent));
   for (Object* o : out) RunAwakeAndEnable(o);
   return out;
 }
@@ -177,10 +127,7 @@ Object* World::Instantiate(const Object& original, Object* parent) {
 }
 
 Object* World::Instantiate(const Object& original, Vec3 position) {
-  RemapTable map;
-  std::vector<Component*> cloned;
-  auto copy = Instantiator::Clone(original, map, cloned);
-  Instantiator::Remap(cloned, map);
+  std::unique_ptr<Object> copy = std::move(Instantiator::Copy({&original}).front());
   copy->localPosition = position;
   copy->SetLocalEulerAngles({0, 0, 0});
   Object* raw = Adopt(std::move(copy), nullptr);
@@ -230,7 +177,7 @@ void World::DestroyNow(Object* o) {
       if (c->awoken_ && c->token_->alive) Guard(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
   for (Object* x : all) {
     for (auto& c : x->components_) {
-      StopRoutines(c.get());
+      routines_.Stop(c.get());
       Unregister(c.get());
       c->token_->alive = false;
     }
@@ -252,7 +199,7 @@ void World::DestroyComponentNow(Component* c) {
     Guard(c, "OnDisable", [&] { c->OnDisable(); });
   }
   if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
-  StopRoutines(c);
+  routines_.Stop(c);
   Unregister(c);
   c->token_->alive = false;
   auto& list = c->object_->components_;
@@ -310,149 +257,17 @@ void World::LoadScreenNow(const std::string& name) {
   InstantiateAll(originals, nullptr);
 }
 
-// ---- routines -----------------------------------------------------------------------------
-
-void WaitBase::Record(Routine::Handle h, WaitKind kind, double time, std::function<bool()> pred) {
-  RoutineEntry* e = h.promise().entry;
-  e->wait = kind;
-  const uint64_t frame = Time::FrameCount();
-  e->readyFrame = frame + 1;
-  if (kind == WaitKind::EndOfFrame) e->readyFrame = e->world->InEndOfFrame() ? frame + 1 : frame;
-  if (kind == WaitKind::Seconds) e->wakeTime = Time::GameTime() + time;
-  if (kind == WaitKind::RealSeconds) e->wakeTime = Time::RealTime() + time;
-  e->predicate = std::move(pred);
-}
-
-bool Routine::await_suspend(Handle parent) {
-  RoutineEntry* p = parent.promise().entry;
-  RoutineEntry* child = p->world->StartChildRoutine(p, Release());
-  if (child->done && !p->stopped) {
-    child->parent = nullptr;
-    p->wait = WaitKind::None;
-    return false;  // the child ended in its first step: carry on at once
-  }
-  return true;
-}
-
-void World::StartRoutine(Component* owner, Routine routine) {
-  Routine::Handle h = routine.Release();
-  if (!h) return;
-  auto e = std::make_unique<RoutineEntry>();
-  e->handle = h;
-  e->world = this;
-  e->owner = owner;
-  h.promise().entry = e.get();
-  RoutineEntry* raw = e.get();
-  routines_.push_back(std::move(e));
-  ResumeEntry(raw);
-}
-
-RoutineEntry* World::StartChildRoutine(RoutineEntry* parent, Routine::Handle child) {
-  auto e = std::make_unique<RoutineEntry>();
-  e->handle = child;
-  e->world = this;
-  e->owner = parent->owner;
-  e->parent = parent;
-  child.promise().entry = e.get();
-  parent->wait = WaitKind::Child;
-  RoutineEntry* raw = e.get();
-  routines_.push_back(std::move(e));
-  ResumeEntry(raw);
-  return raw;
-}
-
-void World::ResumeEntry(RoutineEntry* e) {
-  if (e->done || e->stopped) return;
-  e->wait = WaitKind::None;
-  e->running = true;
-  e->handle.resume();
-  e->running = false;
-  auto& promise = e->handle.promise();
-  if (promise.error) {
-    try {
-      std::rethrow_exception(promise.error);
-    } catch (const std::exception& ex) {
-      LogException(e->owner, "a routine", &ex);
-    } catch (...) {
-      LogException(e->owner, "a routine", nullptr);
-    }
-    promise.error = nullptr;
-    e->done = true;
-  } else if (e->handle.done()) {
-    e->done = true;
-  }
-  if (e->done && e->parent) {
-    RoutineEntry* p = e->parent;
-    e->parent = nullptr;
-    if (!p->running && !p->stopped && !p->done && p->wait == WaitKind::Child) ResumeEntry(p);
-  }
-}
-
-void World::StopRoutines(Component* owner) {
-  for (auto& e : routines_)
-    if (e->owner == owner && !e->done) e->stopped = true;
-}
-
-size_t World::RunningRoutines() const {
-  size_t n = 0;
-  for (auto& e : routines_)
-    if (!e->done && !e->stopped) ++n;
-  return n;
-}
-
-void World::ResumeWaiting(WaitKind phase) {
-  const uint64_t frame = Time::FrameCount();
-  const size_t count = routines_.size();
-  for (size_t i = 0; i < count; ++i) {
-    RoutineEntry* e = routines_[i].get();
-    if (e->done || e->stopped || e->running || frame < e->readyFrame) continue;
-    bool ready = false;
-    switch (e->wait) {
-      case WaitKind::NextFrame: ready = phase == WaitKind::NextFrame; break;
-      case WaitKind::Seconds: ready = phase == WaitKind::NextFrame && Time::GameTime() + 1e-7 >= e->wakeTime; break;
-      case WaitKind::RealSeconds: ready = phase == WaitKind::NextFrame && Time::RealTime() + 1e-7 >= e->wakeTime; break;
-      case WaitKind::Until:
-        if (phase == WaitKind::NextFrame) {
-          try {
-            ready = e->predicate();
-          } catch (const std::exception& ex) {
-            LogException(e->owner, "a routine's condition", &ex);
-            e->stopped = true;
-          }
-        }
-        break;
-      case WaitKind::EndOfFrame: ready = phase == WaitKind::EndOfFrame; break;
-      default: break;
-    }
-    if (ready) ResumeEntry(e);
-  }
-}
-
-void World::SweepRoutines() {
-  bool any = false;
-  for (auto& e : routines_)
-    if ((e->done || e->stopped) && !e->running) any = true;
-  if (!any) return;
-  std::vector<std::unique_ptr<RoutineEntry>> keep;
-  std::vector<std::unique_ptr<RoutineEntry>> drop;
-  for (auto& e : routines_) ((e->done || e->stopped) && !e->running ? drop : keep).push_back(std::move(e));
-  for (auto& k : keep)
-    for (auto& d : drop)
-      if (k->parent == d.get()) k->parent = nullptr;
-  for (auto& d : drop)
-    if (d->handle) d->handle.destroy();
-  routines_ = std::move(keep);
-}
-
 // ---- the frame ----------------------------------------------------------------------------
 
 void World::Tick(float dt) {
   MakeCurrent();
+  // 1. input, then the systems' input step (the UI event pass)
   input_ = nextInput_;
   nextInput_.pointerDown = false;
   nextInput_.text.clear();
   nextInput_.backspace = false;
   Time::Advance(dt);
+  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->TakeInput();
 
   // 2. Start
   auto starts = std::move(pendingStart_);
@@ -484,8 +299,8 @@ void World::Tick(float dt) {
   for (size_t i = 0; i < components_.size(); ++i)
     if (Component* c = components_[i]; c && (c->callbacks_ & Component::kUpdate) && c->started_ && c->IsActiveAndEnabled())
       Guard(c, "Update", [&] { c->Update(); });
-  ResumeWaiting(WaitKind::NextFrame);
-  SweepRoutines();
+  routines_.ResumeWaiting(WaitKind::NextFrame);
+  routines_.Sweep();
 
   // 5. LateUpdate, then drawing
   for (size_t i = 0; i < components_.size(); ++i)
@@ -494,20 +309,18 @@ void World::Tick(float dt) {
   if (onDraw) onDraw();
 
   // 6. end of frame
-  inEndOfFrame_ = true;
-  ResumeWaiting(WaitKind::EndOfFrame);
-  inEndOfFrame_ = false;
+  routines_.ResumeWaiting(WaitKind::EndOfFrame);
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndOfFrame();
 
   // 7. destruction, then a requested screen load
   ProcessDestruction();
-  SweepRoutines();
+  routines_.Sweep();
   Compact();
   if (!pendingScreen_.empty()) {
     const std::string next = std::move(pendingScreen_);
     pendingScreen_.clear();
     LoadScreenNow(next);
-    SweepRoutines();
+    routines_.Sweep();
     Compact();
   }
 }

@@ -1,5 +1,6 @@
 // engine::World: the running screen's objects and the frame loop. One frame, Tick(dt):
-//   1. input for the frame;
+//   1. input for the frame, then the systems' input step (the UI event pass, so that a press a
+//      button or field takes is known to every Update as not the game's);
 //   2. Start of every active, enabled component that has not started;
 //   3. fixed steps of 0.02 s from an accumulator: FixedUpdate, then the systems' fixed step
 //      (physics, whose contacts call OnTriggerEnter2D);
@@ -19,6 +20,7 @@
 #include "core/Component.h"
 #include "core/Object.h"
 #include "core/Routine.h"
+#include "core/RoutineScheduler.h"
 #include "core/Types.h"
 
 namespace engine {
@@ -32,27 +34,15 @@ struct InputFrame {
   bool backspace = false;
 };
 
-// A service stepped by the world (physics, audio mixing...).
+// A service stepped by the world (the UI event pass, physics, audio mixing...).
 class System {
  public:
   virtual ~System() = default;
+  virtual void TakeInput() {}  // step 1, right after the frame's input is taken
   virtual void FixedStep(float dt) {}
   virtual void EndOfFrame() {}
 };
 
-struct RoutineEntry {
-  Routine::Handle handle;
-  World* world = nullptr;
-  Component* owner = nullptr;
-  WaitKind wait = WaitKind::None;
-  uint64_t readyFrame = 0;
-  double wakeTime = 0;
-  std::function<bool()> predicate;
-  RoutineEntry* parent = nullptr;  // a routine waiting for this one to end
-  bool running = false;
-  bool done = false;
-  bool stopped = false;
-};
 
 class World {
  public:
@@ -111,31 +101,25 @@ class World {
     return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
   }
 
-  // Routines.
-  void StartRoutine(Component* owner, Routine routine);
-  void StopRoutines(Component* owner);
-  size_t RunningRoutines() const;
-  RoutineEntry* StartChildRoutine(RoutineEntry* parent, Routine::Handle child);
+  // The routines started by this world's components.
+  RoutineScheduler& Routines() { return routines_; }
+  const RoutineScheduler& Routines() const { return routines_; }
 
   // Calls a callback, logging (not passing on) an exception escaping it.
   template <class F>
   void Guard(Component* c, const char* what, F&& f);
 
   size_t ComponentCount() const { return liveComponents_; }
-  bool InEndOfFrame() const { return inEndOfFrame_; }
 
  private:
   friend class Object;
   friend class Component;
-  friend class Instantiator;
+  friend class RoutineScheduler;
   void Register(Component* c);
   void Unregister(Component* c);  // takes it out of the per-frame registry (once)
   void Activate(Object* o);
   void RunAwakeAndEnable(Object* subtreeRoot);
   void RunDisable(const std::vector<Object*>& objects);
-  void ResumeEntry(RoutineEntry* e);
-  void ResumeWaiting(WaitKind kind);
-  void SweepRoutines();
   void ProcessDestruction();
   void DestroyNow(Object* o);
   void DestroyComponentNow(Component* c);
@@ -154,8 +138,7 @@ class World {
     double due;
   };
   std::vector<PendingDestroy> pendingDestroy_;
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
-  bool inEndOfFrame_ = false;
+  RoutineScheduler routines_{*this};
   double fixedAccumulator_ = 0;
   InputFrame input_, nextInput_;
   std::string currentScreen_, pendingScreen_;

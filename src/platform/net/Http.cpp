@@ -15,8 +15,19 @@ void initCurl() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The reply body as it arrives; more than Http::kMaxReplyBytes ends the transfer.
+struct Collected {
+  std::string body;
+  bool tooLarge = false;
+};
+
 size_t collect(char* data, size_t size, size_t count, void* out) {
-  static_cast<std::string*>(out)->append(data, size * count);
+  auto* collected = static_cast<Collected*>(out);
+  if (collected->body.size() + size * count > Http::kMaxReplyBytes) {
+    collected->tooLarge = true;
+    return 0;  // curl ends the transfer with a write error
+  }
+  collected->body.append(data, size * count);
   return size * count;
 }
 
@@ -115,10 +126,17 @@ HttpResponse Http::Send(const HttpRequest& request) {
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &response.Body);
+  Collected collected;
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &collected);
+  // A reply that announces its size is refused before its body is read.
+  curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
 
   CURLcode rc = curl_easy_perform(c);
+  if (collected.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+    throw HttpError(HttpErrorKind::Network,
+                    what + ": reply refused: larger than " + std::to_string(kMaxReplyBytes) + " bytes");
+  response.Body = std::move(collected.body);
   if (rc != CURLE_OK) {
     HttpErrorKind kind = kindOf(rc);
     std::string detail = *errorText ? errorText : curl_easy_strerror(rc);

@@ -1,9 +1,11 @@
 // Synchronous HTTP for the game's remote service: one request, one reply, on the calling thread.
 // Every request has a time-out (10 s unless the request or a global setting says otherwise),
-// https checks the server's certificate and host name, and each kind of failure (refused
-// connection, time-out, error status, ...) is an HttpError whose message says which.
+// https checks the server's certificate and host name, a reply over 1 MiB is refused, and each
+// kind of failure (refused connection, time-out, error status, ...) is an HttpError whose
+// message says which.
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -54,6 +56,8 @@ class Http {
   static void CheckUrl(const std::string& url);
 
   static constexpr std::chrono::milliseconds kDefaultTimeout{10000};
+  // A reply body larger than this (1 MiB) fails as a Network error instead of being kept whole.
+  static constexpr std::size_t kMaxReplyBytes = 1 << 20;
   static std::chrono::milliseconds DefaultTimeout();
   // The time-out of requests that set none (must be positive). Reset restores 10 s.
   static void SetDefaultTimeout(std::chrono::milliseconds timeout);

@@ -23,7 +23,7 @@ void CollectRootCanvases(Object& o, std::vector<Canvas*>& out) {
 }
 }  // namespace
 
-void Canvas::Update() { EventSystem::Of(*GetWorld()).ProcessFrame(); }
+void Canvas::Awake() { EventSystem::Of(*GetWorld()); }
 
 Canvas* Canvas::NearestCanvas(const Object& o) { return o.GetComponentInParent<Canvas>(); }
 

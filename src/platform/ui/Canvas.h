@@ -12,7 +12,7 @@ class Canvas : public Component {
  public:
   int sortingOrder = 0;  // canvases with a higher order are drawn over (and take presses before) lower ones
 
-  void Update() override;  // runs the event system once per frame (ui/EventSystem.h)
+  void Awake() override;  // makes the world's event system (ui/EventSystem.h), which takes the input
 
   // The canvas nearest above an object (the object's own included), or null.
   static Canvas* NearestCanvas(const Object& object);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "core/Time.h"
 #include "ui/DrawOrder.h"
 #include "ui/ScrollView.h"
 #include "ui/InputField.h"
@@ -54,9 +53,8 @@ Selectable* EventSystem::SelectableAt(Vec2 p) const { return NearestEnabled<Sele
 
 ScrollView* EventSystem::Dragging() const { return drag_.Get(); }
 
-void EventSystem::ProcessFrame() {
-  if (processedFrame_ == Time::FrameCount()) return;
-  processedFrame_ = Time::FrameCount();
+void EventSystem::TakeInput() {
+  tookPress_ = false;
   const InputFrame& in = world_.Input();
   if (in.pointerDown)
     PointerDown(in.pointerPosition);
@@ -81,10 +79,11 @@ void EventSystem::PointerDown(Vec2 p) {
     drag_.Reset(view);
     deferred_.Reset(target);
     view->BeginDrag(p);
+    tookPress_ = true;
     return;
   }
   if (target)
-    target->Press();  // ignored when not pressable
+    tookPress_ = target->Press();  // ignored when not pressable
   else
     selected_.Reset(nullptr);
 }

@@ -1,11 +1,13 @@
 // EventSystem: the pointer and keyboard side of the user interface, one per world
-// (EventSystem::Of(world)). Once per frame (from the canvases' Update) it reads World::Input():
+// (EventSystem::Of(world), made when the first canvas wakes). Once per frame, as the world's input
+// step (before any Start or Update), it reads World::Input():
 // a press goes to the topmost element under the pointer (the last drawn one that catches the
 // pointer: a graphic with raycastTarget, a selectable or a scroll view), or rather to the
 // pressable element on it or above it; an element that is not pressable swallows the press, and a
 // press on nothing clears the selection. Presses inside a scroll view wait for the release, so a
 // swipe that starts on a card drags the pages instead of pressing the card. Typed text goes to the
-// focused input field. The selected element is the element last pressed.
+// focused input field. The selected element is the element last pressed. The game asks
+// TookPress() whether this frame's press went to the interface rather than to it.
 #pragma once
 #include "core/Ref.h"
 #include "core/World.h"
@@ -40,8 +42,12 @@ class EventSystem : public System {
   // The scroll view the pointer is dragging, or null.
   ScrollView* Dragging() const;
 
-  // Reads this frame's input; later calls in the same frame do nothing.
-  void ProcessFrame();
+  // Whether the interface took this frame's press: it pressed a button or field, or began a drag
+  // in a scroll view. Such a press is not also the game's tap.
+  bool TookPress() const { return tookPress_; }
+
+  // Reads this frame's input (the world calls it once per frame, before any Update).
+  void TakeInput() override;
 
  private:
   void PointerDown(Vec2 p);
@@ -50,8 +56,8 @@ class EventSystem : public System {
 
   World& world_;
   Ref<Object> selected_;
-  uint64_t processedFrame_ = UINT64_MAX;
   bool pointerCaptured_ = false;  // a press is held
+  bool tookPress_ = false;        // this frame's press went to the interface
   Vec2 downAt_{0, 0};
   bool moved_ = false;            // the held pointer travelled beyond the drag threshold
   Ref<ScrollView> drag_;

@@ -127,7 +127,7 @@ TEST_F(RoutineTest, StopAllRoutinesEndsThemAndARoutineStoppingItselfEndsAtItsNex
   }(host));
   w.Step(3);
   EXPECT_EQ(host->trace, (std::vector<std::string>{"tick@1", "tick@2", "after stop@2"}));
-  EXPECT_EQ(w.world().RunningRoutines(), 0u);
+  EXPECT_EQ(w.world().Routines().Running(), 0u);
 }
 
 TEST_F(RoutineTest, DeactivatingTheObjectStopsItsRoutines) {

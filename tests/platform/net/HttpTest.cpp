@@ -83,6 +83,31 @@ TEST_F(HttpTest, ErrorStatusFailsWithTheStatus) {
   EXPECT_EQ(Http::Send({"GET", server.Url() + "/api/x", "", "", std::nullopt}).Status, 399);
 }
 
+// A reply of 1 MiB is kept; one byte more is refused, whether its size is announced or streamed.
+TEST_F(HttpTest, ReplyLargerThanOneMebibyteIsRefused) {
+  testing_http::LoopbackServer server;
+  server.Reply(200, std::string(Http::kMaxReplyBytes, 'x'));
+  EXPECT_EQ(Http::Send({"GET", server.Url() + "/big", "", "", std::nullopt}).Body.size(), Http::kMaxReplyBytes);
+  server.Reply(200, std::string(Http::kMaxReplyBytes + 1, 'x'));
+  expectFailure({"GET", server.Url() + "/big", "", "", std::nullopt}, HttpErrorKind::Network, "larger than 1048576 bytes");
+
+  httplib::Server streaming;  // no Content-Length: chunks until the client gives up
+  streaming.Get("/", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("application/json", [](size_t offset, httplib::DataSink& sink) {
+      if (offset > 64 * Http::kMaxReplyBytes) return false;
+      const std::string chunk(64 * 1024, 'y');
+      return sink.write(chunk.data(), chunk.size());
+    });
+  });
+  const int port = streaming.bind_to_any_port("127.0.0.1");
+  std::thread thread([&] { streaming.listen_after_bind(); });
+  testing_http::WaitUntilRunning(streaming);
+  expectFailure({"GET", "http://127.0.0.1:" + std::to_string(port) + "/", "", "", 10s}, HttpErrorKind::Network,
+                "larger than 1048576 bytes");
+  streaming.stop();
+  thread.join();
+}
+
 TEST_F(HttpTest, RefusedConnectionSaysSo) {
   expectFailure({"POST", testing_http::RefusedUrl() + "/api/player", "{}", "application/json", std::nullopt},
                 HttpErrorKind::ConnectionRefused, "connection refused");

@@ -1,0 +1,33 @@
+// The one request interface of the game: a request is handed over and returns at once, and its
+// outcome arrives on a later frame, so no frame waits on the network. Natively each request runs
+// the synchronous Http::Send on a worker thread; on the web the browser's fetch does the work.
+// Completions always run on the thread that calls Poll() (the app's frame calls it once a frame).
+#pragma once
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <optional>
+
+#include "net/Http.h"
+
+namespace engine {
+struct HttpOutcome {
+  HttpResponse Response;           // meaningful when Error is empty
+  std::optional<HttpError> Error;  // the failure, as Http::Send would have thrown it
+};
+using HttpCompletion = std::function<void(const HttpOutcome&)>;
+
+class HttpClient {
+ public:
+  // Hands the request over and returns at once; `done` runs later on the thread that calls Poll().
+  static void Start(HttpRequest request, HttpCompletion done);
+  // Runs the completions of the requests that have finished. The app's frame calls it once a frame.
+  static void Poll();
+  // Waits at most `limit` for requests in flight, running their completions; true when none is left.
+  // (Used on quit natively; on the web it only polls.)
+  static bool Drain(std::chrono::milliseconds limit);
+  static std::size_t InFlight();
+  // Drops every pending completion (process-state reset between tests).
+  static void Reset();
+};
+}  // namespace engine

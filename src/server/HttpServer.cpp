@@ -1,0 +1,303 @@
+// Connections of the HTTP core: one Session per socket, every step an asynchronous operation on the
+// socket's strand, with the stream's expiry as the deadline of the step.
+#include "server/HttpServer.h"
+
+#include <fmt/format.h>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include <optional>
+#include <stdexcept>
+
+namespace server {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+constexpr std::string_view kFull =
+    "HTTP/1.1 503 Service Unavailable\r\n"
+    "Content-Type: text/plain; charset=utf-8\r\n"
+    "Content-Length: 45\r\n"
+    "Retry-After: 1\r\n"
+    "Connection: close\r\n"
+    "\r\n"
+    "the service is at its connection limit; retry";
+
+HttpResponse plainReply(http::status status, std::string text) {
+  HttpResponse res{status, 11};
+  res.set(http::field::content_type, "text/plain; charset=utf-8");
+  res.body() = std::move(text);
+  return res;
+}
+
+}  // namespace
+
+class HttpServer::Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(HttpServer& server, tcp::socket socket, bool counted)
+      : _server(server), _stream(std::move(socket)), _counted(counted) {}
+  ~Session() { _server.forget(this, _counted); }
+
+  void Run() {
+    asio::dispatch(_stream.get_executor(), [self = shared_from_this()] {
+      self->_counted ? self->readRequest(true) : self->refuseFull();
+    });
+  }
+
+  // From Stop: a connection between requests closes now, one with a request in flight after its
+  // reply; `force` closes it whatever it does.
+  boost::asio::any_io_executor Executor() { return _stream.get_executor(); }
+
+  void OnStop(bool force) {
+    if (force || _state == State::Waiting || _state == State::Reading) close();
+  }
+
+ private:
+  enum class State { Waiting, Reading, Handling, Writing, Closed };
+
+  void readRequest(bool first) {
+    if (_server._stopping) return close();
+    _state = State::Waiting;
+    _parser.emplace();
+    _parser->body_limit(_server._limits.DrainBytes);
+    _parser->get().body().cap = _server._limits.MaxBodyBytes;
+    // A new connection has the request deadline from its start; a kept-alive one may idle first,
+    // and its deadline runs from the first byte of the next request.
+    if (first || _buffer.size() > 0) return readRest();
+    _stream.expires_after(_server._limits.IdleTimeout);
+    _stream.async_read_some(_buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t n) {
+      self->_buffer.commit(n);
+      if (ec || n == 0) return self->close();
+      self->readRest();
+    });
+  }
+
+  void readRest() {
+    if (_state == State::Closed) return;
+    _state = State::Reading;
+    _stream.expires_after(_server._limits.RequestDeadline);
+    http::async_read(_stream, _buffer, *_parser,
+                     [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
+  }
+
+  void onRead(beast::error_code ec) {
+    if (_state == State::Closed) return;
+    if (ec == http::error::body_limit && _parser->is_header_done()) {
+      // More body than is worth reading: the handler refuses it by its size, then the connection
+      // closes, since the rest of the body was not read.
+      _parser->get().body().received = _server._limits.DrainBytes + 1;
+      _keepAlive = false;
+      return handle();
+    }
+    if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
+        ec == asio::error::operation_aborted || ec == asio::error::connection_reset || ec == asio::error::eof)
+      return close();
+    if (ec) {
+      // Not HTTP, or not within the header limits: its method and path may be anything, so they
+      // stay out of the log.
+      _server._log(fmt::format("(request not understood) 400 - ({})", ec.message()));
+      _keepAlive = false;
+      return write(plainReply(http::status::bad_request, "the request could not be read as HTTP/1.1"));
+    }
+    _keepAlive = _parser->get().keep_alive();
+    handle();
+  }
+
+  void handle() {
+    _state = State::Handling;
+    _request = _parser->release();
+    _head = _request.method() == http::verb::head;
+    Reply reply = [self = shared_from_this()](HttpResponse&& res) {
+      auto shared = std::make_shared<HttpResponse>(std::move(res));
+      asio::post(self->_stream.get_executor(), [self, shared] { self->write(std::move(*shared)); });
+    };
+    try {
+      _server._handler(_request, std::move(reply));
+    } catch (const std::exception& e) {
+      _server._log(fmt::format("(handler failed) 500 - ({})", e.what()));
+      write(plainReply(http::status::internal_server_error, "the service failed; try again later"));
+    }
+  }
+
+  void write(HttpResponse&& res) {
+    if (_state == State::Closed) return;
+    _state = State::Writing;
+    bool keep = _keepAlive && !_server._stopping;
+    _response = std::move(res);
+    _response.version(11);
+    _response.keep_alive(keep);
+    _response.prepare_payload();
+    if (_head) {  // the headers of the GET, without its body
+      size_t length = _response.body().size();
+      _response.body().clear();
+      _response.content_length(length);
+    }
+    _stream.expires_after(_server._limits.RequestDeadline);
+    http::async_write(_stream, _response, [self = shared_from_this(), keep](beast::error_code ec, size_t) {
+      if (ec || !keep) return self->close();
+      self->readRequest(false);
+    });
+  }
+
+  // Past the cap: a short 503 without reading the request, then the connection is drained to the
+  // client's close (so the client reads the reply rather than a reset), for a second at most.
+  void refuseFull() {
+    _state = State::Writing;
+    _stream.expires_after(std::chrono::seconds(1));
+    asio::async_write(_stream, asio::buffer(kFull.data(), kFull.size()),
+                      [self = shared_from_this()](beast::error_code ec, size_t) {
+                        if (ec) return self->close();
+                        beast::error_code ignored;
+                        self->_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                        self->drain();
+                      });
+  }
+
+  void drain() {
+    _buffer.clear();
+    _stream.async_read_some(_buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t) {
+      if (ec) return self->close();
+      self->drain();
+    });
+  }
+
+  void close() {
+    if (_state == State::Closed) return;
+    _state = State::Closed;
+    beast::error_code ignored;
+    _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    _stream.close();
+  }
+
+  HttpServer& _server;
+  beast::tcp_stream _stream;
+  bool _counted;
+  State _state = State::Waiting;
+  bool _keepAlive = false;
+  bool _head = false;
+  beast::flat_buffer _buffer;
+  std::optional<http::request_parser<CappedBody>> _parser;
+  HttpRequest _request;
+  HttpResponse _response;
+};
+
+HttpServer::HttpServer(Handler handler, LogSink log, HttpLimits limits)
+    : _handler(std::move(handler)),
+      _log(std::move(log)),
+      _limits(limits),
+      _acceptor(asio::make_strand(_io)),
+      _pause(_acceptor.get_executor()) {}
+
+HttpServer::~HttpServer() {
+  Stop();
+  Join();
+}
+
+int HttpServer::Start(const std::string& host, int port) {
+  if (!_threads.empty()) throw std::logic_error("HttpServer::Start called twice");
+  auto fail = [&](const std::string& why) {
+    return std::runtime_error(fmt::format("cannot listen on {}:{}: {}", host, port, why));
+  };
+  beast::error_code ec;
+  asio::ip::address address = asio::ip::make_address(host == "localhost" ? "127.0.0.1" : host, ec);
+  if (ec) throw fail("\"" + host + "\" is not an IP address");
+  tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+  _acceptor.open(endpoint.protocol(), ec);
+  if (ec) throw fail(ec.message());
+  // SO_REUSEADDR only lets a restart bind past connections in TIME_WAIT; a port with a listener
+  // stays refused (that would take SO_REUSEPORT, which this server never sets).
+  _acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+  _acceptor.bind(endpoint, ec);
+  if (ec) throw fail(ec.message());
+  _acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) throw fail(ec.message());
+  _port = _acceptor.local_endpoint().port();
+
+  accept();
+  _work.emplace(_io.get_executor());
+  int threads = _limits.Threads > 0 ? _limits.Threads : std::max(2u, std::thread::hardware_concurrency());
+  for (int i = 0; i < threads; ++i) _threads.emplace_back([this] { _io.run(); });
+  return _port;
+}
+
+void HttpServer::accept() {
+  _acceptor.async_accept(asio::make_strand(_io), [this](beast::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !_acceptor.is_open()) return;
+    if (ec) {
+      // Out of descriptors or memory: pause rather than spin, and try again.
+      _pause.expires_after(std::chrono::milliseconds(50));
+      _pause.async_wait([this](beast::error_code) { accept(); });
+      return;
+    }
+    onAccepted(std::move(socket));
+    accept();
+  });
+}
+
+void HttpServer::onAccepted(tcp::socket socket) {
+  beast::error_code ignored;
+  socket.set_option(tcp::no_delay(true), ignored);  // replies go out whole at once, not after 40 ms
+  bool counted = _open.load() < _limits.MaxConnections;
+  auto session = std::make_shared<Session>(*this, std::move(socket), counted);
+  {
+    std::lock_guard lock(_mutex);
+    _sessions.emplace(session.get(), session);
+  }
+  if (counted) ++_open;
+  else _log("(connection refused: at the connection limit) 503 -");
+  session->Run();
+}
+
+void HttpServer::forget(Session* session, bool counted) {
+  std::lock_guard lock(_mutex);
+  _sessions.erase(session);
+  if (counted) --_open;
+  _closed.notify_all();
+}
+
+void HttpServer::tellSessions(bool force) {
+  std::lock_guard lock(_mutex);
+  for (auto& [raw, weak] : _sessions)
+    if (auto session = weak.lock())
+      asio::post(session->Executor(), [session, force] { session->OnStop(force); });
+}
+
+void HttpServer::Stop() {
+  if (_threads.empty() || _stopping.exchange(true)) return;
+  asio::post(_acceptor.get_executor(), [this] {
+    beast::error_code ignored;
+    _acceptor.close(ignored);
+    _pause.cancel();
+  });
+  tellSessions(false);
+  {
+    std::unique_lock lock(_mutex);
+    _closed.wait_for(lock, _limits.StopGrace, [&] { return _sessions.empty(); });
+  }
+  tellSessions(true);
+  std::unique_lock lock(_mutex);
+  _closed.wait_for(lock, std::chrono::milliseconds(200), [&] { return _sessions.empty(); });
+}
+
+void HttpServer::Join() {
+  _work.reset();
+  _io.stop();
+  for (std::thread& t : _threads)
+    if (t.joinable()) t.join();
+}
+
+}  // namespace server

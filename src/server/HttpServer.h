@@ -1,0 +1,102 @@
+// The HTTP/1.1 core of the player service on Boost.Beast: a few I/O threads serve every connection
+// without blocking, so slow or idle clients cost a socket and a little memory, never a thread.
+//   - a whole request (headers and body) must arrive within RequestDeadline of its first byte, and a
+//     reply must be taken within the same time; a kept-alive connection may idle for IdleTimeout;
+//   - past MaxConnections open connections a new one gets 503 at once and is closed;
+//   - the listening port is the server's alone: binding a port in use fails (no SO_REUSEPORT);
+//   - Stop() accepts no more, lets requests in flight finish and closes every connection within
+//     StopGrace, whatever the clients do.
+// The handler gets each whole request on an I/O thread and answers through its Reply, from any
+// thread (slow work goes elsewhere and replies when done).
+#pragma once
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "server/CappedBody.h"
+
+namespace server {
+
+using HttpRequest = boost::beast::http::request<CappedBody>;
+using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
+
+struct HttpLimits {
+  size_t MaxConnections = 10000;
+  std::chrono::milliseconds RequestDeadline{10000};
+  std::chrono::milliseconds IdleTimeout{5000};
+  std::chrono::milliseconds StopGrace{1500};
+  size_t MaxBodyBytes = 64 * 1024;  // kept of a body; the handler sees whether there was more
+  size_t DrainBytes = 1024 * 1024;  // read (and dropped) past MaxBodyBytes before the connection closes
+  int Threads = 0;                  // I/O threads; 0: one per core
+};
+
+class HttpServer {
+ public:
+  using Reply = std::function<void(HttpResponse&&)>;
+  using Handler = std::function<void(HttpRequest& request, Reply reply)>;
+  using LogSink = std::function<void(std::string_view line)>;
+
+  // `log` gets a line for what never reached the handler: requests that could not be read and
+  // connections refused past the cap.
+  HttpServer(Handler handler, LogSink log, HttpLimits limits = {});
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds host:port (0: a free port) and serves; returns the bound port. Throws std::runtime_error
+  // with a one-line reason when the address cannot be bound.
+  int Start(const std::string& host, int port);
+  // Stops accepting, waits for requests in flight (at most StopGrace), closes every connection.
+  // The handler's pending replies after this are dropped. Safe to call twice.
+  void Stop();
+  // Stops the I/O threads; call once nothing will Reply any more (after Stop).
+  void Join();
+
+  int Port() const { return _port; }
+  size_t OpenConnections() const { return _open.load(); }
+
+ private:
+  class Session;
+  friend class Session;
+
+  void accept();
+  void onAccepted(boost::asio::ip::tcp::socket socket);
+  void forget(Session* session, bool counted);
+  void tellSessions(bool force);
+
+  Handler _handler;
+  LogSink _log;
+  HttpLimits _limits;
+  // Declared before the I/O context: sessions still queued in it unregister when it is destroyed.
+  std::atomic<size_t> _open{0};
+  std::atomic<bool> _stopping{false};
+  std::mutex _mutex;
+  std::condition_variable _closed;
+  std::unordered_map<Session*, std::weak_ptr<Session>> _sessions;
+
+  boost::asio::io_context _io;
+  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> _work;
+  boost::asio::ip::tcp::acceptor _acceptor;
+  boost::asio::steady_timer _pause;
+  std::vector<std::thread> _threads;
+  int _port = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,78 @@
+// Starting, signalling and waiting for the server executable.
+#include "ServerProcess.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/TempFolder.h"
+
+extern char** environ;
+
+namespace servertest {
+
+ServerProcess::ServerProcess(std::vector<std::string> args) {
+  _folder = MakeTempFolder("gapstrike-server-cli");
+  std::string program = GAPSTRIKE_BIN_DIR "/gapstrike-server";
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  std::string out = (_folder / "output").string();
+  posix_spawn_file_actions_addopen(&files, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&files, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&files, _folder.c_str());
+  EXPECT_EQ(posix_spawn(&_pid, program.c_str(), &files, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&files);
+}
+
+ServerProcess::~ServerProcess() {
+  if (_pid > 0) {
+    kill(_pid, SIGKILL);
+    waitpid(_pid, nullptr, 0);
+  }
+  std::filesystem::remove_all(_folder);
+}
+
+void ServerProcess::Signal(int signal) { kill(_pid, signal); }
+
+int ServerProcess::Wait(std::chrono::milliseconds limit) {
+  auto end = std::chrono::steady_clock::now() + limit;
+  do {
+    int status = 0;
+    if (waitpid(_pid, &status, WNOHANG) == _pid) {
+      _pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < end);
+  return -1;
+}
+
+bool ServerProcess::WaitUntilServing(int port) {
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(1);
+  for (int i = 0; i < 500; ++i) {
+    if (auto res = client.Get("/api/parameter")) return res->status == 200;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+std::string ServerProcess::Output() const {
+  std::ifstream in(_folder / "output");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace servertest

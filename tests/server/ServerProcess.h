@@ -1,0 +1,34 @@
+// The gapstrike-server executable run by a test: started in a temp folder of its own (its working
+// folder) with its stdout and stderr in one file, killed at the end if it still runs.
+#pragma once
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace servertest {
+
+class ServerProcess {
+ public:
+  explicit ServerProcess(std::vector<std::string> args);
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  const std::filesystem::path& Folder() const { return _folder; }
+  pid_t Pid() const { return _pid; }
+  void Signal(int signal);
+  // The exit status, or -1 when it did not exit normally within `limit`.
+  int Wait(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // True once GET /api/parameter on the port answers 200 (within five seconds).
+  bool WaitUntilServing(int port);
+  std::string Output() const;
+
+ private:
+  std::filesystem::path _folder;
+  pid_t _pid = -1;
+};
+
+}  // namespace servertest
