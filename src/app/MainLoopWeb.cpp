@@ -11,6 +11,13 @@
 namespace app {
 namespace {
 
+// The page counts the frames shown and notes when the first one was (its tests and benchmarks
+// read Module.frameCount and Module.firstFrameAt, in ms since the navigation began).
+EM_JS(void, tellPageFrameShown, (), {
+  if (!Module.frameCount) Module.firstFrameAt = performance.now();
+  Module.frameCount = (Module.frameCount || 0) + 1;
+});
+
 struct Run {
   OpenGameLoop open;
   std::ostream* out = nullptr;
@@ -30,6 +37,7 @@ void frame() {
   } catch (const std::exception& e) {
     std::cerr << "gapstrike: " << e.what() << std::endl;
   }
+  tellPageFrameShown();
   if (more) return;
   emscripten_cancel_main_loop();
   const int status = r.loop->Finish(*r.out);

@@ -1,0 +1,140 @@
+// The browser build played in headless Chromium (Debian's chromium, software WebGL) through
+// puppeteer-core, against gapstrike-server --web on loopback: the page and the player service on
+// one origin, as a player's phone would reach them.
+//   node web.test.js BIN_DIR WEB_DIR [CASE]
+// BIN_DIR holds gapstrike-server, WEB_DIR the page (build/web). Exits 77 (skipped) when WEB_DIR
+// holds no web build.
+"use strict";
+
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { startServer, openBrowser, openGame, tap, waitFrames, shownPixels, runEnd, scriptParam, sleep } = require("./harness");
+
+const [binDir, webDir, only] = process.argv.slice(2);
+if (!binDir || !webDir) {
+  console.error("usage: node web.test.js BIN_DIR WEB_DIR [CASE]");
+  process.exit(2);
+}
+if (!fs.existsSync(path.join(webDir, "gapstrike.wasm"))) {
+  console.log(`no web build in ${webDir}: skipped (make web builds it)`);
+  process.exit(77);
+}
+const shots = path.join(process.env.GAPSTRIKE_WEB_SHOTS || path.join(os.tmpdir(), "gapstrike-web-shots"));
+fs.mkdirSync(shots, { recursive: true });
+
+// The boot screen fills its progress bar in 2.2 s of game time.
+const BOOT_FRAMES = 160;  // for seeded runs (1/60 s a frame)
+const cases = {};
+
+// The page loads, draws its first frame of the boot screen and shows the game, not a blank canvas.
+cases.PageLoads = async ({ browser, origin }) => {
+  const game = await openGame(browser, origin + "/");
+  await game.firstFrame;
+  await sleep(500);
+  const seen = new Set((await shownPixels(game.page, 30, 30)).map(([r, g, b]) => (r >> 4) * 256 + (g >> 4) * 16 + (b >> 4)));
+  assert.ok(seen.size > 20, `the page shows ${seen.size} colours: blank or nearly`);
+  assert.deepEqual(game.errors, []);
+  await game.page.close();
+};
+
+// A phone (390 x 844 CSS pixels at density 3) on the play screen: the canvas's backing store follows
+// the density and the portrait game sits letterboxed in the middle, black bars above and below.
+cases.PhoneViewportIsLetterboxed = async ({ browser, origin }) => {
+  const game = await openGame(browser, origin + "/?seed=1&screen=Game", { width: 390, height: 844, deviceScaleFactor: 3 });
+  await waitFrames(game, 200);
+  const size = await game.page.evaluate(() => [canvas.width, canvas.height]);
+  assert.deepEqual(size, [1170, 2532]);
+  const file = path.join(shots, "phone-390x844-density-3.png");
+  await game.page.screenshot({ path: file });
+  // Letterbox bars: the top and bottom rows are black, the middle is the game.
+  const rows = (await shownPixels(game.page, 1, 100)).map(([r, g, b]) => r + g + b);
+  const bar = Math.round((844 - (390 * 16) / 9) / 2 / 844 * 100);  // 9 of 100 rows
+  assert.ok(rows.slice(0, bar - 1).every((v) => v < 40), `top bar not black: ${rows.slice(0, bar)}`);
+  assert.ok(rows.slice(100 - bar + 1).every((v) => v < 40), `bottom bar not black: ${rows.slice(100 - bar)}`);
+  assert.ok(rows.slice(bar + 1, 100 - bar - 1).some((v) => v > 120), "the game area is dark throughout");
+  console.log("screenshot: " + file);
+  await game.page.close();
+};
+
+// A tap on the name field focuses the page's hidden input (what opens a phone's keyboard); typing
+// there registers "Alice"; Play; a throw by touch; a reload finds Alice in IndexedDB.
+cases.RegistersByTouchAndKeepsTheProfileAcrossAReload = async ({ browser, origin }) => {
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, origin + "/?seed=1");
+  await waitFrames(game, BOOT_FRAMES);
+  await tap(game.page, 0.5, 0.536);  // the name field
+  await game.page.waitForFunction(() => document.activeElement && document.activeElement.id === "text-entry",
+                                  { timeout: 5000 });
+  await game.page.keyboard.type("Alice");
+  await sleep(300);
+  await tap(game.page, 0.5, 0.6375);  // Start
+  await waitFrames(game, BOOT_FRAMES + 60);
+  await game.page.screenshot({ path: path.join(shots, "registered.png") });
+  await tap(game.page, 0.5, 0.778);  // Play
+  await waitFrames(game, BOOT_FRAMES + 60 + 150);
+  await tap(game.page, 0.5, 0.92);  // the throw
+  await waitFrames(game, BOOT_FRAMES + 60 + 150 + 90);
+  await game.page.screenshot({ path: path.join(shots, "after-throw.png") });
+  assert.deepEqual(game.errors, []);
+
+  // The same browser profile again: the store came back from IndexedDB.
+  await game.go(origin + "/?seed=2&" + scriptParam('wait 2.6\nexpect "Player Name" Alice\nexpect "Gold Amount" 51\n'));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
+  await context.close();
+};
+
+// The game's command line from the query string: a seeded autoplay run to the next level throws
+// by itself and ends with the same summary as the desktop build's run of the same options.
+cases.AutoplayFromTheQueryString = async ({ browser, origin }) => {
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, origin + "/?screen=Game&autoplay&levels=1&seed=9");
+  assert.equal(await runEnd(game, 120000), 0, game.log.join("\n"));
+  const summary = game.log.find((line) => line.startsWith("autoplay: "));
+  assert.match(summary || "", /^autoplay: level 0 -> 1, throws [1-9]\d*, hits [1-9]/, game.log.join("\n"));
+  await context.close();
+};
+
+// Online: the page's player service is its own origin. A registration goes to the service, and the
+// next start loads the profile back from it.
+cases.OnlineRoundTripThroughTheSameOrigin = async ({ browser, origin }) => {
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, null);
+  await game.go(origin + "/?connection=online&seed=3&" +
+                scriptParam('wait 2.6\ntype "Input Player Name" Alice\npress "Button Register"\nwait 1\n' +
+                            'expect "Player Name" Alice\n'));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
+  assert.ok(game.requests.some((r) => r === "POST " + origin + "/api/player"), game.requests.join("\n"));
+  await game.go(origin + "/?connection=online&seed=4&" + scriptParam('wait 2.6\nexpect "Player Name" Alice\n'));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
+  assert.ok(game.requests.some((r) => r.startsWith("GET " + origin + "/api/player/byguid/")), game.requests.join("\n"));
+  await context.close();
+};
+
+(async () => {
+  const names = only ? [only] : Object.keys(cases);
+  for (const name of names) if (!cases[name]) throw new Error("no case named " + name);
+  const server = await startServer(binDir, webDir);
+  const browser = await openBrowser();
+  let failed = 0;
+  try {
+    for (const name of names) {
+      const started = Date.now();
+      try {
+        await cases[name]({ browser, origin: server.origin });
+        console.log(`ok ${name} (${Date.now() - started} ms)`);
+      } catch (error) {
+        failed++;
+        console.log(`FAILED ${name}: ${error.stack || error}`);
+      }
+    }
+  } finally {
+    await browser.close();
+    server.stop();
+  }
+  process.exit(failed ? 1 : 0);
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});
