@@ -38,5 +38,11 @@ web: web-deps
 	@GAPSTRIKE_WEB_LIBS="$$(scripts/build-web-libs)" && cmake --preset web -DGAPSTRIKE_WEB_LIBS="$$GAPSTRIKE_WEB_LIBS" >/dev/null
 	@cmake --build --preset web -j $(JOBS)
 
+# The browser build and the player service on one origin: open the address printed.
+web-play: web build
+	@mkdir -p $(DATA_DIR)
+	@echo "Gapstrike in the browser: open http://127.0.0.1:8080/ (Ctrl-C stops the server)"
+	build/default/gapstrike-server --listen 127.0.0.1:8080 --db $(DATA_DIR)/server.db --web build/web
+
 clean:
 	rm -rf build
