@@ -51,9 +51,19 @@
       textEntry.blur();
     }
   });
+  // Browsers let a page's sound start only from a gesture (some only from a touch's end).
+  function resumeAudio() {
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state === "suspended") audio.resume();
+  }
   // A phone opens its keyboard only for a focus given during a touch: the tap that focused the
   // game's field has been read by the game before the finger lifts.
-  for (const type of ["touchend", "mouseup"]) canvas.addEventListener(type, focusTextEntry);
+  for (const type of ["touchend", "mouseup"]) {
+    canvas.addEventListener(type, () => {
+      resumeAudio();
+      focusTextEntry();
+    });
+  }
 
   var Module = (window.Module = {
     canvas,

@@ -49,7 +49,7 @@ async function startServer(binDir, webDir) {
 
 // Debian's Chromium, headless, software WebGL (SwiftShader). Its sandbox cannot run as root.
 function openBrowser() {
-  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"];
+  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, args });
 }

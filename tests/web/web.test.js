@@ -85,6 +85,22 @@ cases.RegistersByTouchAndKeepsTheProfileAcrossAReload = async ({ browser, origin
   await context.close();
 };
 
+// A browser that gives no storage (a private window): the game plays on, and the page says once,
+// calmly, that progress will not be kept.
+cases.WithoutStorageTheGamePlaysAndSaysSoOnce = async ({ browser, origin }) => {
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, null);
+  await game.page.evaluateOnNewDocument(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
+  await game.go(origin + "/?seed=1&" + scriptParam('wait 2.6\ntype "Input Player Name" Alice\npress "Button Register"\n' +
+                                                   'wait 1\nexpect "Player Name" Alice\n'));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
+  const notice = await game.page.evaluate(() => [document.getElementById("message").textContent,
+                                                 document.getElementById("message").hidden]);
+  assert.deepEqual(notice, ["This browser keeps no storage for the game: progress will not be kept.", false]);
+  assert.equal(game.log.filter((line) => /progress will not be kept/.test(line)).length, 1, game.log.join("\n"));
+  await context.close();
+};
+
 // The game's command line from the query string: a seeded autoplay run to the next level throws
 // by itself and ends with the same summary as the desktop build's run of the same options.
 cases.AutoplayFromTheQueryString = async ({ browser, origin }) => {
