@@ -61,7 +61,7 @@ function sizes() {
     console.log(JSON.stringify({ firstFrameMs: median(first), fpsPhone: phone, fpsWindow: window, ...sizes() }));
   } finally {
     await browser.close();
-    server.stop();
+    await server.stop();
   }
 })().catch((error) => {
   console.error(error);

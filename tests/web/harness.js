@@ -40,9 +40,13 @@ async function startServer(binDir, webDir) {
   }
   return {
     origin,
+    // Resolves once the server has exited.
     stop() {
+      const exited = child.exitCode !== null || child.signalCode !== null
+        ? Promise.resolve()
+        : new Promise((resolve) => child.once("exit", resolve));
       child.kill("SIGTERM");
-      fs.rmSync(dir, { recursive: true, force: true });
+      return exited.then(() => fs.rmSync(dir, { recursive: true, force: true }));
     },
   };
 }

@@ -101,6 +101,31 @@ cases.WithoutStorageTheGamePlaysAndSaysSoOnce = async ({ browser, origin }) => {
   await context.close();
 };
 
+// Added to the home screen, the game starts without a network: the service worker has kept the
+// page's files. (A server of the case's own, stopped before the second start.)
+cases.StartsOfflineFromTheServiceWorker = async ({ browser }) => {
+  const server = await startServer(binDir, webDir);
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await openGame(context, server.origin + "/");
+    await game.firstFrame;
+    await game.page.waitForFunction(async () => {
+      await navigator.serviceWorker.ready;
+      const cache = await caches.open("gapstrike");
+      return (await cache.keys()).length >= 9;
+    }, { timeout: 20000, polling: 200 });
+    await server.stop();
+    await game.go(server.origin + "/");
+    await game.firstFrame;
+    assert.equal(await game.page.evaluate(() => fetch("/api/parameter").then(() => "reached", () => "unreachable")),
+                 "unreachable");
+    assert.deepEqual(game.errors, []);
+  } finally {
+    await server.stop();
+    await context.close();
+  }
+};
+
 // The game's command line from the query string: a seeded autoplay run to the next level throws
 // by itself and ends with the same summary as the desktop build's run of the same options.
 cases.AutoplayFromTheQueryString = async ({ browser, origin }) => {
@@ -147,7 +172,7 @@ cases.OnlineRoundTripThroughTheSameOrigin = async ({ browser, origin }) => {
     }
   } finally {
     await browser.close();
-    server.stop();
+    await server.stop();
   }
   process.exit(failed ? 1 : 0);
 })().catch((error) => {
