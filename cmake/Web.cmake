@@ -84,3 +84,18 @@ endfunction()
 # the engine's libraries (which refer to one another) as they are.
 set(CMAKE_CXX_LINK_GROUP_USING_RESCAN "LINKER:--start-group" "LINKER:--end-group")
 set(CMAKE_CXX_LINK_GROUP_USING_RESCAN_SUPPORTED TRUE)
+
+# The browser's side of the engine's HTTP client on its own, for the browser tests (web.test.js
+# serves this folder with gapstrike-server --web): a page outside the game's folder.
+function(gapstrike_web_probe target source)
+  set(dir "${CMAKE_BINARY_DIR}/web-tests")
+  add_executable(${target} "${source}")
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}")
+  target_link_options(${target} PRIVATE "SHELL:-s FETCH=1" "SHELL:-s EXIT_RUNTIME=0")
+  file(WRITE "${dir}/${target}.html"
+    "<!doctype html><meta charset=utf-8><title>${target}</title><script>\n"
+    "var Module = { arguments: decodeURIComponent(location.search.slice(1)).split(' '),\n"
+    "               print: (t) => console.log(t), printErr: (t) => console.error(t) };\n"
+    "</script><script src=${target}.js></script>\n")
+endfunction()

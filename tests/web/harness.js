@@ -140,4 +140,4 @@ async function runEnd(game, limit = 60000) {
   throw new Error("the run did not end within " + limit + " ms:\n" + game.log.join("\n"));
 }
 
-module.exports = { sleep, startServer, openBrowser, openGame, gamePoint, tap, waitFrames, shownPixels, runEnd, scriptParam };
+module.exports = { freePort, sleep, startServer, openBrowser, openGame, gamePoint, tap, waitFrames, shownPixels, runEnd, scriptParam };

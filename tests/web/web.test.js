@@ -9,8 +9,9 @@
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
 const os = require("node:os");
+const net = require("node:net");
 const path = require("node:path");
-const { startServer, openBrowser, openGame, tap, waitFrames, shownPixels, runEnd, scriptParam, sleep } = require("./harness");
+const { freePort, startServer, openBrowser, openGame, tap, waitFrames, shownPixels, runEnd, scriptParam, sleep } = require("./harness");
 
 const [binDir, webDir, only] = process.argv.slice(2);
 if (!binDir || !webDir) {
@@ -121,6 +122,49 @@ cases.StartsOfflineFromTheServiceWorker = async ({ browser }) => {
                  "unreachable");
     assert.deepEqual(game.errors, []);
   } finally {
+    await server.stop();
+    await context.close();
+  }
+};
+
+// The engine's HTTP client on the browser's fetch, alone (HttpClientWebProbe.cpp, built beside the
+// game by make web): every kind of outcome a request can have, and a reset dropping a request.
+cases.HttpClientOnTheBrowsersFetch = async ({ browser }) => {
+  const probeDir = path.join(webDir, "..", "web-cmake", "web-tests");
+  assert.ok(fs.existsSync(path.join(probeDir, "http_client_probe.wasm")), "no probe in " + probeDir);
+  fs.writeFileSync(path.join(probeDir, "exactly-1MiB.bin"), Buffer.alloc(1 << 20, 97));
+  fs.writeFileSync(path.join(probeDir, "over-1MiB.bin"), Buffer.alloc((1 << 20) + 1, 97));
+  const server = await startServer(binDir, probeDir);
+  // A server that takes the connection and never answers, and a port nothing listens on.
+  const held = [];
+  const silent = net.createServer((socket) => held.push(socket));
+  await new Promise((resolve) => silent.listen(0, "127.0.0.1", resolve));
+  const refusedPort = await freePort();
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await openGame(context, null);
+    const args = [server.origin, `http://127.0.0.1:${silent.address().port}/`, `http://127.0.0.1:${refusedPort}/`];
+    await game.go(server.origin + "/http_client_probe.html?" + encodeURIComponent(args.join(" ")));
+    const started = Date.now();
+    while (!game.log.includes("done") && Date.now() - started < 20000) await sleep(100);
+    const outcomes = Object.fromEntries(game.log.filter((l) => l.startsWith("outcome "))
+                                                .map((l) => [l.split(" ")[1], l.split(" ").slice(2).join(" ")]));
+    assert.deepEqual(outcomes, {
+      "parameters": outcomes.parameters.startsWith("ok 200 ") ? outcomes.parameters : "ok 200 (a body)",
+      "unknown-player": "error ErrorStatus 404",
+      "bad-body": "error ErrorStatus 400",
+      "exactly-1MiB": "ok 200 1048576",
+      "over-1MiB": "error Network 0",
+      "refused": "error Network 0",
+      "silent": "error Timeout 0",
+      "invalid-url": "error InvalidUrl 0",
+    }, game.log.join("\n"));
+    assert.ok(game.log.includes("in flight after reset 0"), game.log.join("\n"));
+    assert.ok(game.log.includes("in flight 8"), game.log.join("\n"));  // the invalid URL's until its completion runs
+    assert.ok(game.log.includes("in flight 0"), game.log.join("\n"));
+  } finally {
+    held.forEach((socket) => socket.destroy());
+    silent.close();
     await server.stop();
     await context.close();
   }
