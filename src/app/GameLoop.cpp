@@ -9,12 +9,17 @@
 
 #include "app/AutoPlayer.h"
 #include "core/Component.h"
+#include "core/Log.h"
 #include "data/Player.h"
+#include "data/PlayerSync.h"
 #include "game/GameManager.h"
 #include "net/HttpClient.h"
 
 namespace app {
 namespace {
+
+// The longest a quit waits for the pending online saves.
+constexpr std::chrono::milliseconds kQuitSaveLimit{3000};
 
 // Loads the screen named on the command line in the boot screen's first frame, after the boot
 // screen's own first-frame work (its managers and loaders have run their Start), overriding the
@@ -53,6 +58,7 @@ bool GameLoop::Frame() {
   if (!modes_.BeforeFrame(world_)) return false;
   if (autoplay_) autoplay_->BeforeFrame(world_);
   engine::HttpClient::Poll();  // the outcomes of requests that finished since the last frame
+  Service::PlayerSync::Tick();  // a pending online save whose back-off has run out goes again
   world_.Tick(dt_);
   if (!options_.headless) backend_.Present(options_.fps);
   if (RunIsOver()) return false;
@@ -73,6 +79,8 @@ bool GameLoop::RunIsOver() {
 
 int GameLoop::Finish(std::ostream& out) {
   if (autoplay_) out << autoplay_->Summary() << std::endl;
+  if (Service::PlayerSync::HasPending() && !Service::PlayerSync::Flush(kQuitSaveLimit))
+    engine::Log::Write("The last online save could not be sent; it is kept and sent at the next start");
   return std::max(status_, modes_.Finish(world_));
 }
 

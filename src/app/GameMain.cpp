@@ -18,6 +18,7 @@
 #include "game/GameTypes.h"
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
+#include "store/KeyValueStore.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ void registerTypes() {
 void applySettings(const app::GameOptions& o) {
   if (o.dataDir) engine::DataFolder::Set(*o.dataDir);
   Common::Variable::ConnectionType = o.connection;
+  // The canned debug record is saved to a store of its own, never over the player's profile.
+  if (o.connection == ConnectionType::Debug) engine::KeyValueStore::SetFileName("prefs-debug.db");
   if (o.server) Constants::Common::SetApiServiceAddress(*o.server);
   if (o.seed) {
     engine::Time::SetSimulatedTickStart(*o.seed);

@@ -98,4 +98,11 @@ int32_t Math::Distribute(int32_t value, int32_t minValue, int32_t maxValue,
   return minDistributionValue + static_cast<int32_t>(steps);  // truncates toward zero
 }
 
+
+
+int32_t Math::AddSaturated(int32_t value, int32_t amount) {
+  const int64_t sum = int64_t{value} + amount;
+  return static_cast<int32_t>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace Utils

@@ -27,6 +27,9 @@ class Math {
   // minValue..maxValue is cut into equal stretches; maxValue maps onto the last index. No clamping.
   static int32_t Distribute(int32_t value, int32_t minValue, int32_t maxValue,
                             int32_t minDistributionValue, int32_t maxDistributionValue);
+
+  // value + amount, held at the 32-bit limits instead of wrapping (gold and level never overflow).
+  static int32_t AddSaturated(int32_t value, int32_t amount);
 };
 
 }  // namespace Utils

@@ -2,13 +2,20 @@
 #include "data/GameLoader.h"
 
 #include "binding/NumberFormat.h"
-#include "common/Guid.h"
 #include "common/SettingsManager.h"
+#include "core/Log.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "data/ParameterService.h"
-#include "data/PlayerService.h"
+#include "data/PlayerLoader.h"
+#include "data/PlayerSync.h"
+#include "net/HttpClient.h"
 #include "store/KeyValueStore.h"
+
+namespace {
+// The boot's requests: a pending save and the profile one after the other, the parameters beside them.
+constexpr std::chrono::milliseconds kLongestWait = 2 * Service::PlayerSync::BootTimeout + std::chrono::seconds(1);
+}  // namespace
 
 void GameLoader::Start() {
   StartRoutine(Inialize());
@@ -16,31 +23,43 @@ void GameLoader::Start() {
 }
 
 engine::Routine GameLoader::Inialize() {
-  initializePlayer();
-  initializeParameters();
-  initializeSetting("MusicOn");
-  initializeSetting("SoundOn");
+  // Each step on its own: a failing one is logged and the others still prepare their data.
+  const auto step = [](auto&& prepare) {
+    try {
+      prepare();
+    } catch (const std::exception& e) {
+      engine::Log::Write(std::string("Boot: ") + e.what());
+    }
+  };
+  step([this] { initializePlayer(); });
+  step([this] { initializeParameters(); });
+  step([this] { initializeSetting("MusicOn"); });
+  step([this] { initializeSetting("SoundOn"); });
   co_await engine::EndOfFrame{};
 }
 
 engine::Routine GameLoader::Load() {
-  co_await engine::Until{[this] { return _initialized; }};
+  // Data still on the wire when the label has run out: that frame waits for it, bounded by the
+  // requests' own time-outs, so the menu opens on the same frame in every run. (Where a frame
+  // cannot wait, the web, the frames go on until the data is in.)
+  co_await engine::Until{[this] {
+    if (_initialized && !Prepared()) engine::HttpClient::Drain(kLongestWait);
+    return _initialized && Prepared();
+  }};
   GetWorld()->LoadScreen("Menu");
 }
 
-void GameLoader::initializePlayer() {
-  const std::string key = "DataContainer.Player.Guid";
-  if (!engine::KeyValueStore::HasKey(key)) return;  // no profile yet: the menu offers registration
-  Service::Player::Get(Guid::Parse(engine::KeyValueStore::GetString(key)));
-}
+bool GameLoader::Prepared() { return !Service::PlayerLoader::Busy() && !Service::Parameter::Fetching(); }
 
-void GameLoader::initializeParameters() { Service::Parameter::Get(); }
+void GameLoader::initializePlayer() { Service::PlayerLoader::Start(); }
+
+void GameLoader::initializeParameters() { Service::Parameter::Fetch(); }
 
 void GameLoader::initializeSetting(const std::string& key) {
   bool& flag = key == "MusicOn" ? SettingsManager::IsMusicOn : SettingsManager::IsSoundOn;
   if (engine::KeyValueStore::HasKey(key))
     flag = engine::KeyValueStore::GetInt(key) == 1;
-  else
+  else if (!engine::KeyValueStore::IsReadOnly())
     engine::KeyValueStore::SetInt(key, 1);
 }
 

@@ -1,7 +1,8 @@
 // The component of the boot screen. On its first frame it prepares the process-wide data (the
 // player profile when the store keeps one, the game parameters, the audio on/off flags); a
-// percentage label runs up on a fixed timer of about 2.2 s of frame time, which does not wait for
-// the data, and then the screen "Menu" is loaded.
+// percentage label runs up on a fixed timer of about 2.2 s of frame time, and the screen "Menu" is
+// loaded once the timer has run out and the data is in (online, the requests run while the label
+// counts, each with a bounded time-out).
 #pragma once
 #include <string>
 
@@ -23,14 +24,16 @@ class GameLoader : public engine::Component {
 
   float Time() const { return _time; }
   bool Initialized() const { return _initialized; }
+  // True once the profile load and the parameters have finished (at once offline).
+  static bool Prepared();
 
   static void Reflect(engine::TypeBuilder<GameLoader>& t) { t.Field("Percentage", &GameLoader::Percentage); }
 
  private:
-  // Prepares the data: profile, parameters, audio flags; ends after the end of the frame. An
-  // error ends it at the failing step (the engine logs it).
+  // Prepares the data: profile, parameters, audio flags; ends after the end of the frame. A
+  // step that fails is logged and the later steps still run.
   engine::Routine Inialize();
-  // Waits for the timer, then loads "Menu".
+  // Waits for the timer and the data, then loads "Menu".
   engine::Routine Load();
   void initializePlayer();
   void initializeParameters();

@@ -8,7 +8,10 @@
 #include "data/Json.h"
 #include "data/Parameters.h"
 #include "data/Variable.h"
+#include "core/Log.h"
+#include "core/ProcessState.h"
 #include "net/Http.h"
+#include "net/HttpClient.h"
 
 namespace Service {
 
@@ -19,17 +22,48 @@ std::vector<DataContainer::Parameter> Parameter::BuiltIn() {
   return table;
 }
 
-void Parameter::Get() {
-  auto& values = DataContainer::Parameters::Values;
-  if (Common::Variable::ConnectionType != ConnectionType::Online) {
-    for (auto& p : BuiltIn()) values.push_back(std::move(p));
-    return;
-  }
-  auto url = fmt::format("{0}/{1}", Constants::Common::ApiServiceAddress(), "parameter");
-  auto reply = engine::Http::Send({"GET", url, "", "application/json", std::nullopt});
-  auto items = Utils::Json::FromJson<DataContainer::Parameter>(
-      Utils::Json::ToUpperMemberNames<DataContainer::Parameter>(reply.Body));
-  for (auto& p : items) values.push_back(std::move(p));
+namespace {
+constexpr std::chrono::milliseconds kFetchTimeout{4000};
+
+bool& fetching() {
+  static bool f = false;
+  return f;
 }
+const bool registered = engine::ProcessState::Register([] { fetching() = false; });
+
+std::string url() { return fmt::format("{0}/{1}", Constants::Common::ApiServiceAddress(), "parameter"); }
+
+void append(std::vector<DataContainer::Parameter> items) {
+  for (auto& p : items) DataContainer::Parameters::Values.push_back(std::move(p));
+}
+
+std::vector<DataContainer::Parameter> fromReply(const std::string& body) {
+  return Utils::Json::FromJson<DataContainer::Parameter>(Utils::Json::ToUpperMemberNames<DataContainer::Parameter>(body));
+}
+}  // namespace
+
+void Parameter::Get() {
+  if (Common::Variable::ConnectionType != ConnectionType::Online) return append(BuiltIn());
+  append(fromReply(engine::Http::Send({"GET", url(), "", "application/json", std::nullopt}).Body));
+}
+
+void Parameter::Fetch() {
+  (void)registered;
+  if (Common::Variable::ConnectionType != ConnectionType::Online) return Get();
+  fetching() = true;
+  engine::HttpClient::Start({"GET", url(), "", "application/json", kFetchTimeout}, [](const engine::HttpOutcome& o) {
+    fetching() = false;
+    try {
+      if (o.Error) throw *o.Error;
+      return append(fromReply(o.Response.Body));
+    } catch (const std::exception& e) {
+      engine::Log::Write(std::string("The game parameters could not be loaded (") + e.what() +
+                         "); the built-in ones are used");
+    }
+    append(BuiltIn());
+  });
+}
+
+bool Parameter::Fetching() { return fetching(); }
 
 }  // namespace Service

@@ -4,12 +4,15 @@
 #include <fmt/format.h>
 
 #include "data/PlayerRecord.h"
+#include "data/PlayerStatus.h"
 #include "data/PlayerStore.h"
+#include "data/PlayerSync.h"
 #include "data/Variable.h"
 #include "common/Constants.h"
 #include "core/Log.h"
 #include "data/Player.h"
 #include "net/Http.h"
+#include "store/KeyValueStore.h"
 
 namespace Service {
 
@@ -26,8 +29,9 @@ const std::string_view Player::DebugRecord = R"({
 namespace {
 constexpr const char* kJson = "application/json";
 
-void send(const char* method, const std::string& url, const std::string& body) {
-  engine::Http::Send({method, url, body, kJson, std::nullopt});  // the reply is read and discarded
+// The store write, unless the store can only be read (the boot has said so once).
+void writeStore() {
+  if (!engine::KeyValueStore::IsReadOnly()) DataContainer::PlayerStore::Write();
 }
 }  // namespace
 
@@ -52,14 +56,13 @@ void Player::Get(const ::Guid& guid) {
 }
 
 void Player::Add() {
-  const std::string record = PlayerRecord::Compose();
   switch (Common::Variable::ConnectionType) {
     case ConnectionType::Online:
-      send("POST", fmt::format("{0}/{1}", Constants::Common::ApiServiceAddress(), "player"), record);
+      PlayerSync::Save(true);
       break;
     case ConnectionType::Offline:
     case ConnectionType::Debug:
-      DataContainer::PlayerStore::Write();
+      writeStore();
       break;
   }
 }
@@ -67,7 +70,9 @@ void Player::Add() {
 void Player::Update() {
   const std::string url = fmt::format("{0}/{1}/{2}", Constants::Common::ApiServiceAddress(), "player", "byguid");
   engine::Http::CheckUrl(url);
-  const std::string record = PlayerRecord::Compose();
+  // A profile that could not be loaded is not saved: it would replace the stored or the
+  // service's record with less.
+  if (!PlayerStatus::Loaded()) return;
   switch (Common::Variable::ConnectionType) {
     case ConnectionType::Online:
       // The service knows only registered players, and the menu saves before registration: an
@@ -76,11 +81,11 @@ void Player::Update() {
         engine::Log::Write("Player not registered yet: nothing to save on the service");
         break;
       }
-      send("PUT", url, record);
+      PlayerSync::Save(false);
       break;
     case ConnectionType::Offline:
     case ConnectionType::Debug:
-      DataContainer::PlayerStore::Write();
+      writeStore();
       break;
   }
 }

@@ -1,6 +1,7 @@
 // Loading, creating and saving the player profile wherever Common::Variable::ConnectionType points:
 // the remote service (Online), the key-value store (Offline), or a canned record loaded and the
-// store written (Debug). Every call is synchronous and passes every failure to the caller.
+// store written (Debug). Loads are synchronous and pass every failure to the caller; online saves
+// go through PlayerSync (kept here, sent without holding the frame, sent again until accepted).
 #pragma once
 #include <string_view>
 
@@ -14,11 +15,12 @@ class Player {
   // record (an empty reply changes nothing; a bad one fails and changes nothing). Offline: the
   // store read (guid unused). Debug: the canned record. Any other mode: nothing.
   static void Get(const ::Guid& guid);
-  // Records a newly registered player. Online: POST {address}/player with the record (the reply
-  // is discarded; the store is not written). Offline and Debug: the store write.
+  // Records a newly registered player. Online: POST {address}/player of the record through
+  // PlayerSync (the seven store keys are not written). Offline and Debug: the store write.
   static void Add();
   // Saves the profile. The URL {address}/player/byguid is composed and checked in every mode.
-  // Online: PUT of the record. Offline and Debug: the store write.
+  // Nothing is saved while PlayerStatus says the profile could not be loaded. Online: PUT of the
+  // record through PlayerSync. Offline and Debug: the store write. A read-only store is not written.
   static void Update();
 
   // The canned debug record.

@@ -1,12 +1,13 @@
 // The store write and the store read of the profile, and the copy kept of a record that cannot be read.
 #include "data/PlayerStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fmt/format.h>
+#include <limits>
 #include <memory>
-#include <stdexcept>
 
 #include "core/Log.h"
 #include "data/Date.h"
@@ -18,55 +19,93 @@
 namespace DataContainer {
 namespace {
 using engine::KeyValueStore;
+using Raw = KeyValueStore::Raw;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-const std::string* const kKeys[] = {&PlayerStore::NameKey,           &PlayerStore::GoldKey,
-                                    &PlayerStore::GuidKey,           &PlayerStore::LevelKey,
-                                    &PlayerStore::NextRewardTimeKey, &PlayerStore::SelectedWeaponKey,
-                                    &PlayerStore::OwnedWeaponsKey};
-
-// Runs one parsing step; its error names the key.
-template <class F>
-auto parseStored(const std::string& key, F&& parse) {
-  try {
-    return parse();
-  } catch (const std::invalid_argument& e) {
-    throw std::invalid_argument("stored \"" + key + "\": " + e.what());
-  }
+// What a stored value is, for the message of a value that cannot be read.
+std::string describe(const Raw& raw) {
+  if (auto i = std::get_if<int64_t>(&raw)) return "the number " + std::to_string(*i);
+  if (auto d = std::get_if<double>(&raw)) return fmt::format("the real number {}", *d);
+  if (auto s = std::get_if<std::string>(&raw)) return "the text \"" + s->substr(0, 40) + (s->size() > 40 ? "...\"" : "\"");
+  if (auto b = std::get_if<KeyValueStore::Blob>(&raw)) return fmt::format("a blob of {} bytes", b->bytes.size());
+  return "nothing";
 }
 
-void readSteps() {
-  Player::Name(KeyValueStore::GetString(PlayerStore::NameKey));
-  Player::Gold(KeyValueStore::GetInt(PlayerStore::GoldKey));
-  Player::Guid(parseStored(PlayerStore::GuidKey, [] { return Guid::Parse(KeyValueStore::GetString(PlayerStore::GuidKey)); }));
-  Player::Level(KeyValueStore::GetInt(PlayerStore::LevelKey));
-  Player::NextRewardTime(parseStored(PlayerStore::NextRewardTimeKey, [] {
-    return Utils::Date::FromString(KeyValueStore::GetString(PlayerStore::NextRewardTimeKey));
-  }));
-  Player::SelectedWeapon(KeyValueStore::GetString(PlayerStore::SelectedWeaponKey));
-  const std::string owned = KeyValueStore::GetString(PlayerStore::OwnedWeaponsKey);
+// The read of the seven values: each reader gives the value, or no value after noting the key
+// and why it cannot be read.
+class Reading {
+ public:
+  std::optional<std::string> Text(const std::string& key) {
+    const Raw raw = KeyValueStore::GetRaw(key);
+    if (std::holds_alternative<std::monostate>(raw)) return std::string();
+    if (auto s = std::get_if<std::string>(&raw)) return *s;
+    return unreadable(key, "holds " + describe(raw) + ", not a text");
+  }
+  std::optional<int32_t> Int(const std::string& key) {
+    const Raw raw = KeyValueStore::GetRaw(key);
+    if (std::holds_alternative<std::monostate>(raw)) return 0;
+    auto i = std::get_if<int64_t>(&raw);
+    if (i && *i >= std::numeric_limits<int32_t>::min() && *i <= std::numeric_limits<int32_t>::max())
+      return static_cast<int32_t>(*i);
+    return unreadable(key, "holds " + describe(raw) + ", not a 32-bit integer");
+  }
+  // A text parsed by parse, which fails with std::invalid_argument.
+  template <class F>
+  auto Parsed(const std::string& key, F&& parse) -> std::optional<decltype(parse(std::string()))> {
+    auto text = Text(key);
+    if (!text) return std::nullopt;
+    try {
+      return parse(*text);
+    } catch (const std::invalid_argument& e) {
+      return unreadable(key, e.what());
+    }
+  }
+  const std::vector<std::string>& Keys() const { return keys_; }
+  std::string Message() const { return "stored profile: " + fmt::format("{}", fmt::join(problems_, "; ")); }
+
+ private:
+  std::nullopt_t unreadable(const std::string& key, const std::string& why) {
+    keys_.push_back(key);
+    problems_.push_back("\"" + key + "\" " + why);
+    return std::nullopt;
+  }
+  std::vector<std::string> keys_, problems_;
+};
+
+std::vector<std::string> splitOwned(const std::string& owned) {
+  std::vector<std::string> codes;
   size_t start = 0;
   while (start <= owned.size()) {
     size_t end = owned.find(';', start);
     if (end == std::string::npos) end = owned.size();
-    if (end > start) Player::OwnedWeapons().push_back(owned.substr(start, end - start));
+    if (end > start) codes.push_back(owned.substr(start, end - start));
     start = end + 1;
   }
+  return codes;
+}
+
+Utils::JsonRecord::Json jsonOf(const Raw& raw) {
+  if (auto i = std::get_if<int64_t>(&raw)) return *i;
+  if (auto d = std::get_if<double>(&raw)) return *d;
+  if (auto s = std::get_if<std::string>(&raw)) return *s;
+  if (auto b = std::get_if<KeyValueStore::Blob>(&raw)) {
+    std::string hex;
+    for (unsigned char c : b->bytes) hex += fmt::format("{:02x}", c);
+    return {{"BlobHex", hex}};
+  }
+  return nullptr;
 }
 
 // Writes the seven stored values, exactly as stored, to a new file in the data folder and
 // returns its path. Never replaces an earlier copy.
-std::filesystem::path keepCopy(const std::string& error) {
+std::filesystem::path writeCopy(const std::string& error) {
   Utils::JsonRecord::Json values = Utils::JsonRecord::Json::object();
-  for (const std::string* key : kKeys) {
-    auto raw = KeyValueStore::GetRaw(*key);
-    auto& v = values[*key];
-    if (auto i = std::get_if<int64_t>(&raw)) v = *i;
-    else if (auto d = std::get_if<double>(&raw)) v = *d;
-    else if (auto s = std::get_if<std::string>(&raw)) v = *s;
+  for (const std::string& key : PlayerStore::Keys()) {
+    auto raw = KeyValueStore::GetRaw(key);
+    if (!std::holds_alternative<std::monostate>(raw)) values[key] = jsonOf(raw);
   }
   Utils::JsonRecord::Json copy = {{"Error", error}, {"Values", values}};
   const std::string text = Utils::JsonRecord::Dump(copy, 2) + "\n";
@@ -91,6 +130,16 @@ std::filesystem::path keepCopy(const std::string& error) {
 }
 }  // namespace
 
+bool UnreadableProfile::Holds(const std::string& key) const {
+  return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+}
+
+const std::vector<std::string>& PlayerStore::Keys() {
+  static const std::vector<std::string> keys = {NameKey, GoldKey, GuidKey, LevelKey,
+                                                NextRewardTimeKey, SelectedWeaponKey, OwnedWeaponsKey};
+  return keys;
+}
+
 void PlayerStore::Write() {
   std::string owned;
   for (const std::string& code : Player::OwnedWeapons()) owned += code + ";";
@@ -106,18 +155,43 @@ void PlayerStore::Write() {
 }
 
 void PlayerStore::Read() {
+  Reading r;
+  auto name = r.Text(NameKey);
+  auto gold = r.Int(GoldKey);
+  auto guid = r.Parsed(GuidKey, [](const std::string& t) { return Guid::Parse(t); });
+  auto level = r.Int(LevelKey);
+  auto next = r.Parsed(NextRewardTimeKey, [](const std::string& t) { return Utils::Date::FromString(t); });
+  auto selected = r.Text(SelectedWeaponKey);
+  auto owned = r.Text(OwnedWeaponsKey);
+  if (!r.Keys().empty()) KeepCopy(r.Message());  // before anything can save over the record
+
+  Player::Name(name.value_or(""));
+  Player::Gold(gold.value_or(0));
+  Player::Guid(guid.value_or(::Guid()));
+  Player::Level(level.value_or(0));
+  Player::NextRewardTime(next.value_or(DateTime()));
+  Player::SelectedWeapon(selected);
+  for (std::string& code : splitOwned(owned.value_or(""))) Player::OwnedWeapons().push_back(std::move(code));
+  if (!r.Keys().empty()) throw UnreadableProfile(r.Message(), r.Keys());
+}
+
+std::optional<::Guid> PlayerStore::StoredGuid() {
+  Reading r;
+  return r.Parsed(GuidKey, [](const std::string& t) { return t.empty() && !KeyValueStore::HasKey(GuidKey) ? ::Guid() : Guid::Parse(t); });
+}
+
+bool PlayerStore::HoldsAnyKey() {
+  return std::any_of(Keys().begin(), Keys().end(), [](const std::string& k) { return KeyValueStore::HasKey(k); });
+}
+
+void PlayerStore::KeepCopy(const std::string& reason) {
   try {
-    readSteps();
-  } catch (const std::exception& e) {
-    try {
-      auto copy = keepCopy(e.what());
-      engine::Log::Write("Stored profile could not be read (" + std::string(e.what()) +
-                         "); its stored values were copied to " + copy.string());
-    } catch (const std::exception& copyError) {
-      engine::Log::Write("Stored profile could not be read (" + std::string(e.what()) +
-                         "); copying its stored values failed: " + copyError.what());
-    }
-    throw;
+    auto copy = writeCopy(reason);
+    engine::Log::Write("Stored profile could not be read (" + reason + "); its stored values were copied to " +
+                       copy.string());
+  } catch (const std::exception& copyError) {
+    engine::Log::Write("Stored profile could not be read (" + reason + "); copying its stored values failed: " +
+                       copyError.what());
   }
 }
 

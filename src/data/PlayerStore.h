@@ -1,9 +1,27 @@
 // The profile's record in the device's key-value store: seven keys, written in one transaction
-// (the store write) and read back in a fixed order (the store read).
+// (the store write) and read back in a fixed order (the store read). A value that cannot be read
+// is never lost: the seven stored values are first copied to a file in the data folder.
 #pragma once
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
+
+#include "common/Guid.h"
 
 namespace DataContainer {
+
+// The store read's error: the keys whose stored values could not be read, and the copy kept.
+class UnreadableProfile : public std::invalid_argument {
+ public:
+  UnreadableProfile(const std::string& message, std::vector<std::string> keys)
+      : std::invalid_argument(message), keys_(std::move(keys)) {}
+  const std::vector<std::string>& Keys() const { return keys_; }
+  bool Holds(const std::string& key) const;
+
+ private:
+  std::vector<std::string> keys_;
+};
 
 class PlayerStore {
  public:
@@ -15,6 +33,8 @@ class PlayerStore {
   static inline const std::string NextRewardTimeKey = "DataContainer.Player.NextRewardTime";
   static inline const std::string SelectedWeaponKey = "DataContainer.Player.SelectedWeapon";
   static inline const std::string OwnedWeaponsKey = "DataContainer.Player.OwnedWeapons";
+  // The seven keys in the order of the store read.
+  static const std::vector<std::string>& Keys();
 
   // Writes the whole profile to the seven keys, all of them or none. Does not fail for any
   // profile content (only when the store itself fails).
@@ -22,11 +42,22 @@ class PlayerStore {
 
   // Fills the profile from the seven keys in the order Name, Gold, Guid, Level, NextRewardTime,
   // SelectedWeapon, OwnedWeapons (the codes are appended to the list already held). Missing keys
-  // read as 0 and the empty text. An identifier or a date text that cannot be parsed fails the
-  // read at that step with std::invalid_argument; the earlier steps stay applied. Before the
-  // error is passed on, the seven stored values are copied to a JSON file in the data folder,
-  // named in the log, so that a later save cannot lose them.
+  // read as 0 and the empty text. A value that cannot be read (an identifier or date text that
+  // does not parse, an integer key holding a text, a blob or a number outside 32 bits, a text
+  // key holding anything but a text) is copied first, with the six others, to a file in the data
+  // folder named in the log; then every readable value is set, each unreadable one is set to its
+  // initial value, and the read fails with UnreadableProfile naming the keys.
   static void Read();
+
+  // The stored identifier: the all-zero one when the key is missing, no value when it is
+  // stored but cannot be read.
+  static std::optional<::Guid> StoredGuid();
+  // True when any of the seven keys is stored.
+  static bool HoldsAnyKey();
+  // Copies the seven stored values, as stored, with the reason, to a new file
+  // profile-unreadable-<time>.json in the data folder, and names it in the log. A copy that
+  // cannot be made is logged too; nothing is thrown.
+  static void KeepCopy(const std::string& reason);
 };
 
 }  // namespace DataContainer

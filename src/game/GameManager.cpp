@@ -5,6 +5,7 @@
 
 #include "binding/DataBindContext.h"
 #include "common/Constants.h"
+#include "common/Math.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
 #include "core/World.h"
@@ -132,7 +133,8 @@ void GameManager::hitEnemy() {
 }
 
 void GameManager::checkWin() {
-  if (chapterManager().TotalLevel() != DataContainer::Player::Level()) return;
+  // A level at or above the last counts as the last, so a profile beyond it can still win.
+  if (DataContainer::Player::Level() < chapterManager().TotalLevel()) return;
   Instance->State(GameState::GameWon);
   if (PanelWin) PanelWin->SetActive(true);
 }
@@ -140,13 +142,13 @@ void GameManager::checkWin() {
 void GameManager::processLevel() {
   if (_state != GameState::EnemyDead) return;
   StartRoutine(OpenLevelUpPanel());
-  DataContainer::Player::Level(DataContainer::Player::Level() + 1);
+  DataContainer::Player::Level(Utils::Math::AddSaturated(DataContainer::Player::Level(), 1));
   saveProfile();
   StartRoutine(WaitForLevelContinue());
 }
 
 void GameManager::processGainGold() {
-  DataContainer::Player::Gold(DataContainer::Player::Gold() + 2);
+  DataContainer::Player::Gold(Utils::Math::AddSaturated(DataContainer::Player::Gold(), 2));
   saveProfile();
   setHeader("Coin", DataContainer::Player::Gold());
 }

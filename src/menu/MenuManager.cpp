@@ -2,8 +2,6 @@
 // The shop and the reward chest are in MenuManagerShop.cpp and MenuManagerReward.cpp.
 #include "menu/MenuManager.h"
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
 #include <string>
 
@@ -13,11 +11,14 @@
 #include "common/Guid.h"
 #include "common/SettingsManager.h"
 #include "common/GameUtils.h"
+#include "common/NameText.h"
+#include "core/Log.h"
 #include "core/ProcessState.h"
 #include "core/World.h"
 #include "data/Parameters.h"
 #include "data/Player.h"
 #include "data/PlayerService.h"
+#include "data/PlayerStatus.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/HealthBar.h"
@@ -43,10 +44,6 @@ int32_t parameterInt(const std::string& group, const std::string& code) {
     throw std::invalid_argument("the parameter \"" + group + "\" / \"" + code + "\" holds \"" + text +
                                 "\", not a decimal integer");
   return value;
-}
-
-bool isBlank(const std::string& s) {
-  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c) != 0; });
 }
 }  // namespace
 
@@ -92,7 +89,7 @@ void MenuManager::Start() {
   RefreshPlayerContext();
   refreshShopContext();
   refreshRewardContext();
-  openMenu(DataContainer::Player::Guid().IsEmpty() ? MenuType::Registration : MenuType::Info);
+  openMenu(Service::PlayerStatus::NeedsRegistration() ? MenuType::Registration : MenuType::Info);
   showBoss();
   StartRoutine(TickRewardTime());
   PlayMusic();
@@ -122,7 +119,7 @@ void MenuManager::openAllMenus() {
 }
 
 void MenuManager::openMenu(MenuType type) {
-  if (type != MenuType::Registration && DataContainer::Player::Guid().IsEmpty()) return;
+  if (type != MenuType::Registration && Service::PlayerStatus::NeedsRegistration()) return;
   if (!_isInStartMethod) Utils::Game::PlaySound(_click);
   auto show = [](const engine::Ref<engine::Object>& panel, bool active) {
     if (engine::Object* o = panel.Get()) o->SetActive(active);
@@ -150,15 +147,23 @@ MenuType MenuManager::OpenPanel() const {
 void MenuManager::RefreshPlayerContext() {
   DataBindContext* context = _context.Get();
   if (!context) throw std::logic_error("MenuManager.RefreshPlayerContext: there is no menu context");
-  context->Set("Name", DataContainer::Player::Name());
+  context->Set("Name", Utils::NameText::ForDisplay(DataContainer::Player::Name()));
   context->Set("Gold", DataContainer::Player::Gold());
   context->Set("Level", DataContainer::Player::Level());
   context->Set("Selected Weapon Name", Utils::Game::GetWeaponNameFromWeaponCode(DataContainer::Player::SelectedWeapon()));
-  Service::Player::Update();
+  // A save that fails (a store busy past its wait) leaves the stored record as it was and the
+  // menu working; the next refresh saves again.
+  try {
+    Service::Player::Update();
+  } catch (const std::exception& e) {
+    engine::Log::Write(std::string("Saving the profile failed: ") + e.what());
+  }
 }
 
 void MenuManager::OpenGame() {
-  if (!DataContainer::Player::Guid().IsEmpty()) GetWorld()->LoadScreen("Game");
+  // Play waits while the profile could not be loaded: a level played on the initial profile
+  // could not be saved.
+  if (!Service::PlayerStatus::NeedsRegistration() && Service::PlayerStatus::Loaded()) GetWorld()->LoadScreen("Game");
 }
 
 void MenuManager::PlayMusic() {
@@ -172,14 +177,16 @@ void MenuManager::PlayMusic() {
 void MenuManager::RegisterNewPlayer() {
   if (!_inputPlayerName) throw std::logic_error("MenuManager: no \"Input Player Name\" below the registration panel");
   const std::string typed = _inputPlayerName->text();
-  if (isBlank(typed)) return;
+  // Never a new identifier over a stored one: only a player without one registers.
+  if (Utils::NameText::IsBlank(typed) || !Service::PlayerStatus::NeedsRegistration()) return;
   DataContainer::Player::Guid(Guid::NewGuid());
   DataContainer::Player::Name(typed);
   DataContainer::Player::OwnedWeapons({Constants::Player::DefaultSelectedWeapon});
   DataContainer::Player::SelectedWeapon(Constants::Player::DefaultSelectedWeapon);
   DataContainer::Player::NextRewardTime(DateTime::Now().AddHours(_rewardFrequency));
   Service::Player::Add();
-  engine::KeyValueStore::SetString("DataContainer.Player.Guid", DataContainer::Player::Guid().ToString());
+  if (!engine::KeyValueStore::IsReadOnly())
+    engine::KeyValueStore::SetString("DataContainer.Player.Guid", DataContainer::Player::Guid().ToString());
   RefreshPlayerContext();
   CollectReward();
   openMenu(MenuType::Info);

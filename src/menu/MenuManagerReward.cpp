@@ -8,6 +8,7 @@
 #include "data/Player.h"
 #include "menu/MenuManager.h"
 #include "common/GameUtils.h"
+#include "common/Math.h"
 #include "services/Advertisements.h"
 
 namespace {
@@ -44,7 +45,7 @@ engine::Routine MenuManager::TickRewardTime() {
 
 void MenuManager::CollectReward() {
   Utils::Game::PlaySound(_reward);
-  DataContainer::Player::Gold(DataContainer::Player::Gold() + _rewardValue);
+  DataContainer::Player::Gold(Utils::Math::AddSaturated(DataContainer::Player::Gold(), _rewardValue));
   DataContainer::Player::NextRewardTime(DateTime::Now().AddHours(_rewardFrequency));
   RefreshPlayerContext();
   if (_imageOpenedChest) _imageOpenedChest->GetObject().SetActive(false);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/Constants.h"
+#include "common/Math.h"
 #include "core/Log.h"
 #include "data/Parameters.h"
 #include "data/Player.h"
@@ -59,7 +60,7 @@ void MenuManager::purchaseCompletedHandler(const engine::Product& product) {
   for (size_t i = 0; i < 4; ++i) {
     if (product.name != kPackages[i].product) continue;
     engine::Log::Write(kPackages[i].completed);
-    DataContainer::Player::Gold(DataContainer::Player::Gold() + amounts[i]);
+    DataContainer::Player::Gold(Utils::Math::AddSaturated(DataContainer::Player::Gold(), amounts[i]));
     RefreshPlayerContext();
     return;
   }

@@ -8,6 +8,7 @@
 #include "menu/MenuManager.h"
 #include "menu/PopupNotEnoughtGold.h"
 #include "menu/PopupUnlockWeapon.h"
+#include "menu/ProfileNoticeBar.h"
 #include "menu/Settings.h"
 #include "menu/ToggleButton.h"
 #include "menu/WeaponCard.h"
@@ -24,4 +25,5 @@ void RegisterMenuTypes() {
   engine::Types::RegisterComponent<Mapper>("Mapper");
   engine::Types::RegisterComponent<Map>("Map");
   engine::Types::RegisterComponent<MapItem>("MapItem");
+  engine::Types::RegisterComponent<ProfileNoticeBar>("ProfileNoticeBar");
 }

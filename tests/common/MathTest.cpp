@@ -188,3 +188,12 @@ TEST(Distribute, ValuesOutsideTheRangeAreNotClamped) {
 }
 
 }  // namespace
+
+TEST(AddSaturated, StopsAtThe32BitLimitsInsteadOfWrapping) {
+  struct Case {
+    int32_t value, amount, sum;
+  };
+  for (const Case& c : {Case{2147483000, 1001, 2147483647}, Case{2147483647, 2, 2147483647}, Case{2147483646, 1, 2147483647},
+                        Case{-2147483647, -5, -2147483647 - 1}, Case{-5, 3, -2}, Case{100, -300, -200}})
+    EXPECT_EQ(Utils::Math::AddSaturated(c.value, c.amount), c.sum) << c.value << " + " << c.amount;
+}

@@ -102,14 +102,15 @@ TEST_F(GameLoaderTest, AStoredProfileIsLoaded) {
   EXPECT_EQ(DataContainer::Player::Level(), 3);
 }
 
-TEST_F(GameLoaderTest, AFailingProfileLoadLeavesTheRestUnpreparedButTheMenuStillOpens) {
+// A profile that cannot be loaded is logged and leaves the other steps to prepare their data.
+TEST_F(GameLoaderTest, AFailingProfileLoadStillPreparesTheRestAndTheMenuOpens) {
   engine::KeyValueStore::SetString("DataContainer.Player.Guid", "not a guid");
   engine::KeyValueStore::SetInt("MusicOn", 0);
   Boot();
   world.Step();
-  EXPECT_TRUE(DataContainer::Parameters::Values.empty());
-  EXPECT_TRUE(SettingsManager::IsMusicOn);  // the stored 0 was never read
-  EXPECT_FALSE(engine::KeyValueStore::HasKey("SoundOn"));
+  EXPECT_EQ(DataContainer::Parameters::Get("Menu.Reward", "Frequency").Value, "4");
+  EXPECT_FALSE(SettingsManager::IsMusicOn);
+  EXPECT_EQ(engine::KeyValueStore::GetInt("SoundOn"), 1);
   bool logged = false;
   for (auto& line : engine::Log::Lines()) logged = logged || line.find("not a guid") != std::string::npos;
   EXPECT_TRUE(logged);

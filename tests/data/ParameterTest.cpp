@@ -6,6 +6,7 @@
 #include "DataTestFixture.h"
 #include "common/Constants.h"
 #include "data/Parameters.h"
+#include "net/HttpClient.h"
 #include "data/Variable.h"
 #include "net/Http.h"
 
@@ -109,6 +110,27 @@ TEST_F(OnlineParameterTest, FailuresGoToTheCallerAndAddNothing) {
   }
   Constants::Common::SetApiServiceAddress(testing_http::RefusedUrl() + "/api");
   EXPECT_THROW(Service::Parameter::Get(), engine::HttpError);
+}
+
+// The boot's fetch: the service's records when it gives them, else the built-in table (logged),
+// so that the menu always finds its six rows.
+TEST_F(OnlineParameterTest, TheBootsFetchFallsBackToTheBuiltInTable) {
+  server_.Reply(200, R"({"Items":[{"GroupCode":"Menu.Reward","Code":"Amount","Value":"75"}]})");
+  Service::Parameter::Fetch();
+  EXPECT_TRUE(Service::Parameter::Fetching());
+  EXPECT_TRUE(engine::HttpClient::Drain(std::chrono::seconds(5)));
+  EXPECT_FALSE(Service::Parameter::Fetching());
+  EXPECT_EQ(Parameters::Values, (std::vector<Parameter>{{"Menu.Reward", "Amount", "75"}}));
+
+  for (const char* reply : {"not json", ""}) {
+    SCOPED_TRACE(reply);
+    Parameters::Values.clear();
+    server_.Reply(503, reply);
+    Service::Parameter::Fetch();
+    EXPECT_TRUE(engine::HttpClient::Drain(std::chrono::seconds(5)));
+    EXPECT_EQ(Parameters::Values, Service::Parameter::BuiltIn());
+    EXPECT_NE(engine::Log::Lines().back().find("the built-in ones are used"), std::string::npos);
+  }
 }
 
 }  // namespace

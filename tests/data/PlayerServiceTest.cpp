@@ -11,7 +11,9 @@
 #include "data/Player.h"
 #include "data/PlayerStore.h"
 #include "data/Variable.h"
+#include "data/PlayerSync.h"
 #include "net/Http.h"
+#include "net/HttpClient.h"
 
 namespace {
 using DataContainer::Player;
@@ -115,12 +117,18 @@ class OnlinePlayerServiceTest : public PlayerServiceTest {
   testing_http::LoopbackServer server_;
 };
 
-TEST_F(OnlinePlayerServiceTest, SavesSendTheRecordAndLeaveTheStoreAlone) {
+// Saves go out without holding the caller, one after the other, and land in the store only as
+// the online mode's local copy: the seven offline keys are left alone.
+TEST_F(OnlinePlayerServiceTest, SavesSendTheRecordAndKeepOnlyTheLocalCopy) {
   registerPlayer();
   Player::SelectedWeapon(std::nullopt);
   server_.Reply(200, "whatever the service says, <not json>");
   Service::Player::Add();
-  Service::Player::Update();
+  Player::Level(13);
+  Service::Player::Update();  // sent once the add has been accepted
+  EXPECT_TRUE(Service::PlayerSync::HasPending());
+  ASSERT_TRUE(engine::HttpClient::Drain(5s));
+  EXPECT_FALSE(Service::PlayerSync::HasPending());
 
   auto requests = server_.Requests();
   ASSERT_EQ(requests.size(), 2u);
@@ -128,17 +136,22 @@ TEST_F(OnlinePlayerServiceTest, SavesSendTheRecordAndLeaveTheStoreAlone) {
   EXPECT_EQ(requests[0].Path, "/api/player");
   EXPECT_EQ(requests[1].Method, "PUT");
   EXPECT_EQ(requests[1].Path, "/api/player/byguid");
-  const nlohmann::json expected = {
+  const nlohmann::json added = {
       {"Gold", 345},           {"Guid", "0a1b2c3d-4e5f-4789-abcd-ef0123456789"},
       {"Level", 12},           {"Name", "Zoë"},
       {"NextRewardTime", "2024-03-05T14:07:45"}, {"OwnedWeapons", {"A001", "C003"}},
       {"SelectedWeapon", ""}};
+  nlohmann::json expected = added;
+  expected["Level"] = 13;
+  EXPECT_EQ(nlohmann::json::parse(requests[0].Body), added) << requests[0].Body;
   for (auto& r : requests) {
     EXPECT_EQ(r.ContentType, "application/json");
-    EXPECT_EQ(nlohmann::json::parse(r.Body), expected) << r.Body;
+    if (&r != &requests[0]) EXPECT_EQ(nlohmann::json::parse(r.Body), expected) << r.Body;
     EXPECT_NE(r.Body.find("\n  \"Gold\": 345,\n"), std::string::npos) << "one member per line: " << r.Body;
   }
   EXPECT_FALSE(storeHasAnyProfileKey());
+  EXPECT_EQ(nlohmann::json::parse(KeyValueStore::GetString(Service::PlayerSync::LocalCopyKey)), expected);
+  EXPECT_FALSE(KeyValueStore::HasKey(Service::PlayerSync::PendingKey));
 }
 
 TEST_F(OnlinePlayerServiceTest, UpdateOfAnUnregisteredProfileSendsNothingAndDoesNotFail) {
@@ -152,6 +165,7 @@ TEST_F(OnlinePlayerServiceTest, UpdateOfAnUnregisteredProfileSendsNothingAndDoes
 TEST_F(OnlinePlayerServiceTest, GetRequestsTheRecordByGuidAndReadsWhatSavesWrite) {
   registerPlayer();
   Service::Player::Update();
+  ASSERT_TRUE(engine::HttpClient::Drain(5s));
   const std::string record = server_.Requests().back().Body;
   const Profile saved = Profile::Now();
 
@@ -226,8 +240,8 @@ TEST_F(OnlinePlayerServiceTest, BadRecordFailsAndChangesNothing) {
   }
 }
 
-// A refused connection, a silent server and an error status each fail the call; the profile and
-// the store stay as they were.
+// A refused connection, a silent server and an error status each fail a load; a save stays
+// pending instead. The profile and the seven offline keys stay as they were.
 TEST_F(OnlinePlayerServiceTest, TransportFailuresLeaveProfileAndStoreUnchanged) {
   engine::Http::SetDefaultTimeout(300ms);
   testing_http::SilentListener silent;
@@ -246,12 +260,22 @@ TEST_F(OnlinePlayerServiceTest, TransportFailuresLeaveProfileAndStoreUnchanged) 
     for (auto [opName, op] : std::vector<std::pair<const char*, std::function<void()>>>{
              {"Get", [] { Service::Player::Get(kGuid); }}, {"Add", Service::Player::Add}, {"Update", Service::Player::Update}}) {
       SCOPED_TRACE(std::string(c.name) + " " + opName);
+      resetProcess();
+      mode(ConnectionType::Online);
+      Constants::Common::SetApiServiceAddress(c.address);
+      engine::Http::SetDefaultTimeout(300ms);
+      engine::Log::Clear();
       registerPlayer();
       const Profile before = Profile::Now();
       try {
         op();
-        ADD_FAILURE() << "no error";
+        EXPECT_NE(std::string(opName), "Get") << "no error";
+        EXPECT_TRUE(engine::HttpClient::Drain(5s));
+        EXPECT_TRUE(Service::PlayerSync::HasPending());
+        EXPECT_TRUE(KeyValueStore::HasKey(Service::PlayerSync::PendingKey));
+        EXPECT_TRUE(engine::Log::Lines().size() == 1 && engine::Log::Lines()[0].find("kept here") != std::string::npos);
       } catch (const HttpError& e) {
+        EXPECT_EQ(std::string(opName), "Get");
         EXPECT_EQ(e.Kind(), c.kind) << e.what();
       }
       EXPECT_EQ(Profile::Now(), before);

@@ -129,50 +129,68 @@ TEST_F(PlayerStoreTest, OwnedWeaponsAreSplitWithoutEmptyPiecesAndAppended) {
   EXPECT_EQ(Player::OwnedWeapons(), (std::vector<std::string>{"A001", "B002", "A001", "B002", "A001", "B002"}));
 }
 
-// A failing read leaves the steps before the failure applied and the later ones untouched, and
-// first keeps a copy of the seven stored values that a later save cannot destroy.
-TEST_F(PlayerStoreTest, FailingReadSetsEarlierStepsAndKeepsACopyOfTheStoredValues) {
+// A value that cannot be read is reported as the read's error, after a copy of the seven stored
+// values has been kept that a later save cannot destroy; every readable value is still read and
+// only the unreadable one falls back to its initial value.
+TEST_F(PlayerStoreTest, UnreadableValueIsCopiedAndTheReadableOnesAreRead) {
   struct Case {
     const char* name;
-    const char* key;
-    const char* value;
-    bool guidAndLevelSet;  // false: fails at the identifier, true: at the reward time
+    std::string key;
+    std::string sql;  // the stored value, as an SQL literal
   };
-  for (const Case& c : {Case{"date of 15 characters", "DataContainer.Player.NextRewardTime", "05.03.2024 14:0", true},
-                        Case{"letter in the hour", "DataContainer.Player.NextRewardTime", "05.03.2024 1x:07", true},
-                        Case{"empty date", "DataContainer.Player.NextRewardTime", "", true},
-                        Case{"identifier not a GUID", "DataContainer.Player.Guid", "not-a-guid", false},
-                        Case{"empty identifier", "DataContainer.Player.Guid", "", false}}) {
+  const std::vector<Case> cases = {
+      {"date of 15 characters", PlayerStore::NextRewardTimeKey, "'05.03.2024 14:0'"},
+      {"letter in the hour", PlayerStore::NextRewardTimeKey, "'05.03.2024 1x:07'"},
+      {"empty date", PlayerStore::NextRewardTimeKey, "''"},
+      {"identifier not a GUID", PlayerStore::GuidKey, "'not-a-guid'"},
+      {"empty identifier", PlayerStore::GuidKey, "''"},
+      {"level as text", PlayerStore::LevelKey, "'abc'"},
+      {"gold as text", PlayerStore::GoldKey, "'lots'"},
+      {"gold as a blob", PlayerStore::GoldKey, "x'0102'"},
+      {"gold beyond 32 bits", PlayerStore::GoldKey, "3000000000"},
+      {"level below 32 bits", PlayerStore::LevelKey, "-2147483649"},
+      {"gold as a real number", PlayerStore::GoldKey, "12.5"},
+      {"name as a number", PlayerStore::NameKey, "42"},
+      {"owned weapons as a blob", PlayerStore::OwnedWeaponsKey, "x'41303031'"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     resetProcess();
     engine::Log::Clear();
     std::filesystem::remove_all(folder_);
     registered();
+    Player::Name("Stored");
+    Player::Gold(1500);
+    Player::Level(7);
     PlayerStore::Write();
-    KeyValueStore::SetString(c.key, c.value);
-    KeyValueStore::SetString("DataContainer.Player.Name", "Stored");
-    KeyValueStore::SetInt("DataContainer.Player.Gold", 7);
-    KeyValueStore::SetInt("DataContainer.Player.Level", 8);
+    KeyValueStore::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((folder_ / "prefs.db").c_str(), &db), SQLITE_OK);
+    const std::string sql = "UPDATE prefs SET value = " + c.sql + " WHERE key = '" + c.key + "'";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
     const auto before = stored();
 
-    // What the profile holds before the read.
     resetProcess();
-    Player::Level(99);
-    Player::SelectedWeapon("Z999");
-    Player::NextRewardTime(DateTime(2030, 1, 1));
     try {
       PlayerStore::Read();
       ADD_FAILURE() << "the read did not fail";
-    } catch (const std::invalid_argument& e) {
+    } catch (const DataContainer::UnreadableProfile& e) {
       EXPECT_NE(std::string(e.what()).find(c.key), std::string::npos) << e.what();
+      EXPECT_EQ(e.Keys(), std::vector<std::string>{c.key});
     }
-    EXPECT_EQ(Player::Name(), "Stored");
-    EXPECT_EQ(Player::Gold(), 7);
-    EXPECT_EQ(Player::Guid(), c.guidAndLevelSet ? kGuid : Guid());
-    EXPECT_EQ(Player::Level(), c.guidAndLevelSet ? 8 : 99);
-    EXPECT_EQ(Player::NextRewardTime(), DateTime(2030, 1, 1));
-    EXPECT_EQ(Player::SelectedWeapon(), std::optional<std::string>("Z999"));
-    EXPECT_TRUE(Player::OwnedWeapons().empty());
+    auto expectValue = [&](const std::string& key, auto actual, auto read, auto initial) {
+      EXPECT_EQ(actual, key == c.key ? initial : read) << key;
+    };
+    expectValue(PlayerStore::NameKey, Player::Name(), std::string("Stored"), std::string());
+    expectValue(PlayerStore::GoldKey, Player::Gold(), 1500, 0);
+    expectValue(PlayerStore::GuidKey, Player::Guid(), kGuid, Guid());
+    expectValue(PlayerStore::LevelKey, Player::Level(), 7, 0);
+    expectValue(PlayerStore::NextRewardTimeKey, Player::NextRewardTime(), DateTime(2024, 3, 5, 14, 7, 0), DateTime());
+    expectValue(PlayerStore::SelectedWeaponKey, Player::SelectedWeapon(), std::optional<std::string>("B002"),
+                std::optional<std::string>());
+    expectValue(PlayerStore::OwnedWeaponsKey, Player::OwnedWeapons(), std::vector<std::string>{"A001", "B002"},
+                std::vector<std::string>{});
 
     // The copy: one new file, named in the log, holding the seven values as they were stored,
     // still intact after the profile has been saved over the record.
@@ -191,6 +209,8 @@ TEST_F(PlayerStoreTest, FailingReadSetsEarlierStepsAndKeepsACopyOfTheStoredValue
       SCOPED_TRACE(key);
       const auto& v = json["Values"][key];
       if (auto i = std::get_if<int64_t>(&raw)) EXPECT_EQ(v, *i);
+      else if (auto d = std::get_if<double>(&raw)) EXPECT_EQ(v, *d);
+      else if (auto b = std::get_if<KeyValueStore::Blob>(&raw)) EXPECT_EQ(v["BlobHex"].get<std::string>().size(), 2 * b->bytes.size());
       else EXPECT_EQ(v, std::get<std::string>(raw));
     }
   }

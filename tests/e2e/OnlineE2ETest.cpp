@@ -3,15 +3,13 @@
 // levels with the autoplay, and a third loads her profile from the service on the menu.
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "RunGapstrike.h"
 #include "core/ProcessState.h"
 #include "server/ApiServer.h"
 #include "server/SqliteStore.h"
@@ -38,20 +36,11 @@ class OnlineE2ETest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  struct Outcome {
-    int status = -1;
-    std::string out, err;
-  };
+  using Outcome = GapstrikeRun;
   Outcome Run(const std::string& args) {
-    const std::string out = (dir_ / "stdout.txt").string(), err = (dir_ / "stderr.txt").string();
-    const std::string cmd = GAPSTRIKE_BIN_DIR "/gapstrike --headless --seed 3 --connection online --server " +
-                            api_->BaseUrl() + " --data-dir " + (dir_ / "data").string() + " " + args + " >" + out +
-                            " 2>" + err;
-    const int rc = std::system(cmd.c_str());
-    std::stringstream o, e;
-    o << std::ifstream(out).rdbuf();
-    e << std::ifstream(err).rdbuf();
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, o.str(), e.str()};
+    return RunGapstrike("--headless --seed 3 --connection online --server " + api_->BaseUrl() + " --data-dir " +
+                            (dir_ / "data").string() + " " + args,
+                        dir_);
   }
   Outcome Script(const std::string& text) {
     const std::string file = (dir_ / "script.txt").string();

@@ -76,6 +76,16 @@ TEST_F(GameManagerTest, EachCoinIsTwoGoldSavedAndShown) {
   EXPECT_EQ(KeyValueStore::GetInt("DataContainer.Player.Gold"), 4);
 }
 
+TEST_F(GameManagerTest, CoinsStopAtTheLargestBalance) {
+  OpenGame();
+  DataContainer::Player::Gold(2147483646);
+  game().Process(ProcessType::CoinCollision);
+  EXPECT_EQ(DataContainer::Player::Gold(), 2147483647);
+  game().Process(ProcessType::CoinCollision);
+  EXPECT_EQ(DataContainer::Player::Gold(), 2147483647);
+  EXPECT_EQ(KeyValueStore::GetInt("DataContainer.Player.Gold"), 2147483647);
+}
+
 TEST_F(GameManagerTest, LethalHitLevelsUpAtOnceShowsThePanelLaterAndWaitsForContinue) {
   OpenGame(3);
   Listen();
@@ -114,15 +124,24 @@ TEST_F(GameManagerTest, ContinuingToABossLevelAnnouncesTheBoss) {
   EXPECT_FALSE(Shown(game().PanelBoss));  // the announcement closes itself
 }
 
-TEST_F(GameManagerTest, OnTheLastLevelTheFirstHitWinsWithoutLevellingUp) {
-  OpenGame(35);
-  Listen();
-  game().Process(ProcessType::EnemyCollision);
-  EXPECT_GT(enemy().Health, 0);
-  EXPECT_EQ(heard, (std::vector<GameState>{GameState::GameWon}));
-  EXPECT_TRUE(Shown(game().PanelWin));
-  EXPECT_EQ(DataContainer::Player::Level(), 35);
-  EXPECT_FALSE(KeyValueStore::HasKey("DataContainer.Player.Level"));
+// The last level, and any level above it (the canned debug record's 45), can be won.
+TEST_F(GameManagerTest, OnTheLastLevelOrAboveTheFirstHitWinsWithoutLevellingUp) {
+  for (int32_t level : {35, 36, 45}) {
+    SCOPED_TRACE(level);
+    if (level != 35) {  // a fresh game process for each level
+      TearDown();
+      SetUp();
+      heard.clear();
+    }
+    OpenGame(level);
+    Listen();
+    game().Process(ProcessType::EnemyCollision);
+    EXPECT_GT(enemy().Health, 0);
+    EXPECT_EQ(heard, (std::vector<GameState>{GameState::GameWon}));
+    EXPECT_TRUE(Shown(game().PanelWin));
+    EXPECT_EQ(DataContainer::Player::Level(), level);
+    EXPECT_FALSE(KeyValueStore::HasKey("DataContainer.Player.Level"));
+  }
 }
 
 TEST_F(GameManagerTest, ALethalHitOnTheLastLevelIsEnemyDeadThenGameWon) {

@@ -54,6 +54,13 @@ TEST_F(GoldShopTest, ACompletedPurchaseAddsTheAmountShowsItAndSaves) {
   EXPECT_EQ(engine::KeyValueStore::GetInt("DataContainer.Player.Gold"), 261);
 }
 
+TEST_F(GoldShopTest, APurchaseStopsAtTheLargestBalance) {
+  DataContainer::Player::Gold(2147483000);
+  Buy("Buy XLarge", engine::PurchaseOutcome::Completed);
+  EXPECT_EQ(DataContainer::Player::Gold(), 2147483647);
+  EXPECT_EQ(engine::KeyValueStore::GetInt("DataContainer.Player.Gold"), 2147483647);
+}
+
 TEST_F(GoldShopTest, EachPackageLogsItsOwnLinesAndTwoPurchasesAddTwice) {
   struct Case {
     const char* button;

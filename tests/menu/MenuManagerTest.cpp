@@ -47,6 +47,36 @@ TEST_F(MenuManagerTest, ABlankNameIsRefusedAndAPaddedOneKeptAsTyped) {
   EXPECT_EQ(engine::KeyValueStore::GetString("DataContainer.Player.Name"), " Alice ");
 }
 
+TEST_F(MenuManagerTest, ANameOfUnicodeBlanksIsRefused) {
+  OpenMenu();
+  auto* input = ObjectTreeExtensions::FindNamedComponentInChildren<engine::InputField>(*world->Find("Panel Registration"),
+                                                                                       "Input Player Name");
+  input->text("\xC2\xA0\xE3\x80\x80 ");  // no-break space, ideographic space, space
+  manager->RegisterNewPlayer();
+  EXPECT_TRUE(DataContainer::Player::Guid().IsEmpty());
+  EXPECT_EQ(ShownPanels(), (std::vector<std::string>{"Panel Registration"}));
+}
+
+// A name is data: markup in it is drawn as the characters typed, and a very long one is cut.
+TEST_F(MenuManagerTest, TheNameIsPlainTextCutForDisplay) {
+  GivePlayer("<size=300>A</size>");
+  OpenMenu();
+  const auto* label = world->FindComponent<engine::Label>("Player Name");
+  ASSERT_NE(label, nullptr);
+  std::string drawn;
+  for (const engine::TextRun& run : label->Runs()) {
+    drawn += run.text;
+    EXPECT_EQ(run.fontSize, label->fontSize);
+  }
+  EXPECT_EQ(drawn, "<size=300>A</size>");
+
+  GivePlayer(std::string(60 * 1024, 'x'));
+  manager->OpenShop();
+  world->Step();
+  EXPECT_EQ(Label("Player Name"), std::string(32, 'x'));
+  EXPECT_EQ(DataContainer::Player::Name().size(), 60u * 1024);  // the name itself is kept whole
+}
+
 TEST_F(MenuManagerTest, RegistrationGivesTheDefaultWeaponTheFirstRewardAndTheInformationPanel) {
   DataContainer::Player::Gold(7);  // gold and level are not reset by registration
   DataContainer::Player::Level(3);

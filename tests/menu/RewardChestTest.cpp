@@ -62,6 +62,13 @@ TEST_F(RewardChestTest, CollectingPaysTheRewardAndStartsTheNextCountdown) {
   EXPECT_EQ(Time(), "03:59:59");
 }
 
+TEST_F(RewardChestTest, TheRewardStopsAtTheLargestBalance) {
+  OpenWithRewardIn(-TimeSpan::FromMinutes(1));
+  DataContainer::Player::Gold(2147483640);
+  engine::ui::PressButton(world->world(), "Button Collect");
+  EXPECT_EQ(DataContainer::Player::Gold(), 2147483647);
+}
+
 TEST_F(RewardChestTest, TheButtonWaitsForTheLastFractionOfASecond) {
   OpenWithRewardIn(TimeSpan::FromSeconds(0.4));
   EXPECT_EQ(Time(), "00:00:00");

@@ -67,6 +67,8 @@ std::deque<Finished> takeFinished(Queue& q, uint64_t& generation) {
 
 void HttpClient::Start(HttpRequest request, HttpCompletion done) {
   (void)registered;
+  // The default time-out is read here, on the caller's thread, where it is set.
+  if (!request.Timeout) request.Timeout = Http::DefaultTimeout();
   std::shared_ptr<Queue> q = queue();
   uint64_t generation;
   {

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <stdexcept>
 
@@ -20,6 +22,7 @@ struct Connection {
   std::filesystem::path file;
   std::map<std::string, sqlite3_stmt*> statements;
   int depth = 0;  // nesting of Transaction calls
+  bool readOnly = false;
 };
 
 Connection& conn() {
@@ -35,9 +38,18 @@ void closeConnection() {
   c.db = nullptr;
   c.file.clear();
   c.depth = 0;
+  c.readOnly = false;
 }
 
-const bool registered = ProcessState::Register(closeConnection);
+std::string& fileName() {
+  static std::string name;
+  return name;
+}
+
+const bool registered = ProcessState::Register([] {
+  closeConnection();
+  fileName().clear();
+});
 
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& what, sqlite3* db) {
   std::string msg = "key-value store " + file.string() + ": " + what;
@@ -50,6 +62,39 @@ void exec(const char* sql, const char* what) {
   if (sqlite3_exec(c.db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(c.file, what, c.db);
 }
 
+// Opens file read-write, creating it when missing; true on success. On failure db is closed.
+bool openReadWrite(const std::filesystem::path& file, sqlite3*& db, std::string& error) {
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 2000);
+    // Reading the journal mode is the first touch of the file: a file that is not a database
+    // fails here, before anything is written to it.
+    const char* setup =
+        "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+        "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value);";
+    rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr);
+  }
+  if (rc == SQLITE_OK) return true;
+  error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  if (db) sqlite3_close_v2(db);
+  db = nullptr;
+  return false;
+}
+
+// Opens an existing file for reading only, as it stands: a read-only folder cannot hold the
+// journal files WAL mode needs, so the file is read as immutable (nothing else writes it there).
+bool openReadOnly(const std::filesystem::path& file, sqlite3*& db) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return false;
+  const std::string uri = "file:" + file.string() + "?immutable=1";
+  int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  if (db) sqlite3_close_v2(db);
+  db = nullptr;
+  return false;
+}
+
 // The open connection for the current data folder, opened (and the folder created) on demand.
 Connection& open() {
   (void)registered;
@@ -57,28 +102,22 @@ Connection& open() {
   auto file = KeyValueStore::FilePath();
   if (c.db && (c.file == file || c.depth > 0)) return c;
   closeConnection();
-  DataFolder::Create();
+  std::string error;
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  bool readOnly = false;
+  try {
+    DataFolder::Create();
+  } catch (const std::runtime_error& e) {
+    error = e.what();
+  }
+  if (!error.empty() || !openReadWrite(file, db, error)) {
+    // A store that cannot be written (a read-only folder or file) is still read when it can be.
+    readOnly = (access(file.c_str(), W_OK) != 0 || access(file.parent_path().c_str(), W_OK) != 0) && openReadOnly(file, db);
+    if (!readOnly) throw std::runtime_error("key-value store " + file.string() + " cannot be opened: " + error);
+  }
   c.db = db;
   c.file = file;
-  if (rc != SQLITE_OK) {
-    std::string msg = "key-value store " + file.string() + " cannot be opened: " +
-                      (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-    closeConnection();
-    throw std::runtime_error(msg);
-  }
-  sqlite3_busy_timeout(db, 2000);
-  // Reading the journal mode is the first touch of the file: a file that is not a database fails
-  // here, before anything is written to it.
-  const char* setup =
-      "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, value);";
-  if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    std::string msg = "key-value store " + file.string() + " cannot be read: " + sqlite3_errmsg(db);
-    closeConnection();
-    throw std::runtime_error(msg);
-  }
+  c.readOnly = readOnly;
   return c;
 }
 
@@ -118,7 +157,13 @@ constexpr const char* kUpsert =
 
 }  // namespace
 
-std::filesystem::path KeyValueStore::FilePath() { return DataFolder::Path() / "prefs.db"; }
+std::filesystem::path KeyValueStore::FilePath() {
+  return DataFolder::Path() / (fileName().empty() ? "prefs.db" : fileName());
+}
+
+void KeyValueStore::SetFileName(const std::string& name) { fileName() = name; }
+
+bool KeyValueStore::IsReadOnly() { return open().readOnly; }
 
 bool KeyValueStore::HasKey(const std::string& key) {
   auto s = statement(kSelect);
@@ -153,6 +198,11 @@ KeyValueStore::Raw KeyValueStore::GetRaw(const std::string& key) {
       case SQLITE_INTEGER: v = static_cast<int64_t>(sqlite3_column_int64(s, 0)); break;
       case SQLITE_FLOAT: v = sqlite3_column_double(s, 0); break;
       case SQLITE_NULL: break;
+      case SQLITE_BLOB: {
+        auto bytes = static_cast<const char*>(sqlite3_column_blob(s, 0));
+        v = Blob{std::string(bytes ? bytes : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)))};
+        break;
+      }
       default: {
         auto text = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         v = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(s, 0)));

@@ -13,8 +13,13 @@ namespace engine {
 
 class KeyValueStore {
  public:
-  // A value as stored: missing (or SQL NULL), an integer, a real number or a text.
-  using Raw = std::variant<std::monostate, int64_t, double, std::string>;
+  // Bytes stored as a blob (SQLite's BLOB type), kept apart from texts.
+  struct Blob {
+    std::string bytes;
+    friend bool operator==(const Blob&, const Blob&) = default;
+  };
+  // A value as stored: missing (or SQL NULL), an integer, a real number, a text or a blob.
+  using Raw = std::variant<std::monostate, int64_t, double, std::string, Blob>;
 
   static bool HasKey(const std::string& key);
   // The integer under key; 0 when the key is missing.
@@ -31,8 +36,14 @@ class KeyValueStore {
   // from writes rolls back and is passed on). Nested calls join the outer transaction.
   static void Transaction(const std::function<void()>& writes);
 
-  // The file the store uses: prefs.db in the data folder.
+  // The file the store uses: prefs.db in the data folder, unless another name is set.
   static std::filesystem::path FilePath();
+  // Names the store's file inside the data folder (a debug run keeps a store of its own); empty:
+  // back to prefs.db. Takes effect at the next use.
+  static void SetFileName(const std::string& name);
+  // True when the store could be opened for reading only (a read-only data folder or file):
+  // reads work, every write fails. Opens the store when it is not open yet.
+  static bool IsReadOnly();
   // Closes the file; the next use opens it again.
   static void Close();
 };

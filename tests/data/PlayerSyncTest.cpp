@@ -1,0 +1,130 @@
+// The online mode's saves against a real server on loopback: a failing save stays pending and is
+// sent again with back-off, the latest profile wins, a pending save goes before the next start's
+// load, a refused add becomes an update, and the quit's last try is bounded.
+#include "data/PlayerSync.h"
+
+#include <nlohmann/json.hpp>
+
+#include <thread>
+
+#include "../platform/net/LoopbackServer.h"
+#include "DataTestFixture.h"
+#include "common/Constants.h"
+#include "data/Player.h"
+#include "data/PlayerService.h"
+#include "data/Variable.h"
+#include "net/HttpClient.h"
+
+namespace {
+using DataContainer::Player;
+using Service::PlayerSync;
+using namespace std::chrono_literals;
+
+const Guid kGuid = Guid::Parse("0a1b2c3d-4e5f-4789-abcd-ef0123456789");
+
+class PlayerSyncTest : public DataTest {
+ protected:
+  void SetUp() override {
+    DataTest::SetUp();
+    engine::Log::SetEcho(false);
+    online();
+  }
+  // A new run of the game: fresh process state, the same store and service.
+  void online() {
+    engine::ProcessState::ResetAll();
+    engine::DataFolder::Set(folder_);
+    Common::Variable::ConnectionType = ConnectionType::Online;
+    Constants::Common::SetApiServiceAddress(server_.Url() + "/api");
+    Player::Guid(kGuid);
+    Player::Name("Zoë");
+  }
+  void save(int32_t level) {
+    Player::Level(level);
+    Service::Player::Update();
+  }
+  // The levels of the saves the service received, in order.
+  std::vector<int> savedLevels() {
+    std::vector<int> levels;
+    for (const auto& r : server_.Requests())
+      if (r.Method != "GET") levels.push_back(nlohmann::json::parse(r.Body)["Level"].get<int>());
+    return levels;
+  }
+  // Waits until the back-off has run out and ticks, as the frames would.
+  static void tickUntilSent() {
+    for (int i = 0; i < 400 && PlayerSync::HasPending(); ++i) {
+      std::this_thread::sleep_for(10ms);
+      PlayerSync::Tick();
+      engine::HttpClient::Poll();
+    }
+  }
+  testing_http::LoopbackServer server_;
+};
+
+TEST_F(PlayerSyncTest, AFailedSaveStaysPendingAndTheLatestIsSentOnceTheServiceIsBack) {
+  server_.Reply(503, "down");
+  save(5);
+  ASSERT_TRUE(engine::HttpClient::Drain(5s));
+  EXPECT_TRUE(PlayerSync::HasPending());
+  save(6);  // during the back-off: replaces the pending save, nothing is sent yet
+  save(7);
+  EXPECT_EQ(savedLevels(), std::vector<int>{5});
+  EXPECT_EQ(nlohmann::json::parse(engine::KeyValueStore::GetString(PlayerSync::LocalCopyKey))["Level"], 7);
+
+  server_.Reply(200, "");
+  tickUntilSent();
+  EXPECT_FALSE(PlayerSync::HasPending());
+  EXPECT_EQ(savedLevels(), (std::vector<int>{5, 7}));
+  EXPECT_FALSE(engine::KeyValueStore::HasKey(PlayerSync::PendingKey));
+  EXPECT_EQ(engine::Log::Lines(), (std::vector<std::string>{
+      engine::Log::Lines().front(), "The profile is saved on the service again"}));
+}
+
+// A save still pending when the game quits is sent at the next start, before the profile is
+// loaded, so the load gives back what was saved last.
+TEST_F(PlayerSyncTest, APendingSaveGoesBeforeTheNextStartsLoad) {
+  server_.Reply(503, "down");
+  save(25);
+  EXPECT_FALSE(PlayerSync::Flush(2s));  // the quit's last try fails too: it stays pending
+
+  online();
+  Player::Level(0);
+  server_.Reply(200, "");
+  std::optional<PlayerSync::LoadResult> result;
+  PlayerSync::Load(kGuid, [&](PlayerSync::LoadResult r) { result = r; });
+  ASSERT_TRUE(engine::HttpClient::Drain(10s));
+  auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 3u);  // the save that failed, then at the next start: the save, the load
+  EXPECT_EQ(requests[1].Method, "PUT");
+  EXPECT_EQ(requests[2].Method, "GET");
+  EXPECT_EQ(savedLevels(), (std::vector<int>{25, 25}));
+  EXPECT_EQ(result, PlayerSync::LoadResult::FromLocalCopy);  // the reply "" is no record: the copy is played
+  EXPECT_EQ(Player::Level(), 25);
+  EXPECT_FALSE(PlayerSync::HasPending());
+}
+
+TEST_F(PlayerSyncTest, ARefusedAddOfAKnownPlayerBecomesAnUpdate) {
+  testing_http::LoopbackServer known;
+  Constants::Common::SetApiServiceAddress(known.Url() + "/api");
+  known.Reply(409, "a player with this GUID already exists");
+  Service::Player::Add();
+  for (int i = 0; i < 200 && known.Requests().size() < 2; ++i) {
+    std::this_thread::sleep_for(5ms);
+    engine::HttpClient::Poll();
+  }
+  auto requests = known.Requests();
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[0].Method, "POST");
+  EXPECT_EQ(requests[1].Method, "PUT");
+}
+
+// The quit's last try waits no longer than its limit for a silent service, and the save stays
+// pending in the store for the next start.
+TEST_F(PlayerSyncTest, TheLastTryAtQuitIsBounded) {
+  testing_http::SilentListener silent;
+  Constants::Common::SetApiServiceAddress(silent.Url() + "/api");
+  save(9);
+  EXPECT_FALSE(PlayerSync::Flush(200ms));
+  EXPECT_TRUE(engine::KeyValueStore::HasKey(PlayerSync::PendingKey));
+}
+
+}  // namespace
