@@ -18,9 +18,6 @@
 namespace engine {
 namespace {
 
-// Replies larger than this fail instead of being kept (as on the desktop).
-constexpr uint64_t kMaxReplyBytes = 1 << 20;
-
 struct Request {
   uint64_t generation;
   HttpRequest request;
@@ -59,9 +56,9 @@ void finish(std::unique_ptr<Request> r, HttpOutcome outcome) {
 HttpOutcome outcomeOf(const Request& r, const emscripten_fetch_t& f, bool succeeded) {
   HttpOutcome outcome;
   const std::string what = describe(r);
-  if (f.numBytes > kMaxReplyBytes) {
+  if (f.numBytes > Http::kMaxReplyBytes) {
     outcome.Error = HttpError(HttpErrorKind::Network,
-                              what + ": reply refused: larger than " + std::to_string(kMaxReplyBytes) + " bytes");
+                              what + ": reply refused: larger than " + std::to_string(Http::kMaxReplyBytes) + " bytes");
   } else if (succeeded) {
     outcome.Response.Status = f.status;
     outcome.Response.Body.assign(f.data ? f.data : "", static_cast<std::size_t>(f.numBytes));
