@@ -64,10 +64,11 @@ async function openGame(owner, url, viewport = { width: 390, height: 844, device
   const page = await owner.newPage();
   await page.setViewport({ isMobile: true, hasTouch: true, ...viewport });
   const game = { page, log: [], errors: [], requests: [] };
-  // The game's own log goes to the console too: its errors are the exceptions it reports.
+  // The game's own log goes to the console too: its errors are the exceptions it reports, and
+  // OpenGL's are the drawing calls WebGL refused.
   page.on("console", (message) => {
     game.log.push(message.text());
-    if (/^Exception in |^gapstrike: (?!the run ended)/.test(message.text())) game.errors.push(message.text());
+    if (/^Exception in |^gapstrike: (?!the run ended)|GL_INVALID/.test(message.text())) game.errors.push(message.text());
   });
   page.on("pageerror", (error) => game.errors.push(String(error)));
   page.on("request", (request) => game.requests.push(request.method() + " " + request.url()));
