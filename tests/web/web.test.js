@@ -36,6 +36,17 @@ cases.PageLoads = async ({ browser, origin }) => {
   await sleep(500);
   const seen = new Set((await shownPixels(game.page, 30, 30)).map(([r, g, b]) => (r >> 4) * 256 + (g >> 4) * 16 + (b >> 4)));
   assert.ok(seen.size > 20, `the page shows ${seen.size} colours: blank or nearly`);
+  // The manifest that lets a player add the game to the home screen, with its icons at their sizes.
+  const icons = await game.page.evaluate(async () => {
+    const manifest = await (await fetch(document.querySelector("link[rel=manifest]").href)).json();
+    return Promise.all(manifest.icons.map(async (icon) => {
+      const image = new Image();
+      image.src = icon.src;
+      await image.decode();
+      return [icon.sizes, `${image.naturalWidth}x${image.naturalHeight}`, manifest.display, manifest.orientation];
+    }));
+  });
+  assert.deepEqual(icons, [["192x192", "192x192", "fullscreen", "portrait"], ["512x512", "512x512", "fullscreen", "portrait"]]);
   assert.deepEqual(game.errors, []);
   await game.page.close();
 };
