@@ -39,16 +39,14 @@
     if (Module.textWanted && document.activeElement !== textEntry) textEntry.focus({ preventScroll: true });
   }
   textEntry.addEventListener("input", (event) => {
-    if (event.inputType === "deleteContentBackward") Module._gapstrike_type_backspace();
+    if (event.inputType === "deleteContentBackward") Module._gapstrike_type_key(0);
     else if (textEntry.value) Module.ccall("gapstrike_type_text", null, ["string"], [textEntry.value]);
     textEntry.value = "";
   });
   textEntry.addEventListener("keydown", (event) => {
-    if (event.key === "Backspace") {
-      Module._gapstrike_type_backspace();
+    if (event.key === "Backspace" || event.key === "Enter") {
+      Module._gapstrike_type_key(event.key === "Enter" ? 1 : 0);
       event.preventDefault();
-    } else if (event.key === "Enter") {
-      textEntry.blur();
     }
   });
   // Browsers let a page's sound start only from a gesture (some only from a touch's end).

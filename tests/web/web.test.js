@@ -71,7 +71,8 @@ cases.PhoneViewportIsLetterboxed = async ({ browser, origin }) => {
 };
 
 // A tap on the name field focuses the page's hidden input (what opens a phone's keyboard); typing
-// there registers "Alice"; Play; a throw by touch; a reload finds Alice in IndexedDB.
+// there (a slip mended with backspace) registers "Alice"; Play; a throw by touch; a reload finds
+// Alice in IndexedDB.
 cases.RegistersByTouchAndKeepsTheProfileAcrossAReload = async ({ browser, origin }) => {
   const context = await browser.createBrowserContext();
   const game = await openGame(context, origin + "/?seed=1");
@@ -79,7 +80,9 @@ cases.RegistersByTouchAndKeepsTheProfileAcrossAReload = async ({ browser, origin
   await tap(game.page, 0.5, 0.536);  // the name field
   await game.page.waitForFunction(() => document.activeElement && document.activeElement.id === "text-entry",
                                   { timeout: 5000 });
-  await game.page.keyboard.type("Alice");
+  await game.page.keyboard.type("Alicw");
+  await game.page.keyboard.press("Backspace");
+  await game.page.keyboard.type("e");
   await sleep(300);
   await tap(game.page, 0.5, 0.6375);  // Start
   await waitFrames(game, BOOT_FRAMES + 60);

@@ -43,12 +43,13 @@ EMSCRIPTEN_KEEPALIVE void gapstrike_type_text(const char* utf8) {
   if (utf8) engine::pushText(utf8);
 }
 
-EMSCRIPTEN_KEEPALIVE void gapstrike_type_backspace() {
+// Backspace and Enter typed into the hidden input, as the keys the game reads.
+EMSCRIPTEN_KEEPALIVE void gapstrike_type_key(int enter) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.state = SDL_PRESSED;
-  e.key.keysym.sym = SDLK_BACKSPACE;
-  e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+  e.key.keysym.sym = enter ? SDLK_RETURN : SDLK_BACKSPACE;
+  e.key.keysym.scancode = enter ? SDL_SCANCODE_RETURN : SDL_SCANCODE_BACKSPACE;
   SDL_PushEvent(&e);
 }
 
