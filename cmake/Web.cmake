@@ -46,6 +46,8 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 
 # Exceptions are part of the game's error handling: on in every object and in the link.
 add_compile_options(-fexceptions)
+# core/Coroutine.h brings libc++ 13's experimental coroutines under std, knowingly.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # The page's files (the shell page, its script, the manifest, the service worker) next to the

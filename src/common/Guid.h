@@ -23,7 +23,7 @@ class Guid {
   std::string ToString() const;
   const std::array<uint8_t, 16>& Bytes() const { return bytes_; }
 
-  constexpr auto operator<=>(const Guid&) const = default;
+  constexpr bool operator==(const Guid&) const = default;
 
  private:
   std::array<uint8_t, 16> bytes_{};

@@ -19,7 +19,7 @@
 
 namespace engine {
 namespace {
-bool EnvSet(const char* name) {
+[[maybe_unused]] bool EnvSet(const char* name) {  // (no use where every platform has a display)
   const char* v = std::getenv(name);
   return v && *v;
 }

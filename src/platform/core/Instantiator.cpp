@@ -30,9 +30,10 @@ std::unique_ptr<Object> Instantiator::Clone(const Object& src, RemapTable& map, 
   if (src.rect_) copy->rect_ = std::make_unique<RectTransform>(*src.rect_);
   map.objects[&src] = copy.get();
   for (auto& c : src.components_) {
-    const TypeInfo* info = Types::Of(*c);
+    const Component& component = *c;
+    const TypeInfo* info = Types::Of(component);
     if (!info || !info->clone)
-      throw LoadError("cannot copy '" + src.Path() + "': its component " + (info ? info->name : std::string(typeid(*c).name())) +
+      throw LoadError("cannot copy '" + src.Path() + "': its component " + (info ? info->name : std::string(typeid(component).name())) +
                       " has no registered copy");
     std::unique_ptr<Component> cc = info->clone(*c);
     cc->object_ = copy.get();
