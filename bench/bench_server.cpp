@@ -1,26 +1,38 @@
-// Load on the player service from a second process: the server runs here on a SQLite file in a
-// temp folder, wrk hammers it over loopback for a few seconds per route, and the figures come back
-// as counters: requests per second, replies with an error status, and failed requests (connect,
-// read, write errors and time-outs).
+// Load on the player service from a second process: wrk drives a server running here over
+// loopback for a few seconds per case, at 8, 64, 200 and 1,000 keep-alive connections, and the
+// figures come back as counters: requests per second, the 99th percentile of latency, replies
+// with an error status or failed (connect, read, write errors and time-outs), and the CPU time
+// the server spent per request (this process's CPU time: wrk, and PostgreSQL's own processes,
+// are not counted). The machine's other load moves the rates; the CPU time per request moves less.
+//   Floor      the bare HTTP core (HttpServer) answering a constant: what the stack costs alone
+//   Sqlite     the service on a SQLite file holding 1,000 players (GET of a random one, PUT)
+//   Postgres   the service on a throwaway PostgreSQL cluster (fsync off) holding 1,000 players
+//   Sqlite1M   GET on a SQLite file holding 1,000,000 players, beside Sqlite's GET at 200
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <httplib.h>
+#include <libpq-fe.h>
 #include <spawn.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
-#include <mutex>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "server/ApiServer.h"
-#include "server/SqliteStore.h"
+#include "server/HttpServer.h"
+#include "server/PostgresDatabase.h"
+#include "server/RequestLog.h"
+#include "server/Schema.h"
+#include "server/SqliteDatabase.h"
+#include "server/PostgresCluster.h"  // the tests' throwaway cluster (tests/server)
 
 extern char** environ;
 
@@ -28,93 +40,165 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSeconds = 5;
-constexpr int kConnections = 4;
-constexpr int kWrkThreads = 2;
-constexpr const char* kGuid = "3f2504e0-4f89-41d3-9a0c-0305e82c3301";
+constexpr int kSeconds = 3;
+constexpr int kWrkThreads = 4;
+constexpr int kPlayers = 1000;
+constexpr int kManyPlayers = 1000000;
+
+// The GUID of stored player i, the same form in SQL (SQLite printf, PostgreSQL to_hex) and in Lua.
+constexpr const char* kSqliteGuid = "printf('%08x-0000-4000-8000-%012x', value, value)";
+constexpr const char* kPostgresGuid =
+    "lpad(to_hex(i), 8, '0') || '-0000-4000-8000-' || lpad(to_hex(i), 12, '0')";
+constexpr const char* kRecordColumns =
+    "1442, 45, 'Bench', '2026-12-23T14:07:45', '[\"A001\",\"A002\"]', 'A002'";
+constexpr const char* kPutBody =
+    R"({"Gold":1442,"Guid":"00000000-0000-4000-8000-000000000000","Level":46,"Name":"Bench",)"
+    R"("NextRewardTime":"2026-12-23T14:07:45","OwnedWeapons":["A001","A002"],"SelectedWeapon":"A002"})";
 
 // wrk's own summary, printed in one machine-readable line when the run is done.
 constexpr const char* kReport = R"lua(
 done = function(summary, latency, requests)
   local e = summary.errors
-  io.write(string.format("RESULT %d %d %d %d\n", summary.requests, summary.duration,
-                         e.status, e.connect + e.read + e.write + e.timeout))
+  io.write(string.format("RESULT %d %d %d %d %d\n", summary.requests, summary.duration,
+                         e.status, e.connect + e.read + e.write + e.timeout, latency:percentile(99)))
 end
 )lua";
 
-nlohmann::json record() {
-  return {{"Gold", 1442},        {"Guid", kGuid},
-          {"Level", 45},         {"Name", "Bench"},
-          {"NextRewardTime", "2026-12-23T14:07:45"},
-          {"OwnedWeapons", {"A001", "A002"}}, {"SelectedWeapon", "A002"}};
+std::string getScript(int players) {
+  return "math.randomseed(7)\n"
+         "request = function()\n"
+         "  local i = math.random(0, " + std::to_string(players - 1) + ")\n"
+         "  return wrk.format(\"GET\", string.format(\"/api/player/byguid/%08x-0000-4000-8000-%012x\", i, i))\n"
+         "end\n";
 }
 
-// Lua string literal of any text.
-std::string luaString(const std::string& text) {
-  std::string out = "\"";
-  for (char c : text) {
-    if (c == '\n') {
-      out += "\\n";
-      continue;
-    }
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
+std::string putScript() {
+  return std::string("wrk.method = \"PUT\"\nwrk.headers[\"Content-Type\"] = \"application/json\"\nwrk.body = '") +
+         kPutBody + "'\n";
 }
 
-// The server on a fresh SQLite file, shared by the benchmarks of this program.
-class Service {
+fs::path& folder() {
+  static fs::path path = [] {
+    char name[] = "/tmp/gapstrike-bench-server-XXXXXX";
+    return fs::path(mkdtemp(name));
+  }();
+  return path;
+}
+
+// A server running for the benchmarks of one kind, made on first use.
+class Target {
  public:
-  Service() {
-    char folder[] = "/tmp/gapstrike-bench-server-XXXXXX";
-    folder_ = mkdtemp(folder);
-    log_ = std::fopen((folder_ / "requests.log").c_str(), "w");
-    store_ = std::make_unique<server::SqliteStore>((folder_ / "server.db").string());
-    api_ = std::make_unique<server::ApiServer>(*store_, [this](std::string_view line) {
-      std::lock_guard lock(logMutex_);
-      std::fprintf(log_, "%.*s\n", static_cast<int>(line.size()), line.data());
-    });
-    api_->Start("127.0.0.1", 0);
-    httplib::Client client("127.0.0.1", api_->Port());
-    client.Post("/api/player", record().dump(), "application/json");
-  }
-  ~Service() {
-    api_.reset();
-    store_.reset();
-    std::fclose(log_);
-    fs::remove_all(folder_);
-  }
-  std::string Url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(api_->Port()) + path;
-  }
-  const fs::path& Folder() const { return folder_; }
-
- private:
-  fs::path folder_;
-  std::FILE* log_;
-  std::mutex logMutex_;
-  std::unique_ptr<server::SqliteStore> store_;
-  std::unique_ptr<server::ApiServer> api_;
+  virtual ~Target() = default;
+  virtual int Port() const = 0;
 };
 
-Service& service() {
-  static Service s;
-  return s;
+// The service's log as it runs in production (buffered), into a file.
+server::RequestLog& benchLog() {
+  static int fd = ::open((folder() / "requests.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  static server::RequestLog log(fd);
+  return log;
+}
+
+class Floor : public Target {
+ public:
+  Floor()
+      : _http(
+            [](server::HttpRequest&, server::HttpServer::Reply reply, boost::asio::any_io_executor) {
+              server::HttpResponse res{boost::beast::http::status::ok, 11};
+              res.set(boost::beast::http::field::content_type, "application/json");
+              res.body() = kPutBody;
+              reply(std::move(res));
+            },
+            [](std::string_view) {}) {
+    _port = _http.Start("127.0.0.1", 0);
+  }
+  int Port() const override { return _port; }
+
+ private:
+  server::HttpServer _http;
+  int _port = 0;
+};
+
+class Service : public Target {
+ public:
+  explicit Service(std::unique_ptr<server::PlayerDatabase> store) : _store(std::move(store)) {
+    _api = std::make_unique<server::ApiServer>(*_store, benchLog().AsSink());
+    _port = _api->Start("127.0.0.1", 0);
+  }
+  int Port() const override { return _port; }
+
+ private:
+  std::unique_ptr<server::PlayerDatabase> _store;
+  std::unique_ptr<server::ApiServer> _api;
+  int _port = 0;
+};
+
+// A SQLite file with `players` players, written in one transaction before the service opens it.
+std::unique_ptr<Target> sqliteService(int players) {
+  fs::path file = folder() / ("players-" + std::to_string(players) + ".db");
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  std::string sql = std::string("PRAGMA journal_mode=WAL; BEGIN;") + server::SchemaSql(server::SqlDialect::Sqlite) +
+        "WITH RECURSIVE n(value) AS (SELECT 0 UNION ALL SELECT value + 1 FROM n WHERE value < " +
+        std::to_string(players - 1) + ") INSERT INTO player SELECT " + kSqliteGuid + ", " + kRecordColumns +
+        " FROM n; COMMIT;";
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+    std::fprintf(stderr, "bench_server: seeding SQLite failed: %s\n", error);
+    sqlite3_free(error);
+  }
+  sqlite3_close(db);
+  return std::make_unique<Service>(std::make_unique<server::SqliteDatabase>(file.string()));
+}
+
+std::unique_ptr<Target> postgresService() {
+  servertest::PostgresCluster& cluster = servertest::PostgresCluster::Shared();
+  if (!cluster.Problem().empty()) throw std::runtime_error(cluster.Problem());
+  std::string conninfo = cluster.CreateDatabase();
+  auto store = std::make_unique<server::PostgresDatabase>(conninfo);
+  PGconn* c = PQconnectdb(conninfo.c_str());
+  std::string sql = std::string("INSERT INTO player SELECT ") + kPostgresGuid + ", " + kRecordColumns +
+                    " FROM generate_series(0, " + std::to_string(kPlayers - 1) + ") AS i";
+  PQclear(PQexec(c, sql.c_str()));
+  PQfinish(c);
+  return std::make_unique<Service>(std::move(store));
+}
+
+std::map<std::string, std::unique_ptr<Target>>& running() {
+  static std::map<std::string, std::unique_ptr<Target>> targets;
+  return targets;
 }
 
 struct Load {
-  double requests = 0, seconds = 0, errorStatus = 0, failed = 0;
+  double requests = 0, seconds = 0, errorStatus = 0, failed = 0, p99Micros = 0;
   std::string problem;
 };
 
-Load runWrk(const std::string& url, const std::string& script) {
+Load runWrk(int port, int connections, const std::string& path, const std::string& script, int seconds = kSeconds);
+
+// A second of GETs over every stored player before the first measured run: caches filled, the
+// same for every kind.
+Target& target(const std::string& kind) {
+  std::unique_ptr<Target>& t = running()[kind];
+  if (!t) {
+    int players = kind == "Sqlite1M" ? kManyPlayers : kPlayers;
+    if (kind == "Floor") t = std::make_unique<Floor>();
+    if (kind == "Sqlite") t = sqliteService(players);
+    if (kind == "Sqlite1M") t = sqliteService(players);
+    if (kind == "Postgres") t = postgresService();
+    runWrk(t->Port(), 64, "/", getScript(players), 1);
+  }
+  return *t;
+}
+
+Load runWrk(int port, int connections, const std::string& path, const std::string& script, int seconds) {
   Load load;
-  fs::path scriptFile = service().Folder() / "load.lua", output = service().Folder() / "wrk.out";
+  fs::path scriptFile = folder() / "load.lua", output = folder() / "wrk.out";
   std::ofstream(scriptFile) << script << kReport;
-  std::vector<std::string> args = {"wrk", "-t", std::to_string(kWrkThreads), "-c",
-                                   std::to_string(kConnections), "-d", std::to_string(kSeconds) + "s",
-                                   "-s", scriptFile.string(), url};
+  std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
+  std::vector<std::string> args = {"wrk", "-t", std::to_string(std::min(kWrkThreads, connections)),
+                                   "-c", std::to_string(connections), "-d", std::to_string(seconds) + "s",
+                                   "--timeout", "5s", "-s", scriptFile.string(), url};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -129,17 +213,14 @@ Load runWrk(const std::string& url, const std::string& script) {
     load.problem = "cannot run wrk (scripts/install-deps installs it)";
     return load;
   }
-  int status = 0;
-  waitpid(pid, &status, 0);
+  waitpid(pid, nullptr, 0);
   std::ifstream in(output);
   std::string line;
   while (std::getline(in, line)) {
-    long long requests, micros, errorStatus, failed;
-    if (std::sscanf(line.c_str(), "RESULT %lld %lld %lld %lld", &requests, &micros, &errorStatus,
-                    &failed) == 4) {
-      load = {double(requests), micros / 1e6, double(errorStatus), double(failed), ""};
-      return load;
-    }
+    long long requests, micros, errorStatus, failed, p99;
+    if (std::sscanf(line.c_str(), "RESULT %lld %lld %lld %lld %lld", &requests, &micros, &errorStatus, &failed,
+                    &p99) == 5)
+      return {double(requests), micros / 1e6, double(errorStatus), double(failed), double(p99), ""};
   }
   std::stringstream all;
   all << std::ifstream(output).rdbuf();
@@ -147,36 +228,65 @@ Load runWrk(const std::string& url, const std::string& script) {
   return load;
 }
 
-void report(benchmark::State& state, const Load& load) {
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void BM_Load(benchmark::State& state, std::string kind, std::string method, int players) {
+  int connections = static_cast<int>(state.range(0));
+  Load load;
+  double cpu = 0;
+  try {
+    Target& t = target(kind);
+    bool put = method == "PUT";
+    for (auto _ : state) {
+      double before = cpuSeconds();
+      load = runWrk(t.Port(), connections, put ? "/api/player/byguid" : "/", put ? putScript() : getScript(players));
+      cpu = cpuSeconds() - before;
+    }
+  } catch (const std::exception& e) {
+    load.problem = e.what();
+  }
   if (!load.problem.empty()) {
     state.SkipWithError(load.problem.c_str());
     return;
   }
   state.counters["requests_per_s"] = load.requests / load.seconds;
-  state.counters["requests"] = load.requests;
-  state.counters["error_status"] = load.errorStatus;
-  state.counters["failed"] = load.failed;
+  state.counters["p99_ms"] = load.p99Micros / 1000;
+  state.counters["errors"] = load.errorStatus + load.failed;
+  state.counters["cpu_us_per_request"] = load.requests > 0 ? cpu / load.requests * 1e6 : 0;
 }
 
-void BM_GetPlayerByGuid(benchmark::State& state) {
-  std::string url = service().Url(std::string("/api/player/byguid/") + kGuid);
-  Load load;
-  for (auto _ : state) load = runWrk(url, "wrk.headers[\"Content-Type\"] = \"application/json\"\n");
-  report(state, load);
-}
-
-void BM_PutPlayerByGuid(benchmark::State& state) {
-  std::string url = service().Url("/api/player/byguid");
-  std::string script = "wrk.method = \"PUT\"\n"
-                       "wrk.headers[\"Content-Type\"] = \"application/json\"\n"
-                       "wrk.body = " + luaString(record().dump(2)) + "\n";
-  Load load;
-  for (auto _ : state) load = runWrk(url, script);
-  report(state, load);
+void registerLoad(const std::string& kind, const std::string& method, int players, std::vector<int64_t> connections) {
+  auto* b = benchmark::RegisterBenchmark(("Load/" + kind + "/" + method).c_str(),
+                                         [=](benchmark::State& s) { BM_Load(s, kind, method, players); });
+  for (int64_t c : connections) b->Arg(c);
+  b->ArgName("connections")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 }
 
 }  // namespace
 
-BENCHMARK(BM_GetPlayerByGuid)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_PutPlayerByGuid)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+
+  const std::vector<int64_t> all = {8, 64, 200, 1000};
+  registerLoad("Floor", "GET", kPlayers, all);
+  registerLoad("Sqlite", "GET", kPlayers, all);
+  registerLoad("Sqlite", "PUT", kPlayers, all);
+  registerLoad("Postgres", "GET", kPlayers, all);
+  registerLoad("Postgres", "PUT", kPlayers, all);
+  registerLoad("Sqlite1M", "GET", kManyPlayers, {200});
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  running().clear();  // the servers stop before the log and the cluster they use
+  std::error_code ec;
+  fs::remove_all(folder(), ec);
+  return 0;
+}

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/verb.hpp>
@@ -26,16 +27,35 @@ constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr std::string_view kApi = "/api/";
 constexpr std::string_view kByGuid = "/api/player/byguid/";
 
-// The path as it may appear in the log: a GUID keeps only its first group (whatever follows it),
-// and bytes that could break the line or the terminal become '?'.
-std::string logPath(std::string_view path) {
-  std::string out(path.substr(0, 200));
-  if (path.starts_with(kByGuid)) {
-    std::string_view rest = path.substr(kByGuid.size());
-    out = std::string(kByGuid) + (IsGuid(rest) ? std::string(rest.substr(0, 8)) + "-..." : "(not a GUID)");
+bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// True when text[at...] starts with a GUID in either case.
+bool guidAt(std::string_view text, size_t at) {
+  if (at + 36 > text.size()) return false;
+  for (size_t i = 0; i < 36; ++i) {
+    bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    if (hyphen ? text[at + i] != '-' : !isHex(text[at + i])) return false;
   }
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return true;
+}
+
+// The path as it may appear in the log: the GUID, the player's only credential, keeps only its
+// first group wherever it appears (a mis-routed path too); after the GUID route, a text that is
+// no GUID is not shown at all; bytes that could break the line or the terminal become '?'.
+std::string logPath(std::string_view path) {
+  if (path.starts_with(kByGuid) && !IsGuid(path.substr(kByGuid.size())))
+    return std::string(kByGuid) + "(not a GUID)";
+  std::string out;
+  for (size_t i = 0; i < path.size() && out.size() < 200; ++i) {
+    if (guidAt(path, i)) {
+      out.append(path.substr(i, 8));
+      out += "-...";
+      i += 35;
+      continue;
+    }
+    unsigned char c = static_cast<unsigned char>(path[i]);
+    out += c < 0x20 || c == 0x7f ? '?' : path[i];
+  }
   return out;
 }
 
@@ -61,6 +81,7 @@ struct ApiServer::Exchange {
   CappedBody::value_type body;
   bool multipart = false;
   HttpServer::Reply reply;
+  boost::asio::any_io_executor connection;
   HttpResponse response;
   std::string note;
 
@@ -76,7 +97,7 @@ struct ApiServer::Exchange {
   }
   // The body as a player record, or nullopt once the reply refuses it. Whatever the content type
   // says (curl sends form encoding unless told otherwise), the body must be the record's JSON.
-  std::optional<PlayerRecord> Record() {
+  std::optional<PlayerEntry> Record() {
     if (multipart) {
       Refuse(http::status::bad_request, "the body is multipart form data, not a player record");
       return std::nullopt;
@@ -86,17 +107,17 @@ struct ApiServer::Exchange {
       return std::nullopt;
     }
     try {
-      return PlayerRecord::Parse(body.kept);
-    } catch (const RecordError& e) {
+      return PlayerEntry::Parse(body.kept);
+    } catch (const EntryError& e) {
       Refuse(http::status::bad_request, e.what());
       return std::nullopt;
     }
   }
 };
 
-ApiServer::LogSink ApiServer::DefaultLog() { return RequestLog::Stderr(); }
+ApiServer::LogSink ApiServer::DefaultLog() { return RequestLog::Stderr().AsSink(); }
 
-ApiServer::ApiServer(PlayerStore& store, LogSink log, ApiOptions options)
+ApiServer::ApiServer(PlayerDatabase& store, LogSink log, ApiOptions options)
     : _store(store), _log(std::move(log)), _options(std::move(options)) {
   _options.Http.MaxBodyBytes = kMaxBodyBytes;
 }
@@ -111,7 +132,9 @@ int ApiServer::Start(const std::string& host, int port) {
   int threads = _options.DatabaseThreads > 0 ? _options.DatabaseThreads : _store.Concurrency();
   _database = std::make_unique<boost::asio::thread_pool>(threads);
   _http = std::make_unique<HttpServer>(
-      [this](HttpRequest& request, HttpServer::Reply reply) { handle(request, std::move(reply)); },
+      [this](HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection) {
+        handle(request, std::move(reply), std::move(connection));
+      },
       _log, _options.Http);
   _host = host;
   _port = _http->Start(host, port);
@@ -126,7 +149,7 @@ void ApiServer::Stop() {
   _http.reset();
 }
 
-void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply) {
+void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection) {
   auto exchange = std::make_shared<Exchange>();
   exchange->method = request.method();
   exchange->methodName = std::string(request.method_string());
@@ -135,6 +158,7 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply) {
   exchange->body = std::move(request.body());
   exchange->multipart = request[http::field::content_type].starts_with("multipart/");
   exchange->reply = std::move(reply);
+  exchange->connection = std::move(connection);
   exchange->response.version(11);
 
   if (!exchange->path.starts_with(kApi) && _web) {
@@ -158,19 +182,19 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply) {
   }
   if (get && path == "/api/parameter")
     return onDatabase(exchange, [this](Exchange& e) {
-      e.Json(http::status::ok, Parameter::ListToJson(_store.Parameters()));
+      e.Json(http::status::ok, ParameterRow::ListToJson(_store.Parameters()));
     });
   bool post = exchange->method == http::verb::post && path == "/api/player";
   bool put = exchange->method == http::verb::put && path == "/api/player/byguid";
   if (post || put) {
-    std::optional<PlayerRecord> record = exchange->Record();
+    std::optional<PlayerEntry> record = exchange->Record();
     if (!record) return finish(*exchange);
     if (post && record->Guid == kNoPlayerGuid) {
       exchange->Refuse(http::status::bad_request,
                        "the member \"Guid\" is the all-zero GUID, which means no player");
       return finish(*exchange);
     }
-    auto shared = std::make_shared<PlayerRecord>(std::move(*record));
+    auto shared = std::make_shared<PlayerEntry>(std::move(*record));
     return onDatabase(exchange, [this, post, shared](Exchange& e) {
       if (post) {
         if (!_store.Insert(*shared))
@@ -198,14 +222,15 @@ void ApiServer::onDatabase(std::shared_ptr<Exchange> exchange, std::function<voi
     --_queued;
     try {
       work(*exchange);
-    } catch (const StoreUnavailable& e) {
+    } catch (const DatabaseUnavailable& e) {
       exchange->note = e.what();
       exchange->Refuse(http::status::service_unavailable, "the service is unavailable; try again later");
     } catch (const std::exception& e) {
       exchange->note = e.what();
       exchange->Refuse(http::status::internal_server_error, "the service failed; try again later");
     }
-    finish(*exchange);
+    // The log line and the reply are made on the connection's thread: the database thread goes on.
+    boost::asio::post(exchange->connection, [this, exchange] { finish(*exchange); });
   });
 }
 

@@ -12,7 +12,7 @@
 // The store is called on a pool of database threads of its own, never on the threads that serve
 // the connections, so a slow database delays only the requests that need it.
 //
-//   server::SqliteStore store("players.db");
+//   server::SqliteDatabase store("players.db");
 //   server::ApiServer api(store);
 //   int port = api.Start("127.0.0.1", 0);  // 0: any free port
 //   ...                                     // http://127.0.0.1:<port>/api
@@ -27,7 +27,7 @@
 #include <string_view>
 
 #include "server/HttpServer.h"
-#include "server/PlayerStore.h"
+#include "server/PlayerDatabase.h"
 
 namespace server {
 
@@ -35,7 +35,7 @@ class StaticFiles;
 
 struct ApiOptions {
   HttpLimits Http;
-  int DatabaseThreads = 0;          // 0: the store's own choice (PlayerStore::Concurrency)
+  int DatabaseThreads = 0;          // 0: the store's own choice (PlayerDatabase::Concurrency)
   size_t MaxQueuedRequests = 4096;  // waiting for a database thread; past it 503 at once
   std::string WebFolder;            // empty: no static files
 };
@@ -46,7 +46,7 @@ class ApiServer {
 
   // The store must outlive the server. The sink is called from several threads at once; by
   // default lines go to stderr through a buffer (RequestLog).
-  explicit ApiServer(PlayerStore& store, LogSink log = DefaultLog(), ApiOptions options = {});
+  explicit ApiServer(PlayerDatabase& store, LogSink log = DefaultLog(), ApiOptions options = {});
   ~ApiServer();  // stops
   ApiServer(const ApiServer&) = delete;
   ApiServer& operator=(const ApiServer&) = delete;
@@ -56,7 +56,7 @@ class ApiServer {
   // included) or the web folder cannot be served.
   int Start(const std::string& host, int port);
   // Stops accepting, finishes the requests in progress and closes every connection, within the
-  // HTTP stop grace (1.5 s) whatever the clients do. Safe to call twice.
+  // HTTP stop grace (1 s) whatever the clients do. Safe to call twice.
   void Stop();
 
   int Port() const { return _port; }
@@ -68,12 +68,12 @@ class ApiServer {
  private:
   struct Exchange;
 
-  void handle(HttpRequest& request, HttpServer::Reply reply);
+  void handle(HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection);
   void route(Exchange& exchange);
   void onDatabase(std::shared_ptr<Exchange> exchange, std::function<void(Exchange&)> work);
   void finish(Exchange& exchange);
 
-  PlayerStore& _store;
+  PlayerDatabase& _store;
   LogSink _log;
   ApiOptions _options;
   std::unique_ptr<StaticFiles> _web;

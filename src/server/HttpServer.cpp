@@ -9,9 +9,9 @@
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
@@ -37,6 +37,8 @@ constexpr std::string_view kFull =
     "\r\n"
     "the service is at its connection limit; retry";
 
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
 HttpResponse plainReply(http::status status, std::string text) {
   HttpResponse res{status, 11};
   res.set(http::field::content_type, "text/plain; charset=utf-8");
@@ -58,10 +60,10 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     });
   }
 
-  // From Stop: a connection between requests closes now, one with a request in flight after its
-  // reply; `force` closes it whatever it does.
   boost::asio::any_io_executor Executor() { return _stream.get_executor(); }
 
+  // From Stop: a connection between requests closes now, one with a request in flight after its
+  // reply; `force` closes it whatever it does.
   void OnStop(bool force) {
     if (force || _state == State::Waiting || _state == State::Reading) close();
   }
@@ -90,6 +92,22 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     if (_state == State::Closed) return;
     _state = State::Reading;
     _stream.expires_after(_server._limits.RequestDeadline);
+    http::async_read_header(_stream, _buffer, *_parser,
+                            [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
+  }
+
+  // A client that asks (curl does for bodies over 1 KiB) is told to go on before it sends its body.
+  void onHeader(beast::error_code ec) {
+    if (ec || _parser->is_done()) return onRead(ec);
+    if (!beast::iequals(_parser->get()[http::field::expect], "100-continue")) return readBody();
+    asio::async_write(_stream, asio::buffer(kContinue.data(), kContinue.size()),
+                      [self = shared_from_this()](beast::error_code ec, size_t) {
+                        if (ec) return self->close();
+                        self->readBody();
+                      });
+  }
+
+  void readBody() {
     http::async_read(_stream, _buffer, *_parser,
                      [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
   }
@@ -123,10 +141,10 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     _head = _request.method() == http::verb::head;
     Reply reply = [self = shared_from_this()](HttpResponse&& res) {
       auto shared = std::make_shared<HttpResponse>(std::move(res));
-      asio::post(self->_stream.get_executor(), [self, shared] { self->write(std::move(*shared)); });
+      asio::dispatch(self->_stream.get_executor(), [self, shared] { self->write(std::move(*shared)); });
     };
     try {
-      _server._handler(_request, std::move(reply));
+      _server._handler(_request, std::move(reply), _stream.get_executor());
     } catch (const std::exception& e) {
       _server._log(fmt::format("(handler failed) 500 - ({})", e.what()));
       write(plainReply(http::status::internal_server_error, "the service failed; try again later"));
@@ -199,8 +217,11 @@ HttpServer::HttpServer(Handler handler, LogSink log, HttpLimits limits)
     : _handler(std::move(handler)),
       _log(std::move(log)),
       _limits(limits),
-      _acceptor(asio::make_strand(_io)),
-      _pause(_acceptor.get_executor()) {}
+      _acceptor(_acceptContext),
+      _pause(_acceptContext) {
+  int threads = _limits.Threads > 0 ? _limits.Threads : std::max(2u, std::thread::hardware_concurrency());
+  for (int i = 0; i < threads; ++i) _contexts.push_back(std::make_unique<asio::io_context>(1));
+}
 
 HttpServer::~HttpServer() {
   Stop();
@@ -228,14 +249,18 @@ int HttpServer::Start(const std::string& host, int port) {
   _port = _acceptor.local_endpoint().port();
 
   accept();
-  _work.emplace(_io.get_executor());
-  int threads = _limits.Threads > 0 ? _limits.Threads : std::max(2u, std::thread::hardware_concurrency());
-  for (int i = 0; i < threads; ++i) _threads.emplace_back([this] { _io.run(); });
+  _work.push_back(asio::make_work_guard(_acceptContext));
+  _threads.emplace_back([this] { _acceptContext.run(); });
+  for (auto& context : _contexts) {
+    _work.push_back(asio::make_work_guard(*context));
+    _threads.emplace_back([&context] { context->run(); });
+  }
   return _port;
 }
 
 void HttpServer::accept() {
-  _acceptor.async_accept(asio::make_strand(_io), [this](beast::error_code ec, tcp::socket socket) {
+  asio::io_context& context = *_contexts[_next++ % _contexts.size()];
+  _acceptor.async_accept(context, [this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted || !_acceptor.is_open()) return;
     if (ec) {
       // Out of descriptors or memory: pause rather than spin, and try again.
@@ -270,10 +295,15 @@ void HttpServer::forget(Session* session, bool counted) {
 }
 
 void HttpServer::tellSessions(bool force) {
-  std::lock_guard lock(_mutex);
-  for (auto& [raw, weak] : _sessions)
-    if (auto session = weak.lock())
-      asio::post(session->Executor(), [session, force] { session->OnStop(force); });
+  // Collected under the lock, told and released outside it: the last reference to a session may
+  // be one of these, and its destructor takes the lock.
+  std::vector<std::shared_ptr<Session>> sessions;
+  {
+    std::lock_guard lock(_mutex);
+    for (auto& [raw, weak] : _sessions)
+      if (auto session = weak.lock()) sessions.push_back(std::move(session));
+  }
+  for (auto& session : sessions) asio::post(session->Executor(), [session, force] { session->OnStop(force); });
 }
 
 void HttpServer::Stop() {
@@ -294,8 +324,9 @@ void HttpServer::Stop() {
 }
 
 void HttpServer::Join() {
-  _work.reset();
-  _io.stop();
+  _work.clear();
+  _acceptContext.stop();
+  for (auto& context : _contexts) context->stop();
   for (std::thread& t : _threads)
     if (t.joinable()) t.join();
 }

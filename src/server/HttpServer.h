@@ -9,10 +9,10 @@
 // The handler gets each whole request on an I/O thread and answers through its Reply, from any
 // thread (slow work goes elsewhere and replies when done).
 #pragma once
+#include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
@@ -41,16 +41,18 @@ struct HttpLimits {
   size_t MaxConnections = 10000;
   std::chrono::milliseconds RequestDeadline{10000};
   std::chrono::milliseconds IdleTimeout{5000};
-  std::chrono::milliseconds StopGrace{1500};
+  std::chrono::milliseconds StopGrace{1000};
   size_t MaxBodyBytes = 64 * 1024;  // kept of a body; the handler sees whether there was more
   size_t DrainBytes = 1024 * 1024;  // read (and dropped) past MaxBodyBytes before the connection closes
-  int Threads = 0;                  // I/O threads; 0: one per core
+  int Threads = 0;                  // I/O threads besides the accepting one; 0: one per core
 };
 
 class HttpServer {
  public:
   using Reply = std::function<void(HttpResponse&&)>;
-  using Handler = std::function<void(HttpRequest& request, Reply reply)>;
+  // `connection` is the executor of the request's connection: work done elsewhere can come back
+  // to it, and a Reply called there writes at once.
+  using Handler = std::function<void(HttpRequest& request, Reply reply, boost::asio::any_io_executor connection)>;
   using LogSink = std::function<void(std::string_view line)>;
 
   // `log` gets a line for what never reached the handler: requests that could not be read and
@@ -91,8 +93,14 @@ class HttpServer {
   std::condition_variable _closed;
   std::unordered_map<Session*, std::weak_ptr<Session>> _sessions;
 
-  boost::asio::io_context _io;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> _work;
+  // One context per I/O thread, each connection on one of them (round robin), so a connection's
+  // steps never cross threads and the threads share no queue; the acceptor has a context and a
+  // thread of its own.
+  using WorkGuard = boost::asio::executor_work_guard<boost::asio::io_context::executor_type>;
+  std::vector<std::unique_ptr<boost::asio::io_context>> _contexts;
+  size_t _next = 0;
+  boost::asio::io_context _acceptContext{1};
+  std::vector<WorkGuard> _work;
   boost::asio::ip::tcp::acceptor _acceptor;
   boost::asio::steady_timer _pause;
   std::vector<std::thread> _threads;

@@ -1,9 +1,17 @@
-// The database schema of the player service, the same for every store (SQLite and PostgreSQL).
+// The database schema of the player service, the same tables for every database (SQLite and
+// PostgreSQL).
 #pragma once
+#include <string>
 
 namespace server {
 
-inline constexpr const char* kSchema = R"sql(
+enum class SqlDialect { Sqlite, Postgres };
+
+// SQLite keeps the player table ordered by its key (WITHOUT ROWID), so a read is one search of
+// one B-tree instead of a search of the key's index and then of the table; files made before
+// keep the table they have, which answers the same.
+inline std::string SchemaSql(SqlDialect dialect) {
+  return std::string(R"sql(
 CREATE TABLE IF NOT EXISTS player (
   guid TEXT PRIMARY KEY NOT NULL,
   gold INTEGER NOT NULL,
@@ -12,7 +20,7 @@ CREATE TABLE IF NOT EXISTS player (
   next_reward_time TEXT NOT NULL,
   owned_weapons TEXT NOT NULL,
   selected_weapon TEXT NOT NULL
-);
+))sql") + (dialect == SqlDialect::Sqlite ? " WITHOUT ROWID" : "") + R"sql(;
 CREATE TABLE IF NOT EXISTS parameter (
   position INTEGER PRIMARY KEY NOT NULL,
   group_code TEXT NOT NULL,
@@ -24,5 +32,6 @@ CREATE TABLE IF NOT EXISTS parameter (
   UNIQUE (group_code, code)
 );
 )sql";
+}
 
 }  // namespace server

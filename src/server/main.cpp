@@ -1,6 +1,7 @@
 // gapstrike-server: the player service the game's online mode talks to.
 //   gapstrike-server [--listen HOST:PORT] [--db FILE | --postgres CONNINFO [--connections N]]
-//                    [--web DIR]
+//                    [--web DIR] [--max-connections N] [--request-timeout S] [--idle-timeout S]
+//                    [--threads N]
 // Serves until SIGINT or SIGTERM, then closes within two seconds. Exit status 2 for a bad command
 // line, 1 when the store cannot be opened or the address cannot be bound (a port in use included).
 #include <CLI/CLI.hpp>
@@ -8,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -15,9 +17,9 @@
 #include <string>
 
 #include "server/ApiServer.h"
-#include "server/PostgresStore.h"
+#include "server/PostgresDatabase.h"
 #include "server/RequestLog.h"
-#include "server/SqliteStore.h"
+#include "server/SqliteDatabase.h"
 
 namespace {
 
@@ -56,6 +58,8 @@ int main(int argc, char** argv) {
   std::string postgres;
   std::string web;
   server::PostgresLimits postgresLimits;
+  server::ApiOptions options;
+  double requestTimeout = 10, idleTimeout = 5;
   cli.add_option("--listen", listen, "HOST:PORT to serve on")->capture_default_str();
   auto* dbOption = cli.add_option("--db", db, "SQLite database file, created when missing")
                        ->capture_default_str();
@@ -67,6 +71,20 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--web", web, "also serve the static files of this folder (the browser build)")
       ->check(CLI::ExistingDirectory);
+  cli.add_option("--max-connections", options.Http.MaxConnections,
+                 "open connections served at once; past them a new one gets 503")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  cli.add_option("--request-timeout", requestTimeout,
+                 "seconds a whole request (headers and body) may take to arrive, and its reply to leave")
+      ->check(CLI::Range(0.1, 3600.0))
+      ->capture_default_str();
+  cli.add_option("--threads", options.Http.Threads, "threads serving connections; 0: one per core")
+      ->check(CLI::Range(0, 1024))
+      ->capture_default_str();
+  cli.add_option("--idle-timeout", idleTimeout, "seconds a kept-alive connection may wait for its next request")
+      ->check(CLI::Range(0.1, 3600.0))
+      ->capture_default_str();
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -82,6 +100,8 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  // A peer gone while a reply is written is an error of that write, not the end of the service.
+  std::signal(SIGPIPE, SIG_IGN);
   // The signals are taken by sigwait below, not by a handler, so every thread must block them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -90,14 +110,16 @@ int main(int argc, char** argv) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
   raiseDescriptorLimit();
-  server::RequestLog::Sink log = server::RequestLog::Stderr();
+  server::RequestLog::Sink log = server::RequestLog::Stderr().AsSink();
   try {
-    std::unique_ptr<server::PlayerStore> store;
+    std::unique_ptr<server::PlayerDatabase> store;
     if (!postgres.empty())
-      store = std::make_unique<server::PostgresStore>(postgres, postgresLimits);
+      store = std::make_unique<server::PostgresDatabase>(postgres, postgresLimits);
     else
-      store = std::make_unique<server::SqliteStore>(db);
-    server::ApiOptions options;
+      store = std::make_unique<server::SqliteDatabase>(db);
+    auto millis = [](double seconds) { return std::chrono::milliseconds(static_cast<long>(seconds * 1000)); };
+    options.Http.RequestDeadline = millis(requestTimeout);
+    options.Http.IdleTimeout = millis(idleTimeout);
     options.WebFolder = web;
     server::ApiServer api(*store, log, options);
     api.Start(address->host, address->port);
@@ -108,9 +130,9 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &signal);
     api.Stop();
     log("gapstrike-server: stopped");
-    server::RequestLog::Flush();
+    server::RequestLog::Stderr().Flush();
   } catch (const std::exception& e) {
-    server::RequestLog::Flush();
+    server::RequestLog::Stderr().Flush();
     std::fprintf(stderr, "gapstrike-server: %s\n", e.what());
     return 1;
   }

@@ -12,7 +12,7 @@
 #include "RunGapstrike.h"
 #include "core/ProcessState.h"
 #include "server/ApiServer.h"
-#include "server/SqliteStore.h"
+#include "server/SqliteDatabase.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 #include "support/TempFolder.h"
@@ -25,7 +25,7 @@ class OnlineE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = MakeTempFolder("gapstrike-online-e2e");
-    store_ = std::make_unique<server::SqliteStore>((dir_ / "server.db").string());
+    store_ = std::make_unique<server::SqliteDatabase>((dir_ / "server.db").string());
     api_ = std::make_unique<server::ApiServer>(*store_, [](std::string_view) {});
     api_->Start("127.0.0.1", 0);
   }
@@ -59,7 +59,7 @@ class OnlineE2ETest : public ::testing::Test {
   }
 
   fs::path dir_;
-  std::unique_ptr<server::SqliteStore> store_;
+  std::unique_ptr<server::SqliteDatabase> store_;
   std::unique_ptr<server::ApiServer> api_;
 };
 

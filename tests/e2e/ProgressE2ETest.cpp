@@ -18,7 +18,7 @@
 #include "data/Player.h"
 #include "data/PlayerStore.h"
 #include "server/ApiServer.h"
-#include "server/SqliteStore.h"
+#include "server/SqliteDatabase.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 #include "support/TempFolder.h"
@@ -70,7 +70,7 @@ TEST_F(ProgressE2ETest, ADebugRunLeavesTheOfflineStoreByteForByte) {
 // The service refuses every save once the player has passed level 1 (it is down for saves) and
 // takes them again after the run: the next start sends what was kept before it loads.
 TEST_F(ProgressE2ETest, ProgressMadeWhileTheServiceRefusesSavesReachesItAtTheNextStart) {
-  server::SqliteStore store((dir_ / "server.db").string());
+  server::SqliteDatabase store((dir_ / "server.db").string());
   server::ApiServer api(store, [](std::string_view) {});
   api.Start("127.0.0.1", 0);
   std::atomic<bool> down{false};

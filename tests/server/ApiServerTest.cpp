@@ -149,6 +149,27 @@ TEST_P(ApiServerTest, BodiesThatAreNotPlayerRecordsAreRefusedWithAReasonAndChang
          r["Guid"] = g;
        }), "\"Guid\""},
       {"Guid in braces", changed([](json& r) { r["Guid"] = "{" + r["Guid"].get<std::string>() + "}"; }), "\"Guid\""},
+      // What the game could not read back, or a store would keep other than it was sent.
+      {"Name holding U+0000", changed([](json& r) { r["Name"] = std::string("Al\0ice", 6); }), "U+0000"},
+      {"SelectedWeapon holding U+0000", changed([](json& r) { r["SelectedWeapon"] = std::string("\0", 1); }), "U+0000"},
+      {"OwnedWeapons element holding U+0000", changed([](json& r) { r["OwnedWeapons"] = {"A001", std::string("B\0", 2)}; }), "U+0000"},
+      {"NextRewardTime not a date", changed([](json& r) { r["NextRewardTime"] = "tomorrow"; }), "\"NextRewardTime\""},
+      {"NextRewardTime empty", changed([](json& r) { r["NextRewardTime"] = ""; }), "\"NextRewardTime\""},
+      {"NextRewardTime on 30 February", changed([](json& r) { r["NextRewardTime"] = "2026-02-30T10:00:00"; }), "\"NextRewardTime\""},
+      {"NextRewardTime in year 10000", changed([](json& r) { r["NextRewardTime"] = "10000-01-01T00:00:00"; }), "\"NextRewardTime\""},
+      {"NextRewardTime with text after it", changed([](json& r) { r["NextRewardTime"] = "2026-12-23T14:07:45 or so"; }), "\"NextRewardTime\""},
+      {"Gold beyond the double range", [](const std::string& g) {
+         std::string s = Record(g).dump();
+         return s.replace(s.find("1442"), 4, "1E400");
+       }, "beyond the range"},
+      {"an unknown member beyond the double range", [](const std::string& g) {
+         json r = Record(g);
+         r["Extra"] = 1;
+         std::string s = r.dump();
+         return s.replace(s.find("\"Extra\":1"), 9, "\"Extra\":-1e999");
+       }, "beyond the range"},
+      {"a NUL byte after the record", [](const std::string& g) { return Record(g).dump() + std::string("\0{}", 3); }, "NUL"},
+      {"a second value after the record", [](const std::string& g) { return Record(g).dump() + " {}"; }, "not valid JSON"},
   };
   for (const char* member : {"Gold", "Guid", "Level", "Name", "NextRewardTime", "OwnedWeapons", "SelectedWeapon"})
     cases.push_back({member, changed([member](json& r) { r.erase(member); }), member});
@@ -162,6 +183,28 @@ TEST_P(ApiServerTest, BodiesThatAreNotPlayerRecordsAreRefusedWithAReasonAndChang
     ExpectRefused(Put("/api/player/byguid", c.body(existing["Guid"])), 400, c.reason);
   }
   EXPECT_EQ(Stored(existing["Guid"]), existing);
+}
+
+// Every form of NextRewardTime the game reads is taken and kept as sent, and so are the ends of
+// the 32-bit range.
+TEST_P(ApiServerTest, WhatTheGameReadsIsTakenAndKeptAsSent) {
+  json record = CreatePlayer();
+  const json changes[] = {
+      {{"NextRewardTime", "0001 - 01 - 01T00: 00:00"}},  // the game's own record of a new player
+      {{"NextRewardTime", "9999-12-31T23:59:59.9999999"}},
+      {{"NextRewardTime", "2026-12-23 14:07"}},
+      {{"NextRewardTime", "2026-12-23T14:07:45Z"}},
+      {{"Gold", 2147483647}, {"Level", -2147483648LL}},
+      {{"Name", "\u00e9\u3000 \t"}},
+  };
+  for (const json& change : changes) {
+    SCOPED_TRACE(change.dump());
+    record.update(change);
+    auto res = Put("/api/player/byguid", record.dump());
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200) << res->body;
+    EXPECT_EQ(Stored(record["Guid"]), record);
+  }
 }
 
 // A record padded with its name to an exact body size.
@@ -253,6 +296,9 @@ TEST_P(ApiServerTest, LogHasOneLinePerRequestWithoutTheRecordsContents) {
   Put("/api/player/byguid", record.dump());
   Get("/api/player/byguid/" + guid);
   Get("/api/player/byguid/not%0Aa%20guid");
+  Get("/api/player/" + guid);                        // mis-routed: the GUID is cut all the same
+  Get("/api/player/byguid/" + guid + "/more");
+  Put("/api/player/byguid/" + guid, record.dump());
   Post("/api/player", "{broken");
   Get("/api/parameter");
   // Cut short past the limit, the rest of this body reaches the HTTP layer as if it were requests.
@@ -272,7 +318,10 @@ TEST_P(ApiServerTest, LogHasOneLinePerRequestWithoutTheRecordsContents) {
     auto count = std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.find(e) != std::string::npos && line.ends_with(" ms");
     });
-    EXPECT_EQ(count, e == "POST /api/player 400 " ? 2 : 1);  // the broken body and the cut one
+    // Two refused bodies (the broken one and the cut one), two paths after the GUID route that
+    // are no GUID.
+    bool twice = e == "POST /api/player 400 " || e == "GET /api/player/byguid/(not a GUID) 400 ";
+    EXPECT_EQ(count, twice ? 2 : 1);
   }
   for (const std::string& line : lines) {
     SCOPED_TRACE(line.substr(0, 200));

@@ -1,19 +1,10 @@
 // The gapstrike-server executable: its command line, its exit statuses, and a run that serves a
 // database it creates until it is told to stop.
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "ServerProcess.h"
@@ -21,9 +12,6 @@
 
 namespace servertest {
 namespace {
-
-namespace fs = std::filesystem;
-
 
 TEST(ServerCommandLine, RefusedCommandLinesEndWithOneLineAndStatus2) {
   const std::vector<std::vector<std::string>> cases = {

@@ -142,6 +142,30 @@ std::string PostgresCluster::conninfo(const std::string& database) const {
   return "host=127.0.0.1 port=" + std::to_string(_port) + " user=postgres dbname=" + database;
 }
 
+// The postmaster first on SIGSTOP (so it starts no new process meanwhile), last on SIGCONT.
+void PostgresCluster::signalAll(int signal) {
+  std::vector<pid_t> children;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    char state;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    if (parent == _postmaster) children.push_back(std::stoi(entry.path().filename().string()));
+  }
+  if (signal == SIGSTOP) kill(_postmaster, signal);
+  for (pid_t child : children) kill(child, signal);
+  if (signal != SIGSTOP) kill(_postmaster, signal);
+}
+
+void PostgresCluster::Freeze() { signalAll(SIGSTOP); }
+void PostgresCluster::Thaw() { signalAll(SIGCONT); }
+
 std::string PostgresCluster::CreateDatabase() {
   std::string name = "test_" + std::to_string(getpid()) + "_" + std::to_string(++_databases);
   PGconn* c = PQconnectdb(conninfo("postgres").c_str());

@@ -19,10 +19,15 @@ class PostgresCluster {
   const std::string& Problem() const { return _problem; }
   // A connection string to a new, empty database of its own.
   std::string CreateDatabase();
+  // Stops (SIGSTOP) or resumes (SIGCONT) the postmaster and every process it started: a database
+  // that takes connections into its listen queue and never answers.
+  void Freeze();
+  void Thaw();
 
  private:
   PostgresCluster();
   std::string conninfo(const std::string& database) const;
+  void signalAll(int signal);
 
   bool _installed = false;
   std::string _problem;

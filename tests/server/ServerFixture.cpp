@@ -6,14 +6,25 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <csignal>
 #include <random>
 
 #include "PostgresCluster.h"
-#include "server/PostgresStore.h"
-#include "server/SqliteStore.h"
+#include "server/PostgresDatabase.h"
+#include "server/SqliteDatabase.h"
 #include "support/TempFolder.h"
 
 namespace servertest {
+namespace {
+
+// A client writing a body the server has stopped reading (it refused it past the limit) gets
+// EPIPE, as curl does, rather than the signal that would end the test program.
+const bool kSigpipeIgnored = [] {
+  std::signal(SIGPIPE, SIG_IGN);
+  return true;
+}();
+
+}  // namespace
 
 std::string StoreName(const ::testing::TestParamInfo<StoreKind>& info) {
   return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
@@ -69,9 +80,12 @@ void ServerFixture::TearDown() {
 
 void ServerFixture::start() {
   if (GetParam() == StoreKind::Postgres)
-    _store = std::make_unique<server::PostgresStore>(_postgres);
+    // Short deadlines, so the tests of a frozen database take a few seconds.
+    _store = std::make_unique<server::PostgresDatabase>(
+        _postgres, server::PostgresLimits{4, std::chrono::seconds(2), std::chrono::milliseconds(1000),
+                                          std::chrono::milliseconds(1000)});
   else
-    _store = std::make_unique<server::SqliteStore>((_folder / "server.db").string());
+    _store = std::make_unique<server::SqliteDatabase>((_folder / "server.db").string());
   _api = std::make_unique<server::ApiServer>(*_store, log->Sink());
   _api->Start("127.0.0.1", 0);
 }

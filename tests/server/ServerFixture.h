@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "server/ApiServer.h"
-#include "server/PlayerStore.h"
+#include "server/PlayerDatabase.h"
 
 namespace servertest {
 
@@ -50,6 +50,8 @@ class ServerFixture : public ::testing::TestWithParam<StoreKind> {
   void ExecuteSql(const std::string& sql);
 
   std::string BaseUrl() const { return _api->BaseUrl(); }
+  // The PostgreSQL connection string of the server's database (Postgres only).
+  const std::string& PostgresConninfo() const { return _postgres; }
   httplib::Result Get(const std::string& path);
   httplib::Result Post(const std::string& path, const std::string& body,
                        const std::string& contentType = "application/json");
@@ -65,7 +67,7 @@ class ServerFixture : public ::testing::TestWithParam<StoreKind> {
 
   std::filesystem::path _folder;
   std::string _postgres;
-  std::unique_ptr<server::PlayerStore> _store;
+  std::unique_ptr<server::PlayerDatabase> _store;
   std::unique_ptr<server::ApiServer> _api;
 };
 

@@ -11,12 +11,12 @@
 namespace server {
 
 // A body that is not a player record; what() is a one-line reason for the client.
-class RecordError : public std::runtime_error {
+class EntryError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-struct PlayerRecord {
+struct PlayerEntry {
   std::string Guid;
   int32_t Gold = 0;
   int32_t Level = 0;
@@ -25,21 +25,21 @@ struct PlayerRecord {
   std::vector<std::string> OwnedWeapons;
   std::string SelectedWeapon;
 
-  friend bool operator==(const PlayerRecord&, const PlayerRecord&) = default;
+  friend bool operator==(const PlayerEntry&, const PlayerEntry&) = default;
 
-  // Reads a request body, taking only what the game can read back. Throws RecordError for bad
+  // Reads a request body, taking only what the game can read back. Throws EntryError for bad
   // JSON (anything after the value, a NUL byte, a number beyond the double range included), a body
   // that is not an object, a missing or wrongly typed member, a number outside 32 bits, a text
   // holding U+0000, a NextRewardTime the game cannot parse, or a Guid not in the 36-character
   // form. Unknown members are ignored.
-  static PlayerRecord Parse(std::string_view body);
+  static PlayerEntry Parse(std::string_view body);
   // The record as a JSON object with the seven members.
   std::string ToJson() const;
 };
 
 // A stored player as its columns hold it (the owned weapons as their JSON array text), so a reply
 // can be written straight from a database row.
-struct PlayerRow {
+struct PlayerColumns {
   std::string_view Guid;
   int32_t Gold = 0;
   int32_t Level = 0;
@@ -48,7 +48,7 @@ struct PlayerRow {
   std::string_view OwnedWeaponsJson;
   std::string_view SelectedWeapon;
 
-  // The record's JSON, the same text as PlayerRecord::ToJson of the record. Throws
+  // The record's JSON, the same text as PlayerEntry::ToJson of the record. Throws
   // std::invalid_argument when the weapons column is not a JSON array.
   std::string ToJson() const;
 };

@@ -1,5 +1,5 @@
 // Players and parameters in a SQLite file.
-#include "server/SqliteStore.h"
+#include "server/SqliteDatabase.h"
 #include "server/Schema.h"
 
 #include <fcntl.h>
@@ -35,20 +35,20 @@ std::string columnText(sqlite3_stmt* s, int index) {
 
 }  // namespace
 
-void SqliteStore::Close::operator()(sqlite3* db) const { sqlite3_close(db); }
-void SqliteStore::Finalize::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+void SqliteDatabase::Close::operator()(sqlite3* db) const { sqlite3_close(db); }
+void SqliteDatabase::Finalize::operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
 
-SqliteStore::FileCloser::~FileCloser() {
+SqliteDatabase::FileCloser::~FileCloser() {
   if (file >= 0) ::close(file);
 }
 
-SqliteStore::SqliteStore(const std::string& path) : _path(path) {
+SqliteDatabase::SqliteDatabase(const std::string& path) : _path(path) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   _db.reset(db);
   if (rc != SQLITE_OK)
-    throw StoreError(fmt::format("cannot open the SQLite database {}: {}", path,
+    throw DatabaseError(fmt::format("cannot open the SQLite database {}: {}", path,
                                  db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
   sqlite3_busy_timeout(db, 2000);
   // Before the first access: only then does SQLite keep the WAL index in memory.
@@ -57,9 +57,12 @@ SqliteStore::SqliteStore(const std::string& path) : _path(path) {
   // In WAL mode NORMAL keeps every commit whole; only the last commits before a power cut may be
   // lost, and commits do not wait for the disk.
   exec("PRAGMA synchronous=NORMAL");
+  // Up to 256 MiB of pages in memory (about a million players): a read served from the cache
+  // costs no system call, and all reads go through this one connection.
+  exec("PRAGMA cache_size=-262144");
   createSchema();
   _file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (_file < 0) throw StoreError(fmt::format("cannot open the SQLite database {} to watch it", path));
+  if (_file < 0) throw DatabaseError(fmt::format("cannot open the SQLite database {} to watch it", path));
   _find = prepare(
       "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon "
       "FROM player WHERE guid = ?1");
@@ -74,33 +77,35 @@ SqliteStore::SqliteStore(const std::string& path) : _path(path) {
       "ORDER BY position");
 }
 
-SqliteStore::~SqliteStore() = default;
+SqliteDatabase::~SqliteDatabase() = default;
 
 // Busy, out of space, a read or write error, a read-only file: the database may work again later.
-void SqliteStore::fail(const char* what) {
+void SqliteDatabase::fail(const char* what) {
   std::string message = fmt::format("SQLite {} on {}: {}", what, _path, sqlite3_errmsg(_db.get()));
   switch (sqlite3_errcode(_db.get()) & 0xff) {
     case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_FULL: case SQLITE_IOERR: case SQLITE_READONLY:
     case SQLITE_CANTOPEN: case SQLITE_NOMEM:
-      throw StoreUnavailable(message);
+      throw DatabaseUnavailable(message);
     default:
-      throw StoreError(message);
+      throw DatabaseError(message);
   }
 }
 
-void SqliteStore::checkFile() const {
+void SqliteDatabase::checkFile() const {
   struct stat opened {}, named {};
-  if (fstat(_file, &opened) != 0 || opened.st_nlink == 0 || ::stat(_path.c_str(), &named) != 0)
-    throw StoreUnavailable(fmt::format("the SQLite file {} was deleted under the service", _path));
-  if (opened.st_dev != named.st_dev || opened.st_ino != named.st_ino)
-    throw StoreUnavailable(fmt::format("the SQLite file {} was replaced under the service", _path));
+  bool present = ::stat(_path.c_str(), &named) == 0;
+  if (fstat(_file, &opened) == 0 && present && opened.st_nlink > 0 && opened.st_dev == named.st_dev &&
+      opened.st_ino == named.st_ino)
+    return;
+  throw DatabaseUnavailable(fmt::format("the SQLite file {} was {} under the service", _path,
+                                     present ? "replaced" : "deleted"));
 }
 
-void SqliteStore::exec(const char* sql) {
+void SqliteDatabase::exec(const char* sql) {
   if (sqlite3_exec(_db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail("statement");
 }
 
-SqliteStore::Statement SqliteStore::prepare(const char* sql) {
+SqliteDatabase::Statement SqliteDatabase::prepare(const char* sql) {
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v3(_db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK)
     fail("prepare");
@@ -109,10 +114,10 @@ SqliteStore::Statement SqliteStore::prepare(const char* sql) {
 
 // Creates the tables and, on a database without parameter rows, the seed rows, in one write
 // transaction, so that two servers starting on the same new file seed it once.
-void SqliteStore::createSchema() {
+void SqliteDatabase::createSchema() {
   exec("BEGIN IMMEDIATE");
   try {
-    exec(kSchema);
+    exec(SchemaSql(SqlDialect::Sqlite).c_str());
     Statement count = prepare("SELECT count(*) FROM parameter");
     if (sqlite3_step(count.get()) != SQLITE_ROW) fail("count");
     if (sqlite3_column_int(count.get(), 0) == 0) {
@@ -120,7 +125,7 @@ void SqliteStore::createSchema() {
           "INSERT INTO parameter (position, group_code, code, value, detail1, detail2, detail3) "
           "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
       int position = 0;
-      for (const Parameter& p : Parameter::Seed()) {
+      for (const ParameterRow& p : ParameterRow::Seed()) {
         Reset guard(add.get());
         sqlite3_bind_int(add.get(), 1, ++position);
         int i = 2;
@@ -136,7 +141,7 @@ void SqliteStore::createSchema() {
   }
 }
 
-void SqliteStore::bindRecord(sqlite3_stmt* s, const PlayerRecord& r) {
+void SqliteDatabase::bindRecord(sqlite3_stmt* s, const PlayerEntry& r) {
   bindText(s, 1, r.Guid);
   sqlite3_bind_int(s, 2, r.Gold);
   sqlite3_bind_int(s, 3, r.Level);
@@ -146,26 +151,7 @@ void SqliteStore::bindRecord(sqlite3_stmt* s, const PlayerRecord& r) {
   bindText(s, 7, r.SelectedWeapon);
 }
 
-std::optional<PlayerRecord> SqliteStore::Find(const std::string& guid) {
-  std::lock_guard lock(_mutex);
-  sqlite3_stmt* s = _find.get();
-  Reset guard(s);
-  bindText(s, 1, guid);
-  int rc = sqlite3_step(s);
-  if (rc == SQLITE_DONE) return std::nullopt;
-  if (rc != SQLITE_ROW) fail("find");
-  PlayerRecord r;
-  r.Guid = guid;
-  r.Gold = sqlite3_column_int(s, 0);
-  r.Level = sqlite3_column_int(s, 1);
-  r.Name = columnText(s, 2);
-  r.NextRewardTime = columnText(s, 3);
-  r.OwnedWeapons = DecodeWeapons(columnText(s, 4));
-  r.SelectedWeapon = columnText(s, 5);
-  return r;
-}
-
-std::optional<std::string> SqliteStore::FindJson(const std::string& guid) {
+std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
   std::lock_guard lock(_mutex);
   sqlite3_stmt* s = _find.get();
   Reset guard(s);
@@ -178,14 +164,14 @@ std::optional<std::string> SqliteStore::FindJson(const std::string& guid) {
     return p ? std::string_view(p, sqlite3_column_bytes(s, column)) : std::string_view();
   };
   try {
-    return PlayerRow{guid, sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), view(2), view(3), view(4), view(5)}
+    return PlayerColumns{guid, sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), view(2), view(3), view(4), view(5)}
         .ToJson();
   } catch (const std::invalid_argument& e) {
-    throw StoreError(e.what());
+    throw DatabaseError(e.what());
   }
 }
 
-bool SqliteStore::write(sqlite3_stmt* statement, const PlayerRecord& record, const char* what) {
+bool SqliteDatabase::write(sqlite3_stmt* statement, const PlayerEntry& record, const char* what) {
   std::lock_guard lock(_mutex);
   checkFile();
   Reset guard(statement);
@@ -194,15 +180,15 @@ bool SqliteStore::write(sqlite3_stmt* statement, const PlayerRecord& record, con
   return sqlite3_changes(_db.get()) == 1;
 }
 
-bool SqliteStore::Insert(const PlayerRecord& record) { return write(_insert.get(), record, "insert"); }
+bool SqliteDatabase::Insert(const PlayerEntry& record) { return write(_insert.get(), record, "insert"); }
 
-bool SqliteStore::Update(const PlayerRecord& record) { return write(_update.get(), record, "update"); }
+bool SqliteDatabase::Update(const PlayerEntry& record) { return write(_update.get(), record, "update"); }
 
-std::vector<Parameter> SqliteStore::Parameters() {
+std::vector<ParameterRow> SqliteDatabase::Parameters() {
   std::lock_guard lock(_mutex);
   sqlite3_stmt* s = _parameters.get();
   Reset guard(s);
-  std::vector<Parameter> out;
+  std::vector<ParameterRow> out;
   int rc;
   while ((rc = sqlite3_step(s)) == SQLITE_ROW)
     out.push_back({columnText(s, 0), columnText(s, 1), columnText(s, 2), columnText(s, 3),

@@ -5,32 +5,31 @@
 // programs out while it runs. One connection, its prepared statements and a mutex that serialises
 // the database threads on it; a point read takes microseconds, far below the cost of its request.
 // Before each write the open file is compared with the path: a file deleted or replaced under the
-// service would take writes that no later start sees, so they are refused (StoreUnavailable).
+// service would take writes that no later start sees, so they are refused (DatabaseUnavailable).
 #pragma once
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "server/PlayerStore.h"
+#include "server/PlayerDatabase.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace server {
 
-class SqliteStore : public PlayerStore {
+class SqliteDatabase : public PlayerDatabase {
  public:
-  // Opens (or creates) the file; throws StoreError when it cannot.
-  explicit SqliteStore(const std::string& path);
-  ~SqliteStore() override;
-  SqliteStore(const SqliteStore&) = delete;
-  SqliteStore& operator=(const SqliteStore&) = delete;
+  // Opens (or creates) the file; throws DatabaseError when it cannot.
+  explicit SqliteDatabase(const std::string& path);
+  ~SqliteDatabase() override;
+  SqliteDatabase(const SqliteDatabase&) = delete;
+  SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
-  std::optional<PlayerRecord> Find(const std::string& guid) override;
-  bool Insert(const PlayerRecord& record) override;
-  bool Update(const PlayerRecord& record) override;
+  bool Insert(const PlayerEntry& record) override;
+  bool Update(const PlayerEntry& record) override;
   std::optional<std::string> FindJson(const std::string& guid) override;
-  std::vector<Parameter> Parameters() override;
+  std::vector<ParameterRow> Parameters() override;
   int Concurrency() const override { return 1; }
 
  private:
@@ -46,9 +45,9 @@ class SqliteStore : public PlayerStore {
   Statement prepare(const char* sql);
   [[noreturn]] void fail(const char* what);
   void createSchema();
-  void bindRecord(sqlite3_stmt* statement, const PlayerRecord& record);
-  bool write(sqlite3_stmt* statement, const PlayerRecord& record, const char* what);
-  // Throws StoreUnavailable unless the path still names the file that was opened.
+  void bindRecord(sqlite3_stmt* statement, const PlayerEntry& record);
+  bool write(sqlite3_stmt* statement, const PlayerEntry& record, const char* what);
+  // Throws DatabaseUnavailable unless the path still names the file that was opened.
   void checkFile() const;
 
   std::string _path;

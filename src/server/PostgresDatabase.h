@@ -1,7 +1,7 @@
 // The store for deployments that outgrow one machine: PostgreSQL, the same tables as the SQLite
 // store, shared by any number of service instances. A pool of connections is lent to database
 // threads one at a time. Every call has deadlines, so a frozen or overloaded database costs a
-// request a few seconds and a 503 (StoreUnavailable), never a hang:
+// request a few seconds and a 503 (DatabaseUnavailable), never a hang:
 //   - connecting (and reconnecting a lost connection): ConnectTimeout;
 //   - waiting for a free connection of the pool: PoolWait;
 //   - a statement: StatementTimeout on the server (statement_timeout), and the same plus a second
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "server/PlayerStore.h"
+#include "server/PlayerDatabase.h"
 
 struct pg_conn;
 struct pg_result;
@@ -29,20 +29,19 @@ struct PostgresLimits {
   std::chrono::milliseconds StatementTimeout{3000};
 };
 
-class PostgresStore : public PlayerStore {
+class PostgresDatabase : public PlayerDatabase {
  public:
   // Connects with a libpq connection string ("host=... port=... dbname=... user=..."), creates the
-  // tables and seed rows when missing; throws StoreError when it cannot.
-  explicit PostgresStore(const std::string& conninfo, PostgresLimits limits = {});
-  ~PostgresStore() override;
-  PostgresStore(const PostgresStore&) = delete;
-  PostgresStore& operator=(const PostgresStore&) = delete;
+  // tables and seed rows when missing; throws DatabaseError when it cannot.
+  explicit PostgresDatabase(const std::string& conninfo, PostgresLimits limits = {});
+  ~PostgresDatabase() override;
+  PostgresDatabase(const PostgresDatabase&) = delete;
+  PostgresDatabase& operator=(const PostgresDatabase&) = delete;
 
-  std::optional<PlayerRecord> Find(const std::string& guid) override;
   std::optional<std::string> FindJson(const std::string& guid) override;
-  bool Insert(const PlayerRecord& record) override;
-  bool Update(const PlayerRecord& record) override;
-  std::vector<Parameter> Parameters() override;
+  bool Insert(const PlayerEntry& record) override;
+  bool Update(const PlayerEntry& record) override;
+  std::vector<ParameterRow> Parameters() override;
   int Concurrency() const override { return _limits.Connections; }
 
  private:
@@ -56,13 +55,13 @@ class PostgresStore : public PlayerStore {
   };
   class Lease;
 
-  // A new connection with the session settings, or StoreUnavailable.
+  // A new connection with the session settings, or DatabaseUnavailable.
   pg_conn* connect() const;
-  // Runs one parameterised statement within the deadline; throws StoreError unless it succeeds.
+  // Runs one parameterised statement within the deadline; throws DatabaseError unless it succeeds.
   Result run(Slot& slot, const char* sql, std::initializer_list<std::string> parameters = {});
   void createSchema(Slot& slot);
   Result findRow(const std::string& guid);
-  bool write(const char* sql, const PlayerRecord& record);
+  bool write(const char* sql, const PlayerEntry& record);
 
   std::string _conninfo;
   PostgresLimits _limits;

@@ -6,7 +6,7 @@
 
 namespace server {
 
-struct Parameter {
+struct ParameterRow {
   std::string GroupCode;
   std::string Code;
   std::string Value;
@@ -14,13 +14,13 @@ struct Parameter {
   std::string Detail2;
   std::string Detail3;
 
-  friend bool operator==(const Parameter&, const Parameter&) = default;
+  friend bool operator==(const ParameterRow&, const ParameterRow&) = default;
 
   // The rows a new database starts with: the game's built-in table (DataContainer::BuiltInParameters),
   // in its order.
-  static const std::vector<Parameter>& Seed();
+  static const std::vector<ParameterRow>& Seed();
   // {"Items":[{"GroupCode":...,"Code":...,"Value":...,"Detail1":...,"Detail2":...,"Detail3":...}]}
-  static std::string ListToJson(const std::vector<Parameter>& items);
+  static std::string ListToJson(const std::vector<ParameterRow>& items);
 };
 
 }  // namespace server

@@ -1,5 +1,5 @@
 // Players and parameters in PostgreSQL through libpq.
-#include "server/PostgresStore.h"
+#include "server/PostgresDatabase.h"
 #include "server/Schema.h"
 
 #include <fmt/format.h>
@@ -38,12 +38,12 @@ bool isTransient(const char* sqlState) {
 }  // namespace
 
 // A connection borrowed from the pool for one call, made again first if it was lost.
-class PostgresStore::Lease {
+class PostgresDatabase::Lease {
  public:
-  explicit Lease(PostgresStore& store) : _store(store) {
+  explicit Lease(PostgresDatabase& store) : _store(store) {
     std::unique_lock lock(store._mutex);
     if (!store._returned.wait_for(lock, store._limits.PoolWait, [&] { return !store._idle.empty(); }))
-      throw StoreUnavailable(fmt::format("no PostgreSQL connection was free within {} ms",
+      throw DatabaseUnavailable(fmt::format("no PostgreSQL connection was free within {} ms",
                                          store._limits.PoolWait.count()));
     _slot = store._idle.back();
     store._idle.pop_back();
@@ -76,13 +76,13 @@ class PostgresStore::Lease {
     _store._returned.notify_one();
   }
 
-  PostgresStore& _store;
+  PostgresDatabase& _store;
   Slot* _slot = nullptr;
 };
 
-void PostgresStore::Clear::operator()(pg_result* result) const { PQclear(result); }
+void PostgresDatabase::Clear::operator()(pg_result* result) const { PQclear(result); }
 
-PostgresStore::PostgresStore(const std::string& conninfo, PostgresLimits limits)
+PostgresDatabase::PostgresDatabase(const std::string& conninfo, PostgresLimits limits)
     : _conninfo(conninfo), _limits(limits) {
   try {
     for (int i = 0; i < std::max(1, _limits.Connections); ++i) {
@@ -90,28 +90,28 @@ PostgresStore::PostgresStore(const std::string& conninfo, PostgresLimits limits)
       _slots.back()->connection = connect();
     }
     createSchema(*_slots.front());
-  } catch (const StoreError& e) {
+  } catch (const DatabaseError& e) {
     for (auto& slot : _slots) PQfinish(slot->connection);
-    throw StoreError(e.what());  // at start, a database that cannot be used is an error
+    throw DatabaseError(e.what());  // at start, a database that cannot be used is an error
   }
   for (auto& slot : _slots) _idle.push_back(slot.get());
 }
 
-PostgresStore::~PostgresStore() {
+PostgresDatabase::~PostgresDatabase() {
   for (auto& slot : _slots) PQfinish(slot->connection);
 }
 
-pg_conn* PostgresStore::connect() const {
+pg_conn* PostgresDatabase::connect() const {
   // The connection string comes last, so that what it sets wins over the default time-out.
   std::string timeout = std::to_string(_limits.ConnectTimeout.count());
   const char* keys[] = {"connect_timeout", "dbname", nullptr};
   const char* values[] = {timeout.c_str(), _conninfo.c_str(), nullptr};
   PGconn* c = PQconnectdbParams(keys, values, 1);
-  if (!c) throw StoreUnavailable("cannot connect to PostgreSQL: out of memory");
+  if (!c) throw DatabaseUnavailable("cannot connect to PostgreSQL: out of memory");
   if (PQstatus(c) != CONNECTION_OK) {
     std::string why = firstLine(PQerrorMessage(c));
     PQfinish(c);
-    throw StoreUnavailable(fmt::format("cannot connect to PostgreSQL: {}", why));
+    throw DatabaseUnavailable(fmt::format("cannot connect to PostgreSQL: {}", why));
   }
   PQsetNoticeProcessor(c, ignoreNotice, nullptr);
   std::string settings = fmt::format("SET statement_timeout = {}", _limits.StatementTimeout.count());
@@ -119,12 +119,12 @@ pg_conn* PostgresStore::connect() const {
   if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
     std::string why = firstLine(PQerrorMessage(c));
     PQfinish(c);
-    throw StoreUnavailable(fmt::format("PostgreSQL: {}", why));
+    throw DatabaseUnavailable(fmt::format("PostgreSQL: {}", why));
   }
   return c;
 }
 
-PostgresStore::Result PostgresStore::run(Slot& slot, const char* sql,
+PostgresDatabase::Result PostgresDatabase::run(Slot& slot, const char* sql,
                                          std::initializer_list<std::string> parameters) {
   pg_conn* c = slot.connection;
   std::vector<const char*> values;
@@ -135,7 +135,7 @@ PostgresStore::Result PostgresStore::run(Slot& slot, const char* sql,
   }
   auto lost = [&] {
     slot.broken = true;
-    return StoreUnavailable(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
+    return DatabaseUnavailable(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
   };
   if (!PQsendQueryParams(c, sql, static_cast<int>(values.size()), nullptr, values.data(), lengths.data(),
                          nullptr, 0))
@@ -149,7 +149,7 @@ PostgresStore::Result PostgresStore::run(Slot& slot, const char* sql,
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) {
         slot.broken = true;
-        throw StoreUnavailable(fmt::format("PostgreSQL did not answer within {} ms",
+        throw DatabaseUnavailable(fmt::format("PostgreSQL did not answer within {} ms",
                                            (_limits.StatementTimeout + std::chrono::seconds(1)).count()));
       }
       pollfd ready{PQsocket(c), POLLIN, 0};
@@ -165,27 +165,27 @@ PostgresStore::Result PostgresStore::run(Slot& slot, const char* sql,
   std::string message = fmt::format("PostgreSQL: {}", firstLine(PQresultErrorMessage(first.get())));
   if (PQstatus(c) != CONNECTION_OK) {
     slot.broken = true;
-    throw StoreUnavailable(message);
+    throw DatabaseUnavailable(message);
   }
-  if (isTransient(PQresultErrorField(first.get(), PG_DIAG_SQLSTATE))) throw StoreUnavailable(message);
-  throw StoreError(message);
+  if (isTransient(PQresultErrorField(first.get(), PG_DIAG_SQLSTATE))) throw DatabaseUnavailable(message);
+  throw DatabaseError(message);
 }
 
 // Creates the tables and, on a database without parameter rows, the seed rows, in one transaction
 // under a lock that serialises servers starting together on the same new database.
-void PostgresStore::createSchema(Slot& slot) {
+void PostgresDatabase::createSchema(Slot& slot) {
   pg_conn* c = slot.connection;
   run(slot, "BEGIN");
   try {
     run(slot, kSchemaLock);
     // Several statements in one string are allowed only without parameters, through PQexec.
-    Result made(PQexec(c, kSchema));
+    Result made(PQexec(c, SchemaSql(SqlDialect::Postgres).c_str()));
     if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
-      throw StoreError(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
+      throw DatabaseError(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
     Result count = run(slot, "SELECT count(*) FROM parameter");
     if (std::atoll(PQgetvalue(count.get(), 0, 0)) == 0) {
       int position = 0;
-      for (const Parameter& p : Parameter::Seed())
+      for (const ParameterRow& p : ParameterRow::Seed())
         run(slot,
             "INSERT INTO parameter (position, group_code, code, value, detail1, detail2, detail3) "
             "VALUES ($1, $2, $3, $4, $5, $6, $7)",
@@ -198,7 +198,7 @@ void PostgresStore::createSchema(Slot& slot) {
   }
 }
 
-PostgresStore::Result PostgresStore::findRow(const std::string& guid) {
+PostgresDatabase::Result PostgresDatabase::findRow(const std::string& guid) {
   Lease c(*this);
   return run(*c,
              "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon "
@@ -206,40 +206,23 @@ PostgresStore::Result PostgresStore::findRow(const std::string& guid) {
              {guid});
 }
 
-std::optional<PlayerRecord> PostgresStore::Find(const std::string& guid) {
-  Result rows = findRow(guid);
-  if (PQntuples(rows.get()) == 0) return std::nullopt;
-  auto cell = [&](int column) {
-    return std::string(PQgetvalue(rows.get(), 0, column), PQgetlength(rows.get(), 0, column));
-  };
-  PlayerRecord r;
-  r.Guid = guid;
-  r.Gold = static_cast<int32_t>(std::atol(cell(0).c_str()));
-  r.Level = static_cast<int32_t>(std::atol(cell(1).c_str()));
-  r.Name = cell(2);
-  r.NextRewardTime = cell(3);
-  r.OwnedWeapons = DecodeWeapons(cell(4));
-  r.SelectedWeapon = cell(5);
-  return r;
-}
-
-std::optional<std::string> PostgresStore::FindJson(const std::string& guid) {
+std::optional<std::string> PostgresDatabase::FindJson(const std::string& guid) {
   Result rows = findRow(guid);
   if (PQntuples(rows.get()) == 0) return std::nullopt;
   auto cell = [&](int column) {
     return std::string_view(PQgetvalue(rows.get(), 0, column), PQgetlength(rows.get(), 0, column));
   };
   try {
-    return PlayerRow{guid, static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 0))),
+    return PlayerColumns{guid, static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 0))),
                      static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 1))), cell(2), cell(3), cell(4),
                      cell(5)}
         .ToJson();
   } catch (const std::invalid_argument& e) {
-    throw StoreError(e.what());
+    throw DatabaseError(e.what());
   }
 }
 
-bool PostgresStore::write(const char* sql, const PlayerRecord& r) {
+bool PostgresDatabase::write(const char* sql, const PlayerEntry& r) {
   Lease c(*this);
   Result done = run(*c, sql,
                     {r.Guid, std::to_string(r.Gold), std::to_string(r.Level), r.Name, r.NextRewardTime,
@@ -247,26 +230,26 @@ bool PostgresStore::write(const char* sql, const PlayerRecord& r) {
   return std::string_view(PQcmdTuples(done.get())) == "1";
 }
 
-bool PostgresStore::Insert(const PlayerRecord& record) {
+bool PostgresDatabase::Insert(const PlayerEntry& record) {
   return write(
       "INSERT INTO player (guid, gold, level, name, next_reward_time, owned_weapons, "
       "selected_weapon) VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (guid) DO NOTHING",
       record);
 }
 
-bool PostgresStore::Update(const PlayerRecord& record) {
+bool PostgresDatabase::Update(const PlayerEntry& record) {
   return write(
       "UPDATE player SET gold = $2, level = $3, name = $4, next_reward_time = $5, "
       "owned_weapons = $6, selected_weapon = $7 WHERE guid = $1",
       record);
 }
 
-std::vector<Parameter> PostgresStore::Parameters() {
+std::vector<ParameterRow> PostgresDatabase::Parameters() {
   Lease c(*this);
   Result rows = run(*c,
                     "SELECT group_code, code, value, detail1, detail2, detail3 FROM parameter "
                     "ORDER BY position");
-  std::vector<Parameter> out;
+  std::vector<ParameterRow> out;
   for (int i = 0; i < PQntuples(rows.get()); ++i) {
     auto cell = [&](int column) {
       return std::string(PQgetvalue(rows.get(), i, column), PQgetlength(rows.get(), i, column));

@@ -1,15 +1,15 @@
 // The seed rows of the parameter table (the game's built-in table) and the reply form of the
 // parameter list.
-#include "server/Parameter.h"
+#include "server/ParameterRow.h"
 
 #include "data/BuiltInParameters.h"
 #include "server/JsonText.h"
 
 namespace server {
 
-const std::vector<Parameter>& Parameter::Seed() {
-  static const std::vector<Parameter> rows = [] {
-    std::vector<Parameter> seed;
+const std::vector<ParameterRow>& ParameterRow::Seed() {
+  static const std::vector<ParameterRow> rows = [] {
+    std::vector<ParameterRow> seed;
     for (auto& row : DataContainer::BuiltInParameters())
       seed.push_back({std::move(row.GroupCode), std::move(row.Code), std::move(row.Value), std::move(row.Detail1), "", ""});
     return seed;
@@ -17,10 +17,10 @@ const std::vector<Parameter>& Parameter::Seed() {
   return rows;
 }
 
-std::string Parameter::ListToJson(const std::vector<Parameter>& items) {
+std::string ParameterRow::ListToJson(const std::vector<ParameterRow>& items) {
   std::string out = "{\"Items\":[";
   for (size_t i = 0; i < items.size(); ++i) {
-    const Parameter& p = items[i];
+    const ParameterRow& p = items[i];
     out += i ? ",{" : "{";
     const std::pair<const char*, const std::string*> members[] = {
         {"GroupCode", &p.GroupCode}, {"Code", &p.Code},       {"Value", &p.Value},

@@ -1,5 +1,5 @@
 // Parsing and writing of the player record.
-#include "server/PlayerRecord.h"
+#include "server/PlayerEntry.h"
 
 #include <fmt/format.h>
 
@@ -16,7 +16,7 @@ using Json = nlohmann::json;
 
 const Json& member(const Json& object, const char* name) {
   auto it = object.find(name);
-  if (it == object.end()) throw RecordError(fmt::format("the member \"{}\" is missing", name));
+  if (it == object.end()) throw EntryError(fmt::format("the member \"{}\" is missing", name));
   return *it;
 }
 
@@ -24,12 +24,12 @@ const Json& member(const Json& object, const char* name) {
 // the same wherever it is kept.
 void refuseNul(const std::string& text, const char* name) {
   if (text.find('\0') != std::string::npos)
-    throw RecordError(fmt::format("the member \"{}\" holds the character U+0000, which a text cannot hold", name));
+    throw EntryError(fmt::format("the member \"{}\" holds the character U+0000, which a text cannot hold", name));
 }
 
 std::string text(const Json& object, const char* name) {
   const Json& value = member(object, name);
-  if (!value.is_string()) throw RecordError(fmt::format("the member \"{}\" is not a string", name));
+  if (!value.is_string()) throw EntryError(fmt::format("the member \"{}\" is not a string", name));
   std::string out = value.get<std::string>();
   refuseNul(out, name);
   return out;
@@ -38,24 +38,24 @@ std::string text(const Json& object, const char* name) {
 int32_t integer(const Json& object, const char* name) {
   const Json& value = member(object, name);
   if (!value.is_number_integer())
-    throw RecordError(fmt::format("the member \"{}\" is not an integer", name));
+    throw EntryError(fmt::format("the member \"{}\" is not an integer", name));
   constexpr auto lo = std::numeric_limits<int32_t>::min();
   constexpr auto hi = std::numeric_limits<int32_t>::max();
   if (value.is_number_unsigned() ? value.get<uint64_t>() > uint64_t(hi)
                                  : (value.get<int64_t>() < lo || value.get<int64_t>() > hi))
-    throw RecordError(fmt::format("the member \"{}\" is outside the 32-bit integer range", name));
+    throw EntryError(fmt::format("the member \"{}\" is outside the 32-bit integer range", name));
   return static_cast<int32_t>(value.get<int64_t>());
 }
 
 std::vector<std::string> texts(const Json& object, const char* name) {
   const Json& value = member(object, name);
   if (!value.is_array())
-    throw RecordError(fmt::format("the member \"{}\" is not an array of strings", name));
+    throw EntryError(fmt::format("the member \"{}\" is not an array of strings", name));
   std::vector<std::string> out;
   out.reserve(value.size());
   for (size_t i = 0; i < value.size(); ++i) {
     if (!value[i].is_string())
-      throw RecordError(fmt::format("the member \"{}\" has an element that is not a string (index {})",
+      throw EntryError(fmt::format("the member \"{}\" has an element that is not a string (index {})",
                                     name, i));
     out.push_back(value[i].get<std::string>());
     refuseNul(out.back(), name);
@@ -75,26 +75,26 @@ bool IsGuid(std::string_view text) {
   return true;
 }
 
-PlayerRecord PlayerRecord::Parse(std::string_view body) {
+PlayerEntry PlayerEntry::Parse(std::string_view body) {
   if (body.size() > kMaxBodyBytes)
-    throw RecordError(fmt::format("the body is over {} bytes", kMaxBodyBytes));
+    throw EntryError(fmt::format("the body is over {} bytes", kMaxBodyBytes));
   // The JSON parser takes a NUL byte for the end of its input, so "{record}\0anything" would pass.
   if (size_t nul = body.find('\0'); nul != std::string_view::npos)
-    throw RecordError(fmt::format("the body is not valid JSON (a NUL byte at byte {})", nul + 1));
+    throw EntryError(fmt::format("the body is not valid JSON (a NUL byte at byte {})", nul + 1));
   Json json;
   try {
     json = Json::parse(body);
   } catch (const Json::parse_error& e) {
-    throw RecordError(fmt::format("the body is not valid JSON (error at byte {})", e.byte));
+    throw EntryError(fmt::format("the body is not valid JSON (error at byte {})", e.byte));
   } catch (const Json::out_of_range&) {
-    throw RecordError("the body holds a number beyond the range of a JSON number (a double)");
+    throw EntryError("the body holds a number beyond the range of a JSON number (a double)");
   }
-  if (!json.is_object()) throw RecordError("the body is not a JSON object");
+  if (!json.is_object()) throw EntryError("the body is not a JSON object");
 
-  PlayerRecord r;
+  PlayerEntry r;
   r.Guid = text(json, "Guid");
   if (!IsGuid(r.Guid))
-    throw RecordError(
+    throw EntryError(
         "the member \"Guid\" is not a GUID in the 36-character form "
         "(lower-case hexadecimal digits in groups 8-4-4-4-12)");
   r.Gold = integer(json, "Gold");
@@ -104,7 +104,7 @@ PlayerRecord PlayerRecord::Parse(std::string_view body) {
   try {
     DateTime::ParseIso(r.NextRewardTime);  // the game's own reading of the member
   } catch (const std::exception&) {
-    throw RecordError(
+    throw EntryError(
         "the member \"NextRewardTime\" is not a date and time the game reads (yyyy-MM-ddTHH:mm:ss)");
   }
   r.OwnedWeapons = texts(json, "OwnedWeapons");
@@ -112,13 +112,13 @@ PlayerRecord PlayerRecord::Parse(std::string_view body) {
   return r;
 }
 
-std::string PlayerRecord::ToJson() const {
+std::string PlayerEntry::ToJson() const {
   std::string weapons;
   AppendJsonArray(weapons, OwnedWeapons);
-  return PlayerRow{Guid, Gold, Level, Name, NextRewardTime, weapons, SelectedWeapon}.ToJson();
+  return PlayerColumns{Guid, Gold, Level, Name, NextRewardTime, weapons, SelectedWeapon}.ToJson();
 }
 
-std::string PlayerRow::ToJson() const {
+std::string PlayerColumns::ToJson() const {
   if (!OwnedWeaponsJson.starts_with('[') || !OwnedWeaponsJson.ends_with(']'))
     throw std::invalid_argument("a stored owned_weapons column is not a JSON array of strings");
   std::string out;
