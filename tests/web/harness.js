@@ -40,13 +40,20 @@ async function startServer(binDir, webDir) {
   }
   return {
     origin,
-    // Resolves once the server has exited.
+    // Resolves once the server has exited: SIGTERM, and SIGKILL after 5 s (said on stderr: the
+    // service should stop within 2 s).
     stop() {
-      const exited = child.exitCode !== null || child.signalCode !== null
-        ? Promise.resolve()
-        : new Promise((resolve) => child.once("exit", resolve));
+      if (child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+      const exited = new Promise((resolve) => child.once("exit", resolve));
       child.kill("SIGTERM");
-      return exited.then(() => fs.rmSync(dir, { recursive: true, force: true }));
+      const late = setTimeout(() => {
+        console.error("gapstrike-server did not stop within 5 s of SIGTERM: killed");
+        child.kill("SIGKILL");
+      }, 5000);
+      return exited.then(() => {
+        clearTimeout(late);
+        fs.rmSync(dir, { recursive: true, force: true });
+      });
     },
   };
 }

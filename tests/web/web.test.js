@@ -108,10 +108,12 @@ cases.WithoutStorageTheGamePlaysAndSaysSoOnce = async ({ browser, origin }) => {
   await game.page.evaluateOnNewDocument(() => Object.defineProperty(window, "indexedDB", { value: undefined }));
   await game.go(origin + "/?seed=1&" + scriptParam('wait 2.6\ntype "Input Player Name" Alice\npress "Button Register"\n' +
                                                    'wait 1\nexpect "Player Name" Alice\n'));
+  // The notice shows as the game starts (and fades a few seconds later).
+  await game.page.waitForFunction(() => {
+    const message = document.getElementById("message");
+    return !message.hidden && message.textContent === "This browser keeps no storage for the game: progress will not be kept.";
+  }, { timeout: 20000, polling: 50 });
   assert.equal(await runEnd(game), 0, game.log.join("\n"));
-  const notice = await game.page.evaluate(() => [document.getElementById("message").textContent,
-                                                 document.getElementById("message").hidden]);
-  assert.deepEqual(notice, ["This browser keeps no storage for the game: progress will not be kept.", false]);
   assert.equal(game.log.filter((line) => /progress will not be kept/.test(line)).length, 1, game.log.join("\n"));
   await context.close();
 };
