@@ -9,57 +9,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 
+#include "PlayScreen.h"
 #include "backend/Backend.h"
-#include "backend/EngineTypes.h"
-#include "binding/BindingTypes.h"
-#include "core/Testing.h"
-#include "data/DataTypes.h"
-#include "data/Player.h"
-#include "game/GameTypes.h"
-#include "menu/MenuTypes.h"
 #include "render/Renderer.h"
-#include "store/DataFolder.h"
 
 namespace {
 
-constexpr float kDt = 1.0f / 60;
-
-// The Game screen a few seconds into its first level, drawn headless but not through the world's
-// draw step, so that the benchmark times the drawing alone.
-struct PlayScreen {
-  explicit PlayScreen(int level = 0) {
-    engine::testing::ResetProcess();
-    engine::RegisterAllEngineTypes();
-    RegisterBindingTypes();
-    RegisterDataTypes();
-    RegisterGameTypes();
-    RegisterMenuTypes();
-    folder = std::filesystem::temp_directory_path() / ("gapstrike-bench-render-" + std::to_string(::getpid()));
-    engine::DataFolder::Set(folder);
-    backend = std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true});
-    DataContainer::Player::Level(level);
-    world.LoadScreenNow("Boot");
-    world.Tick(kDt);
-    world.LoadScreen("Game");
-    for (int i = 0; i < 150; ++i) world.Tick(kDt);
-  }
-  ~PlayScreen() {
-    engine::DataFolder::Set("");
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
-  std::unique_ptr<engine::Backend> backend;
-  engine::World world;
-};
-
 void BM_DrawPlayFrame(benchmark::State& state) {
-  PlayScreen s(static_cast<int>(state.range(0)));
+  bench::PlayScreen s(static_cast<int>(state.range(0)));
   s.backend->Draw(s.world);  // the art is painted once
   for (auto _ : state) {
     state.PauseTiming();
-    s.world.Tick(kDt);  // the shield turns, the bar and the idle animation move
+    s.world.Tick(bench::kDt);  // the shield turns, the bar and the idle animation move
     state.ResumeTiming();
     s.backend->Draw(s.world);
   }
@@ -84,7 +46,7 @@ void BM_PlayScreenFrame(benchmark::State& state) {
 BENCHMARK(BM_PlayScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawPlayFramePaintingTheArt(benchmark::State& state) {
-  PlayScreen s;
+  bench::PlayScreen s;
   for (auto _ : state) {
     s.backend->GetRenderer().ClearCaches();
     s.backend->Draw(s.world);

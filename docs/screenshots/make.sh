@@ -19,9 +19,22 @@ shot() {  # name, seed, script text
   printf "$3" > "$work/$1.txt"
   "$bin" --headless --seed "$2" --screen Game --data-dir "$work/run" --script "$work/$1.txt" --screenshot "$out/$1.png" >/dev/null 2>&1
 }
-shot play 2 'wait 1.6\n'
+shot play 2 'wait 1.6\n'  # a new player's first level shows the first-time hint
+shot pause 2 'wait 1.6\npress "Pause Button"\nwait 0.5\n'
+shot hit 1 'wait 1.2\ntap 0.5 0.9\nwait 0.25\n'  # the first throw passes a gap and hits
 shot game_over 3 'wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\nexpect Title "Game Over"\n'
 shot level_up 1 'wait 1.2\ntap 0.5 0.9\nwait 4.85\ntap 0.5 0.9\nwait 1.9\nexpect Title "Level Up!"\n'
+
+# A player with a long name, in the play screen's header.
+printf 'wait 3\ntype "Input Player Name" "Bartholomew Gray"\npress "Button Register"\nwait 1.5\n' > "$work/long.txt"
+"$bin" --headless --seed 4 --data-dir "$work/long" --script "$work/long.txt" >/dev/null 2>&1
+"$bin" --headless --seed 2 --screen Game --data-dir "$work/long" --frames 60 --screenshot "$out/long_name.png" >/dev/null 2>&1
+
+# The map of a player three levels in: the cleared levels ticked, a pin on the level played.
+rm -rf "$work/run" && cp -r "$work/ada" "$work/run"
+"$bin" --headless --seed 1 --screen Game --autoplay --levels 3 --data-dir "$work/run" >/dev/null 2>&1
+printf 'wait 3\npress "Nav Map"\nwait 1\n' > "$work/map.txt"
+"$bin" --headless --seed 4 --data-dir "$work/run" --script "$work/map.txt" --screenshot "$out/map.png" >/dev/null 2>&1
 
 # Later chapters: the autoplay plays up to the level, then a moment of it is drawn.
 level() {  # name, levels to play

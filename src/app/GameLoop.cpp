@@ -37,11 +37,19 @@ class ScreenJump : public engine::Component {
   std::string screen_;
 };
 
+// A window plays in real time; every run that must repeat (headless, seeded, scripted, the
+// autoplay, a fixed number of frames) steps the fixed frame duration.
+engine::FrameClock clockFor(const GameOptions& o, const RunModeOptions& runModes) {
+  const bool repeatable = o.headless || o.seed || o.autoplay || runModes.script || runModes.frames;
+  return repeatable ? engine::FrameClock::Fixed(o.FrameSeconds()) : engine::FrameClock::Real(o.FrameSeconds());
+}
+
 }  // namespace
 
 GameLoop::GameLoop(const GameOptions& options, const RunModeOptions& runModes)
     : options_(options),
       dt_(options.FrameSeconds()),
+      clock_(clockFor(options, runModes)),
       backend_({.headless = options.headless}),
       modes_(runModes, backend_, dt_) {
   // Headless runs draw nothing unless asked to: stepping is what they are for.
@@ -59,7 +67,7 @@ bool GameLoop::Frame() {
   if (autoplay_) autoplay_->BeforeFrame(world_);
   engine::HttpClient::Poll();  // the outcomes of requests that finished since the last frame
   Service::PlayerSync::Tick();  // a pending online save whose back-off has run out goes again
-  world_.Tick(dt_);
+  world_.Tick(clock_.NextFrame());
   if (!options_.headless) backend_.Present(options_.fps);
   if (RunIsOver()) return false;
   return !modes_.AfterFrame();

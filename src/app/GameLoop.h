@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/RunModes.h"
 #include "backend/Backend.h"
+#include "core/FrameClock.h"
 #include "core/World.h"
 
 namespace app {
@@ -43,6 +44,7 @@ class GameLoop {
 
   GameOptions options_;
   float dt_;
+  engine::FrameClock clock_;  // real time in a window, dt_ a frame in runs that must repeat
   engine::Backend backend_;
   engine::World world_;
   RunModes modes_;

@@ -27,6 +27,7 @@ void RunModes::AddOptions(CLI::App& cli, RunModeOptions& o) {
 RunModes::RunModes(const RunModeOptions& options, engine::Backend& backend, float frameSeconds)
     : options_(options), backend_(backend) {
   if (options.script) player_.emplace(Script::Load(*options.script), backend, frameSeconds);
+  backend.KeepFrames(Draws());  // a window keeps its frames only to write them
 }
 
 RunModes::~RunModes() = default;
@@ -35,7 +36,16 @@ bool RunModes::Draws() const { return options_.screenshot.has_value() || (player
 
 bool RunModes::BeforeFrame(engine::World& world) {
   if (options_.frames && frames_ >= *options_.frames) return false;
-  return !player_ || player_->BeforeFrame(world);
+  if (player_ && !player_->BeforeFrame(world)) return false;
+  if (backend_.Headless()) backend_.DrawFrames(PictureOfThisFrame());
+  return true;
+}
+
+bool RunModes::PictureOfThisFrame() const {
+  const auto next = player_ ? player_->AfterThisFrame() : ScriptPlayer::Next::Frame;
+  if (next == ScriptPlayer::Next::Picture) return true;
+  const bool last = (options_.frames && frames_ + 1 >= *options_.frames) || next == ScriptPlayer::Next::End;
+  return options_.screenshot && last;
 }
 
 bool RunModes::AfterFrame() {
@@ -52,7 +62,7 @@ int RunModes::Finish(engine::World& world) {
   }
   if (options_.screenshot) {
     try {
-      if (!backend_.HasFrame()) backend_.Draw(world);  // a run that ended before its first frame
+      if (!backend_.HasFrame()) backend_.Draw(world);  // the run ended on a frame that was not drawn
       backend_.SaveScreenshot(*options_.screenshot);
     } catch (const std::exception& e) {
       std::cerr << "gapstrike: " << e.what() << std::endl;

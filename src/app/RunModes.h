@@ -41,15 +41,21 @@ class RunModes {
 
   // Whether frames must be drawn even headless (something will be written as a picture).
   bool Draws() const;
-  // False when the run ends before this frame.
+  // False when the run ends before this frame. Headless, it also tells the backend whether to
+  // draw the frame: only a frame that will be written as a picture is drawn.
   bool BeforeFrame(engine::World& world);
   // True when the run ends after this frame.
   bool AfterFrame();
-  // At the end of the run: writes the --screenshot, prints why a script failed (to stderr).
+  // At the end of the run: writes the --screenshot (drawing the world as it is when the run
+  // ended on a frame it could not foresee), prints why a script failed (to stderr).
   // Returns 1 when the script failed or the picture could not be written, else 0.
   int Finish(engine::World& world);
 
  private:
+  // Whether the frame about to run will be written as a picture (when the run ends after it,
+  // or a script's screenshot follows it).
+  bool PictureOfThisFrame() const;
+
   RunModeOptions options_;
   engine::Backend& backend_;
   std::optional<ScriptPlayer> player_;

@@ -104,6 +104,14 @@ Script Script::Parse(const std::string& text, const std::string& file) {
         if (c.at.x < 0 || c.at.x > 1 || c.at.y < 0 || c.at.y > 1)
           throw ScriptError(where + ": X and Y are fractions of the screen, from 0 to 1");
       }
+    } else if (verb == "key") {
+      want(1, 1, "key back|enter|space");
+      c.kind = ScriptCommand::Kind::Key;
+      const std::string& k = t[1].text;
+      if (k == "back") c.key = engine::Key::Back;
+      else if (k == "enter") c.key = engine::Key::Enter;
+      else if (k == "space") c.key = engine::Key::Space;
+      else throw ScriptError(where + ": key is back, enter or space, not '" + k + "'");
     } else if (verb == "press") {
       want(1, 1, "press NAME (in double quotes when it holds blanks)");
       c.kind = ScriptCommand::Kind::Press;
@@ -129,7 +137,7 @@ Script Script::Parse(const std::string& text, const std::string& file) {
       c.kind = ScriptCommand::Kind::Quit;
     } else {
       throw ScriptError(where + ": unknown command '" + verb +
-                        "' (wait, frames, tap, press, type, expect, ad, purchase, screenshot, quit)");
+                        "' (wait, frames, tap, key, press, type, expect, ad, purchase, screenshot, quit)");
     }
     script.commands.push_back(std::move(c));
   }
@@ -172,6 +180,31 @@ bool ScriptPlayer::TakesPictures() const {
   return false;
 }
 
+ScriptPlayer::Next ScriptPlayer::AfterThisFrame() const {
+  using Kind = ScriptCommand::Kind;
+  if (failed_) return Next::End;
+  if (framesLeft_ > 1) return Next::Frame;
+  // The commands the next BeforeFrame runs, up to the first that takes a frame.
+  for (size_t i = next_; i < script_.commands.size(); ++i) {
+    const ScriptCommand& c = script_.commands[i];
+    switch (c.kind) {
+      case Kind::Wait:
+      case Kind::Tap:
+        return Next::Frame;
+      case Kind::Frames:
+        if (c.frames > 0) return Next::Frame;
+        break;
+      case Kind::Screenshot:
+        return Next::Picture;
+      case Kind::Quit:
+        return Next::End;
+      default:
+        break;  // press, type, expect, ad and purchase take no frame
+    }
+  }
+  return Next::End;
+}
+
 void ScriptPlayer::AfterFrame() {
   if (framesLeft_ > 0) --framesLeft_;
   Settle();
@@ -199,6 +232,14 @@ bool ScriptPlayer::BeforeFrame(engine::World& world) {
         in.pointerDown = true;
         in.pointerHeld = true;
         in.pointerPosition = {c.at.x * engine::ui::kReferenceWidth, (1 - c.at.y) * engine::ui::kReferenceHeight};
+        world.SetInput(in);
+        framesLeft_ = 1;
+        return true;
+      }
+      case Kind::Key: {
+        ++next_;
+        engine::InputFrame in;
+        in.PressKey(c.key);
         world.SetInput(in);
         framesLeft_ = 1;
         return true;

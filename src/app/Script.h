@@ -5,6 +5,7 @@
 //   frames N              run N frames
 //   tap                   the pointer goes down at the centre of the screen for one frame
 //   tap X Y               ... at fractions of the width (from the left) and height (from the top)
+//   key back|enter|space  the key goes down for one frame (back: Escape, the phone's back button)
 //   press NAME            press the pressable button on the active object named NAME
 //   type NAME TEXT        set the text of the input field on the active object named NAME
 //   expect NAME TEXT      the label on the active object named NAME shows TEXT; otherwise the run
@@ -36,12 +37,13 @@ class ScriptError : public std::runtime_error {
 };
 
 struct ScriptCommand {
-  enum class Kind { Wait, Frames, Tap, Press, Type, Expect, Advert, Purchase, Screenshot, Quit };
+  enum class Kind { Wait, Frames, Tap, Key, Press, Type, Expect, Advert, Purchase, Screenshot, Quit };
   Kind kind = Kind::Quit;
   int line = 0;
   double seconds = 0;               // wait
   int frames = 0;                   // frames
   engine::Vec2 at{0.5f, 0.5f};      // tap: fractions from the left and from the top
+  engine::Key key = engine::Key::Back;  // key
   std::string name;                 // press, type, expect; screenshot: the file
   std::string text;                 // type, expect
   bool complete = false;            // ad, purchase: complete, or skip / fail
@@ -71,6 +73,10 @@ class ScriptPlayer {
 
   // Whether the script writes pictures (so its frames must be drawn).
   bool TakesPictures() const;
+  // What comes once the frame about to run is over (asked after BeforeFrame): another frame of
+  // the script, a screenshot of this frame, or the end of the script.
+  enum class Next { Frame, Picture, End };
+  Next AfterThisFrame() const;
   bool Failed() const { return failed_; }
   const std::string& Message() const { return message_; }  // why it failed
 

@@ -88,6 +88,12 @@ void Chapter::playMusic(bool bossMusic) {
   if (stop) stop->Stop();
 }
 
+void Chapter::LowerMusic(bool lowered) {
+  for (engine::Ref<engine::Object>* music : {&CommonMusic, &BossMusic})
+    if (engine::AudioSource* source = *music ? (*music)->GetComponent<engine::AudioSource>() : nullptr)
+      source->SetVolume(SettingsManager::MusicVolume * (lowered ? LoweredMusic : 1.0f));
+}
+
 void Chapter::HitEnemy(int32_t damage) {
   if (!_enemyController) throw std::runtime_error("Chapter on '" + GetObject().Path() + "': no enemy is shown");
   _enemyController->GetDamage(damage);

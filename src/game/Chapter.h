@@ -31,6 +31,9 @@ class Chapter : public engine::Component {
 
   // Shows the enemy, shield, background and music for a level of the chapter.
   void SetUpChapter(int32_t level);
+  // The music at a fraction of its volume while the game is paused, or back at full volume.
+  void LowerMusic(bool lowered);
+  static constexpr float LoweredMusic = 0.3f;
   // The damage of one weapon hit, to the enemy shown.
   void HitEnemy(int32_t damage);
 

@@ -129,7 +129,7 @@ void GameManager::Process(ProcessType processType) {
 
 void GameManager::hitEnemy() {
   if (!_weaponInformation) throw std::runtime_error("GameManager: the placed weapon has no WeaponInformation");
-  chapterManager().HitEnemy(_weaponInformation->Damage + _weaponInformation->ArcaneDamege);
+  chapterManager().HitEnemy(_weaponInformation->HitDamage());
 }
 
 void GameManager::checkWin() {
@@ -185,6 +185,12 @@ void GameManager::ContinueLevel() {
 
 void GameManager::DestroyWeapon() {
   if (_weaponObject) GetWorld()->Destroy(_weaponObject.Get());
+}
+
+void GameManager::ReturnToMenu() {
+  GetWorld()->LoadScreen("Menu");
+  if (ChapterManager* chapters = ChapterManager::Instance.Get()) chapters->DestroyChapter();
+  DestroyWeapon();
 }
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {

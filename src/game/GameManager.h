@@ -48,6 +48,9 @@ class GameManager : public engine::Component {
   void ContinueLevel();
   // Game-over panel, back to the menu: the placed weapon goes.
   void DestroyWeapon();
+  // Leaving play for the menu (the game-over and pause panels): the menu screen is loaded at the
+  // end of the frame, and the level and the weapon go.
+  void ReturnToMenu();
 
   // The placed weapon and its record (none before the first frame).
   engine::Object* WeaponObject() const { return _weaponObject.Get(); }

@@ -5,16 +5,21 @@
 #include "core/Reflection.h"
 #include "game/AnnouncementPanel.h"
 #include "game/Background.h"
+#include "game/CameraShake.h"
+#include "game/FirstThrowHint.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/Coin.h"
 #include "game/EnemyController.h"
+#include "game/FadeAway.h"
 #include "game/GameArea.h"
 #include "game/GameManager.h"
 #include "game/HealthBar.h"
+#include "game/HitFeedback.h"
 #include "game/LevelContinue.h"
 #include "game/MenuGameOver.h"
 #include "game/PanelCloser.h"
+#include "game/PauseMenu.h"
 #include "game/Shield.h"
 #include "game/ShieldFragment.h"
 #include "game/Starter.h"
@@ -43,4 +48,9 @@ void RegisterGameTypes() {
   Types::RegisterComponent<PopupPanelAnimation>("PopupPanelAnimation");
   Types::RegisterComponent<PanelCloser>("PanelCloser");
   Types::RegisterComponent<AnnouncementPanel>("AnnouncementPanel");
+  Types::RegisterComponent<FirstThrowHint>("FirstThrowHint");
+  Types::RegisterComponent<PauseMenu>("PauseMenu");
+  Types::RegisterComponent<CameraShake>("CameraShake");
+  Types::RegisterComponent<FadeAway>("FadeAway");
+  Types::RegisterComponent<HitFeedback>("HitFeedback");
 }

@@ -3,7 +3,6 @@
 
 #include "core/Log.h"
 #include "core/World.h"
-#include "game/ChapterManager.h"
 #include "game/GameManager.h"
 #include "services/Advertisements.h"
 
@@ -51,10 +50,9 @@ void MenuGameOver::Restart() {
 
 void MenuGameOver::BackToMenu() {
   engine::Log::Write("Back To Menu");
-  GetWorld()->LoadScreen("Menu");
   if (GameOverPanel) GameOverPanel->SetActive(false);
-  if (ChapterManager* chapters = ChapterManager::Instance.Get()) chapters->DestroyChapter();
-  if (GameManager* gm = GameManager::Instance.Get()) gm->DestroyWeapon();
+  if (GameManager* gm = GameManager::Instance.Get()) gm->ReturnToMenu();
+  else GetWorld()->LoadScreen("Menu");
 }
 
 void MenuGameOver::Reflect(engine::TypeBuilder<MenuGameOver>& t) {

@@ -10,11 +10,16 @@
 #include "core/Time.h"
 #include "core/World.h"
 #include "game/GameManager.h"
+#include "game/HitFeedback.h"
 #include "input/Input.h"
 #include "physics/Collider2D.h"
 #include "physics/Physics2D.h"
 #include "render/SpriteRenderer.h"
 #include "ui/EventSystem.h"
+
+namespace {
+constexpr float kTipAbove = 0.8f;  // world units from the weapon's origin to its tip
+}  // namespace
 
 void WeaponController::Start() {
   if (auto* renderer = GetComponent<engine::SpriteRenderer>(); renderer && Information)
@@ -26,7 +31,7 @@ void WeaponController::Start() {
 void WeaponController::Update() {
   const GameManager* gm = GameManager::Instance.Get();
   if (!gm || gm->State() != GameState::Play || !Information) return;
-  if (engine::Input::GetPointerDown() && _isLoaded && !pressWentToInterface()) {
+  if (throwAsked() && _isLoaded && !pressWentToInterface()) {
     Utils::Game::PlaySound(Information->SFxThrow);
     _canMove = true;
     _isLoaded = false;
@@ -35,6 +40,12 @@ void WeaponController::Update() {
     const float share = engine::Time::DeltaTime() * static_cast<float>(Information->Speed);
     GetObject().SetPosition(engine::Vec3::Lerp(GetObject().Position(), Constants::Game::WeaponEndPoint, share));
   }
+}
+
+bool WeaponController::throwAsked() {
+  // A tap, or Space or Enter on a keyboard.
+  return engine::Input::GetPointerDown() || engine::Input::GetKeyDown(engine::Key::Space) ||
+         engine::Input::GetKeyDown(engine::Key::Enter);
 }
 
 bool WeaponController::pressWentToInterface() const {
@@ -57,6 +68,8 @@ void WeaponController::OnTriggerEnter2D(const engine::Collider2D& other) {
 void WeaponController::collideWithEnemy() {
   StartRoutine(PlayHitVfx());
   StartRoutine(PlayHitAnimation());
+  if (HitFeedback* feedback = HitFeedback::Instance.Get(); feedback && Information)
+    feedback->EnemyHit(GetObject().Position(), Information->HitDamage());
   if (GameManager* gm = GameManager::Instance.Get()) gm->Process(ProcessType::EnemyCollision);
   StartRoutine(PlayLoadAnimation());
 }
@@ -66,6 +79,7 @@ void WeaponController::collideWithShield() {
   // Stopped where it met the fragment, not where this step's move would have taken it.
   GetObject().SetPosition(engine::Physics2D::ContactPosition(GetObject()));
   engine::Physics2D::Teleport(GetObject());
+  if (HitFeedback* feedback = HitFeedback::Instance.Get()) feedback->ShieldHit(GetObject().Position() + engine::Vec3{0, kTipAbove, 0});
   if (GameManager* gm = GameManager::Instance.Get()) gm->Process(ProcessType::ShieldCollision);
 }
 

@@ -1,6 +1,6 @@
-// WeaponController: the component on every weapon template and on the placed weapon. A tap while
-// the game is in Play throws the loaded weapon toward Constants::Game::WeaponEndPoint (a press
-// that a button took is not a tap); each frame it covers the share frameDuration * Speed of its
+// WeaponController: the component on every weapon template and on the placed weapon. A tap (or
+// Space or Enter) while the game is in Play throws the loaded weapon toward
+// Constants::Game::WeaponEndPoint (a press that a button took is not a tap); each frame it covers the share frameDuration * Speed of its
 // remaining way. Contacts with the enemy, a coin or a shield fragment are reported to
 // GameManager::Process.
 #pragma once
@@ -37,6 +37,7 @@ class WeaponController : public engine::Component {
   static void Reflect(engine::TypeBuilder<WeaponController>& t);
 
  private:
+  static bool throwAsked();
   bool pressWentToInterface() const;
   void collideWithEnemy();
   void collideWithShield();

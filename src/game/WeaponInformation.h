@@ -25,5 +25,8 @@ class WeaponInformation {
   const engine::AudioClip* SFxThrow = nullptr;
   engine::Ref<engine::Object> VFxHit;  // effect template spawned on an enemy hit; may be none
 
+  // The health one hit takes from the enemy.
+  int32_t HitDamage() const { return Damage + ArcaneDamege; }
+
   static void Reflect(engine::TypeBuilder<WeaponInformation>& t);
 };

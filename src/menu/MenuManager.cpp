@@ -22,6 +22,7 @@
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/HealthBar.h"
+#include "menu/FieldRefusal.h"
 #include "menu/ObjectTreeExtensions.h"
 #include "services/InAppPurchasing.h"
 #include "store/KeyValueStore.h"
@@ -177,8 +178,12 @@ void MenuManager::PlayMusic() {
 void MenuManager::RegisterNewPlayer() {
   if (!_inputPlayerName) throw std::logic_error("MenuManager: no \"Input Player Name\" below the registration panel");
   const std::string typed = _inputPlayerName->text();
+  if (Utils::NameText::IsBlank(typed)) {
+    if (auto* refusal = _inputPlayerName->GetComponent<FieldRefusal>()) refusal->Refuse(kBlankNameReason);
+    return;
+  }
   // Never a new identifier over a stored one: only a player without one registers.
-  if (Utils::NameText::IsBlank(typed) || !Service::PlayerStatus::NeedsRegistration()) return;
+  if (!Service::PlayerStatus::NeedsRegistration()) return;
   DataContainer::Player::Guid(Guid::NewGuid());
   DataContainer::Player::Name(typed);
   DataContainer::Player::OwnedWeapons({Constants::Player::DefaultSelectedWeapon});

@@ -48,7 +48,9 @@ class MenuManager : public engine::Component {
   void OpenWeapon() { openMenu(MenuType::Weapon); }
   // Loads "Game" once the player has registered.
   void OpenGame();
-  // Registers the name typed into "Input Player Name"; a blank name is refused silently.
+  // Registers the name typed into "Input Player Name"; a blank name is refused: the field shakes
+  // and says why (its FieldRefusal), and nothing is registered.
+  static constexpr const char* kBlankNameReason = "Type a name first: it cannot be blank.";
   void RegisterNewPlayer();
   // (Re)starts the menu music, muted when music is off.
   void PlayMusic();

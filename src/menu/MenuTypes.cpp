@@ -2,13 +2,18 @@
 #include "menu/MenuTypes.h"
 
 #include "core/Reflection.h"
+#include "menu/FieldRefusal.h"
 #include "menu/Map.h"
 #include "menu/MapItem.h"
 #include "menu/Mapper.h"
+#include "menu/MapProgress.h"
 #include "menu/MenuManager.h"
+#include "menu/PageHint.h"
 #include "menu/PopupNotEnoughtGold.h"
 #include "menu/PopupUnlockWeapon.h"
 #include "menu/ProfileNoticeBar.h"
+#include "menu/QuitConfirm.h"
+#include "menu/RewardBadge.h"
 #include "menu/Settings.h"
 #include "menu/ToggleButton.h"
 #include "menu/WeaponCard.h"
@@ -26,4 +31,9 @@ void RegisterMenuTypes() {
   engine::Types::RegisterComponent<Map>("Map");
   engine::Types::RegisterComponent<MapItem>("MapItem");
   engine::Types::RegisterComponent<ProfileNoticeBar>("ProfileNoticeBar");
+  engine::Types::RegisterComponent<QuitConfirm>("QuitConfirm");
+  engine::Types::RegisterComponent<FieldRefusal>("FieldRefusal");
+  engine::Types::RegisterComponent<RewardBadge>("RewardBadge");
+  engine::Types::RegisterComponent<MapProgress>("MapProgress");
+  engine::Types::RegisterComponent<PageHint>("PageHint");
 }

@@ -41,9 +41,18 @@ void ToggleButton::processToggle(bool toggleStatus) {
 
 void ToggleButton::Switch() { processToggle(isOn); }
 
+void ToggleButton::PressShown() {
+  for (engine::Button* knob : {On.Get(), Off.Get()})
+    if (knob && knob->IsPressable()) {
+      knob->Press();
+      return;
+    }
+}
+
 void ToggleButton::Reflect(engine::TypeBuilder<ToggleButton>& t) {
   t.Field("isOn", &ToggleButton::isOn)
       .Field("On", &ToggleButton::On)
       .Field("Off", &ToggleButton::Off)
-      .Operation("Switch", static_cast<void (ToggleButton::*)()>(&ToggleButton::Switch));
+      .Operation("Switch", static_cast<void (ToggleButton::*)()>(&ToggleButton::Switch))
+      .Operation("PressShown", &ToggleButton::PressShown);
 }

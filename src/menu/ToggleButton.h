@@ -21,6 +21,8 @@ class ToggleButton : public engine::Component {
   void Switch();
   // Shows the given state.
   void Switch(bool status);
+  // Presses the knob shown, as a tap on it would: for a tap anywhere on the switch's row.
+  void PressShown();
 
   void Awake() override;
   void Start() override;

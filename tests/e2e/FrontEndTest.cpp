@@ -92,6 +92,53 @@ TEST_F(FrontEndTest, AHeadlessPlayScreenIsWrittenAsAPictureThatIsNotBlank) {
   EXPECT_GT(p.spread, 20);
 }
 
+// The mean difference of two pictures of one size, per channel (0..255); -1 when they differ in
+// size or cannot be read.
+double MeanDifference(const std::string& a, const std::string& b) {
+  SDL_Surface* la = IMG_Load(a.c_str());
+  SDL_Surface* lb = IMG_Load(b.c_str());
+  double mean = -1;
+  if (la && lb) {
+    SDL_Surface* sa = SDL_ConvertSurfaceFormat(la, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Surface* sb = SDL_ConvertSurfaceFormat(lb, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (sa->w == sb->w && sa->h == sb->h) {
+      double sum = 0;
+      for (int y = 0; y < sa->h; ++y)
+        for (int x = 0; x < sa->w; ++x) {
+          const uint32_t pa = static_cast<const uint32_t*>(sa->pixels)[y * (sa->pitch / 4) + x];
+          const uint32_t pb = static_cast<const uint32_t*>(sb->pixels)[y * (sb->pitch / 4) + x];
+          for (int shift : {0, 8, 16}) sum += std::abs(static_cast<int>((pa >> shift) & 255) - static_cast<int>((pb >> shift) & 255));
+        }
+      mean = sum / (3.0 * sa->w * sa->h);
+    }
+    SDL_FreeSurface(sa);
+    SDL_FreeSurface(sb);
+  }
+  if (la) SDL_FreeSurface(la);
+  if (lb) SDL_FreeSurface(lb);
+  return mean;
+}
+
+TEST_F(FrontEndTest, AWindowDrawsThePlayScreenAsHeadlessDoesWithTheSoftwareAndTheGLRenderer) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  const std::string headless = (dir_ / "headless.png").string();
+  ASSERT_EQ(Gapstrike("--headless --seed 7 --screen Game --frames 90 --screenshot " + headless).status, 0);
+  // The renderer the machine picks (SDL's software one without a graphics device), and the one
+  // the browser uses.
+  for (const std::string driver : {"", "opengles2"}) {
+    SCOPED_TRACE(driver.empty() ? "default" : driver);
+    fs::remove_all(dir_ / "data");
+    const std::string shot = (dir_ / ("window" + driver + ".png")).string();
+    const Outcome r = Gapstrike("--seed 7 --screen Game --frames 90 --screenshot " + shot,
+                                "env SDL_RENDER_DRIVER=" + driver + " xvfb-run -a -s '-screen 0 1280x1024x24'");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The same scene; filtering, and sprites caught mid-growth (a window draws every frame), differ a little.
+    const double d = MeanDifference(headless, shot);
+    EXPECT_GE(d, 0);
+    EXPECT_LT(d, 2.0);
+  }
+}
+
 TEST_F(FrontEndTest, AScriptedGameOverShowsTheGameOverPanel) {
   // Throws until one meets a fragment (tapping low, clear of the panel's buttons); the panel
   // comes up 0.15 s later.

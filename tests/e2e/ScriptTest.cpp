@@ -40,9 +40,10 @@ ad skip
 purchase fail
 screenshot out/shot.png
 quit
+key space
 )", "run.txt");
   using K = ScriptCommand::Kind;
-  ASSERT_EQ(s.commands.size(), 13u);
+  ASSERT_EQ(s.commands.size(), 14u);
   EXPECT_EQ(s.commands[0].kind, K::Wait);
   EXPECT_DOUBLE_EQ(s.commands[0].seconds, 1.5);
   EXPECT_EQ(s.commands[0].line, 3);
@@ -60,6 +61,8 @@ quit
   EXPECT_FALSE(s.commands[10].complete);
   EXPECT_EQ(s.commands[11].name, "out/shot.png");
   EXPECT_EQ(s.commands[12].kind, K::Quit);
+  EXPECT_EQ(s.commands[13].kind, K::Key);
+  EXPECT_EQ(s.commands[13].key, engine::Key::Space);
 }
 
 TEST(ScriptParse, ABadLineIsRefusedNamingFileAndLine) {
@@ -74,6 +77,7 @@ TEST(ScriptParse, ABadLineIsRefusedNamingFileAndLine) {
       {"frames 2.5\n", "s.txt:1: N must be a whole number of frames"},
       {"tap 0.5\n", "s.txt:1: usage: tap, or tap X Y"},
       {"tap 2 0.5\n", "s.txt:1: X and Y are fractions of the screen, from 0 to 1"},
+      {"key left\n", "s.txt:1: key is back, enter or space, not 'left'"},
       {"press \"Button Collect\n", "s.txt:1: a quote is not closed"},
       {"press Button Collect\n", "s.txt:1: usage: press NAME (in double quotes when it holds blanks)"},
       {"ad maybe\n", "s.txt:1: ad ends with complete or skip, not 'maybe'"},

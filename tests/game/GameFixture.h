@@ -27,6 +27,7 @@
 #include "game/Shield.h"
 #include "game/WeaponController.h"
 #include "game/WeaponManager.h"
+#include "physics/BoxCollider2D.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 
@@ -68,6 +69,18 @@ class GameTest : public ::testing::Test {
     SpawnManagers();
     world().LoadScreenNow("Game");
     tw->Step(2, kFrame);
+  }
+
+  // An object with a collider and a tag, to report as the other side of a contact.
+  engine::Collider2D& Probe(const std::string& tag) {
+    engine::Object* o = world().CreateObject("Probe " + tag);
+    o->tag = tag;
+    return *o->AddComponent<engine::BoxCollider2D>();
+  }
+  // A tap, and the frame that throws.
+  void Throw() {
+    tw->Press({540, 300});
+    tw->Step(1, kFrame);
   }
 
   GameManager& game() { return *GameManager::Instance; }

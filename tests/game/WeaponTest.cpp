@@ -20,16 +20,6 @@ constexpr engine::Vec3 kStart{0, -10, 0};
 
 class WeaponTest : public GameTest {
  protected:
-  // An object with a collider and a tag, to report as the other side of a contact.
-  engine::Collider2D& Probe(const std::string& tag) {
-    engine::Object* o = world().CreateObject("Probe " + tag);
-    o->tag = tag;
-    return *o->AddComponent<engine::BoxCollider2D>();
-  }
-  void Throw() {
-    tw->Press({540, 300});
-    tw->Step(1, kFrame);
-  }
   size_t Throws() { return audio().CountOf("throw_medium"); }
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "audio/AudioDevice.h"
@@ -19,7 +20,7 @@
 
 namespace engine {
 namespace {
-[[maybe_unused]] bool EnvSet(const char* name) {  // (no use where every platform has a display)
+bool EnvSet(const char* name) {
   const char* v = std::getenv(name);
   return v && *v;
 }
@@ -34,6 +35,8 @@ struct Backend::Impl {
   int frameW = 0, frameH = 0;
   bool vsync = false;
   bool hasFrame = false;
+  bool drawFrames = true;
+  bool keepFrames = false;
   bool textInput = false;
   bool videoStarted = false;
   bool soundCard = false;
@@ -65,6 +68,11 @@ struct Backend::Impl {
     if (!DisplayAvailable()) throw BackendError(kNoDisplay);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Without a graphics device, OpenGL would be Mesa's software rasteriser: about 70 MiB of
+    // LLVM and ten times the CPU of SDL's own blitter. Then the window's surface is drawn by SDL's
+    // software renderer, and that surface is the X server's shared image, not a GL texture.
+    const bool software = !GraphicsDeviceAvailable() && !EnvSet("SDL_RENDER_DRIVER");  // unless asked for one
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
       throw BackendError(std::string(kNoDisplay) + " (" + SDL_GetError() + ")");
     videoStarted = true;
@@ -73,12 +81,14 @@ struct Backend::Impl {
     if (!window) throw BackendError(std::string(kNoDisplay) + " (" + SDL_GetError() + ")");
     SDL_SetWindowMinimumSize(window, 180, 320);
     const Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | flags);
-    if (!sdl) sdl = SDL_CreateRenderer(window, -1, flags);
+    if (!software) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | flags);
+    if (!sdl && !software) sdl = SDL_CreateRenderer(window, -1, flags);
     if (!sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl) throw BackendError(std::string("cannot make a renderer for the window: ") + SDL_GetError());
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(sdl, &info) == 0) vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    // SDL's software renderer reports vsync but does not wait for the display: it is paced here.
+    if (SDL_GetRendererInfo(sdl, &info) == 0)
+      vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0 && (info.flags & SDL_RENDERER_SOFTWARE) == 0;
     SDL_StopTextInput();  // started while an input field is focused
     // Sound through SDL_mixer; without a sound card the game plays on silently.
     try {
@@ -89,17 +99,30 @@ struct Backend::Impl {
     }
   }
 
-  // The windowed frame texture, at the window's drawable size.
+  // The windowed frame texture, at the window's drawable size, while frames are kept.
   void EnsureFrame() {
     int w = 0, h = 0;
     SDL_SetRenderTarget(sdl, nullptr);
     SDL_GetRendererOutputSize(sdl, &w, &h);
-    if (frame && w == frameW && h == frameH) return;
-    if (frame) SDL_DestroyTexture(frame);
-    frame = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+    if (!keepFrames) {
+      if (frame) SDL_DestroyTexture(frame);
+      frame = nullptr;
+    } else if (!frame || w != frameW || h != frameH) {
+      if (frame) SDL_DestroyTexture(frame);
+      frame = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, std::max(1, w), std::max(1, h));
+    }
+    if (w != frameW || h != frameH) hasFrame = false;
     frameW = w;
     frameH = h;
-    hasFrame = false;
+  }
+
+  // Reads the last frame drawn: from the kept frame texture, or from the window before it is
+  // shown.
+  int ReadPixels(void* pixels, int pitch) {
+    if (frame) SDL_SetRenderTarget(sdl, frame);
+    const int rc = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels, pitch);
+    if (frame) SDL_SetRenderTarget(sdl, nullptr);
+    return rc;
   }
 
   // A window point (in window coordinates) in canvas units.
@@ -111,6 +134,17 @@ struct Backend::Impl {
     return renderer->OutputToCanvas({x * kx, y * ky});
   }
 };
+
+bool Backend::GraphicsDeviceAvailable() {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code error;
+  for (const char* device : {"/dev/dri", "/dev/nvidiactl"})
+    if (std::filesystem::exists(device, error)) return true;
+  return false;
+#else
+  return true;
+#endif
+}
 
 bool Backend::DisplayAvailable() {
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -140,8 +174,20 @@ int Backend::OutputHeight() const { return impl_->options.headless ? impl_->surf
 bool Backend::HasFrame() const { return impl_->hasFrame; }
 
 void Backend::Attach(World& world) {
-  world.onDraw = [this, &world] { Draw(world); };
+  world.onDraw = [this, &world] {
+    if (impl_->drawFrames) Draw(world);
+    else impl_->hasFrame = false;
+  };
   ServicesOverlay::Install(world);
+}
+
+void Backend::DrawFrames(bool draw) { impl_->drawFrames = draw; }
+
+void Backend::KeepFrames(bool keep) {
+  if (impl_->options.headless || keep == impl_->keepFrames) return;
+  impl_->keepFrames = keep;
+  impl_->EnsureFrame();
+  impl_->hasFrame = false;
 }
 
 void Backend::Draw(World& world) {
@@ -151,9 +197,9 @@ void Backend::Draw(World& world) {
     SDL_RenderFlush(m.sdl);
   } else {
     m.EnsureFrame();
-    SDL_SetRenderTarget(m.sdl, m.frame);
+    if (m.frame) SDL_SetRenderTarget(m.sdl, m.frame);
     m.renderer->Draw(world);
-    SDL_SetRenderTarget(m.sdl, nullptr);
+    if (m.frame) SDL_SetRenderTarget(m.sdl, nullptr);
   }
   m.hasFrame = true;
 }
@@ -167,6 +213,7 @@ void Backend::Present(int fps) {
     SDL_RenderCopy(m.sdl, m.frame, nullptr, nullptr);
   }
   SDL_RenderPresent(m.sdl);
+  if (!m.frame) m.hasFrame = false;  // what the window shows cannot be read back
 #ifndef __EMSCRIPTEN__  // the browser paces the page's frames itself
   if (!m.vsync && fps > 0) {
     // No vsync (a software window): sleep out the rest of the frame.
@@ -185,7 +232,7 @@ bool Backend::PollInput(World& world) {
   InputFrame in;
   if (m.options.headless) {
     world.SetInput(in);
-    return true;
+    return !world.QuitRequested();
   }
   // Text input runs while an input field is focused (on phones it brings up the keyboard).
   const bool wantText = EventSystem::Of(world).FocusedField() != nullptr;
@@ -203,8 +250,19 @@ bool Backend::PollInput(World& world) {
         quit = true;
         break;
       case SDL_KEYDOWN:
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) quit = true;
-        else if (e.key.keysym.sym == SDLK_BACKSPACE) in.backspace = true;
+        if (e.key.keysym.sym == SDLK_BACKSPACE) in.backspace = true;
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) in.PressKey(Key::Back);
+        else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) in.PressKey(Key::Enter);
+        else if (e.key.keysym.sym == SDLK_SPACE) in.PressKey(Key::Space);
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN ||
+            e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+          in.focusLost = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        in.focusLost = true;
         break;
       case SDL_TEXTINPUT:
         in.text += e.text.text;
@@ -248,7 +306,7 @@ bool Backend::PollInput(World& world) {
   in.pointerHeld = m.held;
   in.pointerPosition = m.position;
   world.SetInput(in);
-  return !quit;
+  return !quit && !world.QuitRequested();
 }
 
 std::vector<uint32_t> Backend::ReadFrame() {
@@ -263,9 +321,7 @@ std::vector<uint32_t> Backend::ReadFrame() {
       std::copy(row, row + w, out.begin() + static_cast<ptrdiff_t>(y) * w);
     }
   } else {
-    SDL_SetRenderTarget(m.sdl, m.frame);
-    SDL_RenderReadPixels(m.sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4);
-    SDL_SetRenderTarget(m.sdl, nullptr);
+    m.ReadPixels(out.data(), w * 4);
   }
   return out;
 }
@@ -279,9 +335,7 @@ void Backend::SaveScreenshot(const std::string& path) {
   } else {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, m.frameW, m.frameH, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!s) throw BackendError("cannot write screenshot " + path + ": " + SDL_GetError());
-    SDL_SetRenderTarget(m.sdl, m.frame);
-    rc = SDL_RenderReadPixels(m.sdl, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
-    SDL_SetRenderTarget(m.sdl, nullptr);
+    rc = m.ReadPixels(s->pixels, s->pitch);
     if (rc == 0) rc = IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
   }

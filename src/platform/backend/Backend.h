@@ -2,12 +2,15 @@
 //   Headless: no window and no audio device; frames are drawn by SDL's software renderer into an
 //   offscreen surface (540 x 960 by default), so screenshots and tests need no display.
 //   Windowed: a resizable portrait SDL window (540 x 960 at first), letterboxed, drawn at the
-//   drawable size (sharp on dense displays), paced by vsync; the mouse and the first touch are
-//   the primary pointer, mapped to canvas reference units; typed text and backspace go to the
-//   world's input; Escape or closing the window quits; sound goes to the SDL_mixer device of the
-//   audio module (silent when there is no sound card).
-// Both draw the same way (render/Renderer.h) into a frame kept until the next one, which
-// SaveScreenshot writes as a PNG.
+//   drawable size (sharp on dense displays) by the GPU (SDL's software renderer when the machine
+//   has no graphics device), paced by vsync; the mouse and the first touch are the primary
+//   pointer, mapped to canvas reference units; typed text, backspace, the Back key (Escape, the
+//   phone's back button), Enter and Space, and the window losing the focus or being hidden go to
+//   the world's input (the game decides what Back does); closing the window quits; sound goes to
+//   the SDL_mixer device of the audio module (silent when there is no sound card).
+// Both draw the same way (render/Renderer.h). Headless frames stay in the surface until the next
+// one; a window draws straight into what it shows, unless KeepFrames asks for each frame to be
+// kept in a texture of its own for SaveScreenshot and ReadFrame.
 //
 //   engine::Backend backend({.headless = true});
 //   backend.Attach(world);                    // the world draws through the backend
@@ -55,8 +58,16 @@ class Backend {
   // Installs the frame drawing as the world's draw step, and the services stand-in overlay (an
   // object that outlives screen loads).
   void Attach(World& world);
+  // Whether the world's draw step draws (on by default). A headless run that writes a picture
+  // now and then turns it off for the frames nobody will see; a skipped frame leaves no frame.
+  void DrawFrames(bool draw);
+  // Windowed: whether each frame is drawn into a texture kept for SaveScreenshot and ReadFrame
+  // (off by default: the frame goes straight to the window, and can be read only until
+  // Present). Headless frames are always kept.
+  void KeepFrames(bool keep);
   // Reads window events into the world's input for its next frame; false once the player has
-  // asked to quit (headless: always true, with an empty input).
+  // closed the window or the game has asked to quit (World::Quit); headless: an empty input,
+  // false only after World::Quit.
   bool PollInput(World& world);
   // Draws one frame of the world now (Attach makes the world do this in its draw step).
   void Draw(World& world);
@@ -71,13 +82,17 @@ class Backend {
   // Output size in pixels of the frames drawn.
   int OutputWidth() const;
   int OutputHeight() const;
-  // Whether a frame has been drawn yet.
+  // Whether the last frame the world stepped was drawn (false before the first one, and after a
+  // draw step skipped by DrawFrames(false)).
   bool HasFrame() const;
   Renderer& GetRenderer();
 
   // Whether a windowed start can find a display (on Linux: DISPLAY, WAYLAND_DISPLAY or an
   // explicit SDL_VIDEODRIVER is set).
   static bool DisplayAvailable();
+  // Whether the machine has a graphics device for OpenGL to run on (on Linux: a DRM or NVIDIA
+  // device node).
+  static bool GraphicsDeviceAvailable();
 
  private:
   struct Impl;

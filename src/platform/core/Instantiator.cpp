@@ -21,6 +21,7 @@ std::vector<std::unique_ptr<Object>> Instantiator::Copy(const std::vector<const 
 std::unique_ptr<Object> Instantiator::Clone(const Object& src, RemapTable& map, std::vector<Component*>& cloned) {
   auto copy = std::make_unique<Object>(src.name);
   copy->tag = src.tag;
+  copy->runsWhilePaused = src.runsWhilePaused;
   copy->layer = src.layer;
   copy->localPosition = src.localPosition;
   copy->localScale = src.localScale;

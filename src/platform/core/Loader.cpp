@@ -112,6 +112,8 @@ class DocumentReader {
         } else {
           FieldCodec<int>::Read(value, o->layer, c);
         }
+      } else if (key == "runsWhilePaused") {
+        FieldCodec<bool>::Read(value, o->runsWhilePaused, c);
       } else if (key == "active") {
         bool a = true;
         FieldCodec<bool>::Read(value, a, c);

@@ -69,6 +69,24 @@ Object* Object::FindChild(const std::string& childName) const {
   return nullptr;
 }
 
+bool Object::RunsWhilePaused() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (o->runsWhilePaused) return true;
+  return false;
+}
+
+bool Object::WaitsForStartHere() const {
+  for (const auto& c : components_)
+    if (c->enabled_ && !c->started_ && c->token_->alive) return true;
+  return false;
+}
+
+bool Object::WaitsForStart() const {
+  for (const Object* o = this; o; o = o->parent_)
+    if (o->WaitsForStartHere()) return true;
+  return false;
+}
+
 Object* Object::Root() {
   Object* o = this;
   while (o->parent_) o = o->parent_;

@@ -48,6 +48,11 @@ class Object {
   // Active flags.
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  // Some enabled component of this object has not had its Start yet: the object appeared
+  // during this frame and has not set itself up, so it is not drawn. WaitsForStartHere looks at
+  // this object only (for walks from the root down); WaitsForStart at its ancestors too.
+  bool WaitsForStartHere() const;
+  bool WaitsForStart() const;
   void SetActive(bool active);
 
   // Hierarchy.
@@ -147,6 +152,9 @@ class Object {
   World* GetWorld() const { return world_; }
   bool IsDestroyRequested() const { return destroyRequested_; }
   bool persistent = false;  // outlives screen loads (set through World::DontDestroyOnLoad)
+  // Keeps running while the world's game clock is paused (a pause panel), with its children.
+  bool runsWhilePaused = false;
+  bool RunsWhilePaused() const;
 
   std::weak_ptr<AliveToken> Token() const { return token_; }
 

@@ -123,6 +123,7 @@ void RoutineScheduler::ResumeWaiting(WaitKind phase) {
   for (size_t i = 0; i < count; ++i) {
     RoutineEntry* e = routines_[i].get();
     if (e->done || e->stopped || e->running || frame < e->readyFrame) continue;
+    if (e->owner && !world_.Runs(*e->owner)) continue;  // the game clock is paused
     if (Due(e, phase)) Resume(e);
   }
   inEndOfFrame_ = false;

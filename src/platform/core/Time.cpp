@@ -27,15 +27,17 @@ int32_t Time::TickCount() {
 void Time::SetSimulatedTickStart(int64_t startMs) { simulatedStart() = startMs; }
 void Time::ClearSimulatedTicks() { simulatedStart().reset(); }
 
-void Time::Advance(float dt) {
-  deltaTime_ = dt;
-  gameTime_ += dt;
+void Time::Advance(float dt, bool paused) {
+  unscaledDeltaTime_ = dt;
+  deltaTime_ = paused ? 0 : dt;
+  gameTime_ += deltaTime_;
   realTime_ += dt;
   ++frameCount_;
 }
 
 void Time::Reset() {
   deltaTime_ = 0;
+  unscaledDeltaTime_ = 0;
   gameTime_ = 0;
   realTime_ = 0;
   frameCount_ = 0;

@@ -266,7 +266,9 @@ void World::Tick(float dt) {
   nextInput_.pointerDown = false;
   nextInput_.text.clear();
   nextInput_.backspace = false;
-  Time::Advance(dt);
+  nextInput_.keysDown = 0;
+  nextInput_.focusLost = false;
+  Time::Advance(dt, paused_);
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->TakeInput();
 
   // 2. Start
@@ -280,7 +282,7 @@ void World::Tick(float dt) {
   }
 
   // 3. fixed steps
-  fixedAccumulator_ += dt;
+  fixedAccumulator_ += Time::DeltaTime();
   int steps = 0;
   while (fixedAccumulator_ + 1e-9 >= Time::FixedDeltaTime) {
     if (++steps > kMaxFixedStepsPerFrame) {
@@ -289,7 +291,7 @@ void World::Tick(float dt) {
     }
     fixedAccumulator_ -= Time::FixedDeltaTime;
     for (size_t i = 0; i < components_.size(); ++i)
-      if (Component* c = components_[i]; c && (c->callbacks_ & Component::kFixedUpdate) && c->started_ && c->IsActiveAndEnabled())
+      if (Component* c = components_[i]; c && (c->callbacks_ & Component::kFixedUpdate) && c->started_ && c->IsActiveAndEnabled() && Runs(*c))
         Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
     // By index: a callback inside a step may create a system (the first use of a service).
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(Time::FixedDeltaTime);
@@ -297,14 +299,14 @@ void World::Tick(float dt) {
 
   // 4. Update, then waiting routines
   for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c && (c->callbacks_ & Component::kUpdate) && c->started_ && c->IsActiveAndEnabled())
+    if (Component* c = components_[i]; c && (c->callbacks_ & Component::kUpdate) && c->started_ && c->IsActiveAndEnabled() && Runs(*c))
       Guard(c, "Update", [&] { c->Update(); });
   routines_.ResumeWaiting(WaitKind::NextFrame);
   routines_.Sweep();
 
   // 5. LateUpdate, then drawing
   for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c && (c->callbacks_ & Component::kLateUpdate) && c->started_ && c->IsActiveAndEnabled())
+    if (Component* c = components_[i]; c && (c->callbacks_ & Component::kLateUpdate) && c->started_ && c->IsActiveAndEnabled() && Runs(*c))
       Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
   if (onDraw) onDraw();
 

@@ -9,6 +9,10 @@
 //   6. routines waiting for the end of the frame;
 //   7. destruction requested during the frame (and delayed destruction that is due), then a
 //      requested screen load.
+// Pausing stops the game clock: game time stands still (Time::DeltaTime() is 0), there are no
+// fixed steps, and Update, LateUpdate and the waiting routines run only for components on objects
+// that run while paused (Object::runsWhilePaused: a pause panel). Input, the UI event pass, Start,
+// drawing and destruction go on, so the paused screen is drawn and its panel's buttons work.
 #pragma once
 #include <functional>
 #include <memory>
@@ -25,6 +29,9 @@
 
 namespace engine {
 
+// Keys the game answers to (Back is Escape on a keyboard and the phone's back button).
+enum class Key : uint8_t { Back, Enter, Space };
+
 // What the player did during one frame.
 struct InputFrame {
   bool pointerDown = false;     // the primary pointer went down this frame
@@ -32,6 +39,11 @@ struct InputFrame {
   Vec2 pointerPosition{0, 0};   // in canvas reference units (0,0 bottom left, 1080 x 1920)
   std::string text;             // text typed this frame
   bool backspace = false;
+  uint8_t keysDown = 0;         // one bit per Key that went down this frame
+  bool focusLost = false;       // the window lost the focus or was hidden this frame
+
+  void PressKey(Key k) { keysDown |= static_cast<uint8_t>(1u << static_cast<unsigned>(k)); }
+  bool KeyDown(Key k) const { return (keysDown >> static_cast<unsigned>(k)) & 1u; }
 };
 
 // A service stepped by the world (the UI event pass, physics, audio mixing...).
@@ -83,6 +95,15 @@ class World {
   const InputFrame& Input() const { return input_; }
   void Tick(float dt);
   std::function<void()> onDraw;  // step 5, after LateUpdate
+  // The game asks the program to end (after its quit confirmation); the main loop stops before
+  // its next frame.
+  void Quit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+  // The game clock (see the top of this file).
+  void SetPaused(bool paused) { paused_ = paused; }
+  bool Paused() const { return paused_; }
+  // Whether a component gets its per-frame callbacks and routines now.
+  bool Runs(const Component& c) const { return !paused_ || (c.ObjectPtr() && c.GetObject().RunsWhilePaused()); }
 
   // Systems, made on first use.
   template <class S>
@@ -145,6 +166,8 @@ class World {
   std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
   std::vector<System*> systemOrder_;
   World* previousCurrent_ = nullptr;
+  bool quitRequested_ = false;
+  bool paused_ = false;
 };
 
 template <class F>

@@ -17,5 +17,7 @@ bool Input::GetPointerHeld() { return Frame().pointerHeld; }
 Vec2 Input::PointerPosition() { return Frame().pointerPosition; }
 const std::string& Input::TextTyped() { return Frame().text; }
 bool Input::BackspacePressed() { return Frame().backspace; }
+bool Input::GetKeyDown(Key key) { return Frame().KeyDown(key); }
+bool Input::FocusLost() { return Frame().focusLost; }
 
 }  // namespace engine

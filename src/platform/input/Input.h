@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/Types.h"
+#include "core/World.h"
 
 namespace engine {
 
@@ -15,6 +16,8 @@ class Input {
   static Vec2 PointerPosition();
   static const std::string& TextTyped();  // text typed during this frame
   static bool BackspacePressed();
+  static bool GetKeyDown(Key key);   // the key went down during this frame
+  static bool FocusLost();           // the window lost the focus or was hidden during this frame
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #pragma once
 #include "core/Component.h"
 #include "core/Reflection.h"
+#include "ui/RectLayout.h"
 
 namespace engine {
 
@@ -16,6 +17,14 @@ class Camera : public Component {
 
   float orthographicSize = kDefaultSize;
   Color backgroundColor{0.08f, 0.09f, 0.14f, 1};
+
+  // Where a world point appears on the canvas (reference units, origin bottom left).
+  Vec2 WorldToCanvas(Vec3 world) const {
+    const float unitsPerWorld = ui::kReferenceHeight / (2 * orthographicSize);
+    const Vec3 centre = GetObject().Position();
+    return {ui::kReferenceWidth / 2 + (world.x - centre.x) * unitsPerWorld,
+            ui::kReferenceHeight / 2 + (world.y - centre.y) * unitsPerWorld};
+  }
 
   static void Reflect(TypeBuilder<Camera>& t) {
     t.Field("orthographicSize", &Camera::orthographicSize).Field("backgroundColor", &Camera::backgroundColor);

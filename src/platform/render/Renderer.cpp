@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "ui/Image.h"
 #include "ui/InputField.h"
 #include "ui/Label.h"
+#include "ui/TextFit.h"
 
 namespace engine {
 namespace {
@@ -84,10 +86,44 @@ struct Renderer::Impl {
   Vec2 CanvasToOutput(Vec2 p) const { return {view.x + p.x * canvasPx, view.y + (ui::kReferenceHeight - p.y) * canvasPx}; }
 
   void SetClip(const SDL_Rect* r) { SDL_RenderSetClipRect(sdl, r); }
+
+  // The camera's colour under the view, painted just before the first thing drawn, unless that
+  // thing is opaque and covers the whole view (as the backdrop of every play screen does).
+  std::optional<Color> background;
+  void PaintBackground() {
+    if (!background) return;
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(sdl, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(sdl);
+    const SDL_Rect whole = ViewClip();
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl, Byte(background->r), Byte(background->g), Byte(background->b), 255);
+    SDL_RenderFillRect(sdl, &whole);
+    SDL_RenderSetClipRect(sdl, clipped ? &clip : nullptr);
+    background.reset();
+  }
+  // Whether an opaque copy to `dst` hides the whole view (also with its edges cut to whole
+  // pixels, as the software renderer does).
+  bool HidesView(const SDL_FRect& dst) const {
+    const SDL_Rect v = ViewClip();
+    const int x0 = static_cast<int>(dst.x), y0 = static_cast<int>(dst.y);
+    return dst.x <= static_cast<float>(v.x) && dst.y <= static_cast<float>(v.y) && x0 <= v.x && y0 <= v.y &&
+           x0 + static_cast<int>(dst.w) >= v.x + v.w && y0 + static_cast<int>(dst.h) >= v.y + v.h &&
+           dst.x + dst.w >= static_cast<float>(v.x + v.w) && dst.y + dst.h >= static_cast<float>(v.y + v.h);
+  }
   SDL_Rect ViewClip() const {
     const int x0 = static_cast<int>(std::floor(view.x)), y0 = static_cast<int>(std::floor(view.y));
     const int x1 = static_cast<int>(std::ceil(view.x + view.width)), y1 = static_cast<int>(std::ceil(view.y + view.height));
     return {x0, y0, x1 - x0, y1 - y0};
+  }
+
+  // Whether a picture of w x h output pixels with its pivot at `at` lies wholly outside the view,
+  // however it is turned.
+  bool OutsideView(Vec2 at, float w, float h) const {
+    const float reach = std::hypot(w, h);
+    return at.x + reach < view.x || at.x - reach > view.x + view.width || at.y + reach < view.y ||
+           at.y - reach > view.y + view.height;
   }
 
   // A sprite placed with its pivot at `at` (output pixels), w x h output pixels, turned by
@@ -96,19 +132,14 @@ struct Renderer::Impl {
                     Color tint, bool additive = false) {
     if (!sprite || w < 0.5f || h < 0.5f || tint.a <= 0.002f) return;
     const float px = sprite->pivot.x * w, py = (1 - sprite->pivot.y) * h;
-    // Cull what lies wholly outside the view (with room for any rotation).
-    const float reach = std::hypot(w, h);
-    if (at.x + reach < view.x || at.x - reach > view.x + view.width || at.y + reach < view.y ||
-        at.y - reach > view.y + view.height)
-      return;
+    if (OutsideView(at, w, h)) return;
     const TextureCache::Entry* e =
         textures.Get(sprite, static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), true);
     if (!e) return;
     SDL_SetTextureColorMod(e->texture, Byte(tint.r), Byte(tint.g), Byte(tint.b));
     SDL_SetTextureAlphaMod(e->texture, Byte(tint.a));
-    SDL_SetTextureBlendMode(e->texture, additive                     ? SDL_BLENDMODE_ADD
-                                        : e->opaque && tint.a >= 1 ? SDL_BLENDMODE_NONE
-                                                                   : SDL_BLENDMODE_BLEND);
+    const bool opaque = !additive && e->opaque && tint.a >= 1;
+    SDL_SetTextureBlendMode(e->texture, additive ? SDL_BLENDMODE_ADD : opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     float angle = std::fmod(degrees, 360.0f);
     if (angle < 0) angle += 360;
     const bool turned = std::abs(angle) > 0.01f && std::abs(angle - 360) > 0.01f;
@@ -121,15 +152,70 @@ struct Renderer::Impl {
     const int ox = flipX ? e->fullWidth - e->offsetX - e->width : e->offsetX;
     const int oy = flipY ? e->fullHeight - e->offsetY - e->height : e->offsetY;
     SDL_FRect dst{x + ox * kx, y + oy * ky, e->width * kx, e->height * ky};
-    if (exact && !turned) dst = {x + ox, y + oy, static_cast<float>(e->width), static_cast<float>(e->height)};
+    // A texture painted at the size shown is drawn pixel for pixel, turned or not: resampling it
+    // by a fraction of a pixel would only blur it (and cost a scaling pass in the software
+    // renderer).
+    if (exact) dst = {x + ox, y + oy, static_cast<float>(e->width), static_cast<float>(e->height)};
     if (!turned && !flipX && !flipY) {
+      if (opaque && HidesView(dst)) background.reset();
+      PaintBackground();
       SDL_RenderCopyF(sdl, e->texture, nullptr, &dst);
       return;
     }
-    const SDL_FPoint centre{px - ox * kx, py - oy * ky};
+    PaintBackground();
+    const SDL_FPoint centre = exact ? SDL_FPoint{px - ox, py - oy} : SDL_FPoint{px - ox * kx, py - oy * ky};
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(sdl, e->texture, nullptr, &dst, -angle, &centre, static_cast<SDL_RendererFlip>(flip));
   }
+
+  // The particles of a system in one call: one texture of its sprite (at the size of the
+  // largest particle), a quad per particle with its own colour, size and turn.
+  void DrawParticles(const ParticleSystem& ps, Color tint) {
+    const Sprite* sprite = ps.sprite ? ps.sprite : dot.get();
+    const float aspect = static_cast<float>(sprite->height) / static_cast<float>(std::max(1, sprite->width));
+    float largest = 0;
+    for (const ParticleSystem::Particle& p : ps.Particles()) largest = std::max(largest, ps.SizeOf(p) * unitPx);
+    if (largest < 0.5f) return;
+    const TextureCache::Entry* e = textures.Get(sprite, static_cast<int>(std::lround(largest)),
+                                                static_cast<int>(std::lround(largest * aspect)), true);
+    if (!e) return;
+    // The texture's painted part within the whole picture, in fractions of it.
+    const float fx0 = static_cast<float>(e->offsetX) / static_cast<float>(e->fullWidth);
+    const float fy0 = static_cast<float>(e->offsetY) / static_cast<float>(e->fullHeight);
+    const float fx1 = fx0 + static_cast<float>(e->width) / static_cast<float>(e->fullWidth);
+    const float fy1 = fy0 + static_cast<float>(e->height) / static_cast<float>(e->fullHeight);
+    const Vec2 corners[4] = {{fx0, fy0}, {fx1, fy0}, {fx1, fy1}, {fx0, fy1}};
+    const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    vertices.clear();
+    indices.clear();
+    for (const ParticleSystem::Particle& p : ps.Particles()) {
+      const Color c = Mul(ps.ColorOf(p), tint);
+      const float w = ps.SizeOf(p) * unitPx, h = w * aspect;
+      if (w < 0.5f || h < 0.5f || c.a <= 0.002f) continue;
+      const Vec2 at = WorldToOutput({p.position.x, p.position.y, 0});
+      if (OutsideView(at, w, h)) continue;
+      const float rad = (ps.sprite ? p.rotation : 0) * 3.14159265f / 180.0f;
+      const float cs = std::cos(rad), sn = std::sin(rad);
+      const SDL_Color colour{Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
+      const int first = static_cast<int>(vertices.size());
+      for (int i = 0; i < 4; ++i) {
+        // From the pivot, in output pixels (y down), turned counter-clockwise as seen.
+        const float dx = (corners[i].x - sprite->pivot.x) * w, dy = (corners[i].y - (1 - sprite->pivot.y)) * h;
+        vertices.push_back({{at.x + dx * cs + dy * sn, at.y - dx * sn + dy * cs}, colour, uv[i]});
+      }
+      for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(first + k);
+      ++stats->particles;
+    }
+    if (vertices.empty()) return;
+    PaintBackground();
+    SDL_SetTextureColorMod(e->texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(e->texture, 255);
+    SDL_SetTextureBlendMode(e->texture, ps.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(sdl, e->texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+  }
+  std::vector<SDL_Vertex> vertices;  // reused from frame to frame
+  std::vector<int> indices;
 
   void DrawWorldSprite(const Sprite* sprite, Vec3 position, float degrees, Vec2 scale, bool flipX, Color tint) {
     if (!sprite || sprite->pixelsPerUnit <= 0) return;
@@ -149,7 +235,7 @@ struct Renderer::Impl {
   }
 
   void CollectWorld(Object& o, const SortingGroup* group, std::vector<WorldItem>& out) {
-    if (!o.ActiveInHierarchy()) return;
+    if (!o.ActiveInHierarchy() || o.WaitsForStartHere()) return;
     if (const SortingGroup* g = o.GetComponent<SortingGroup>(); g && g->Enabled()) group = g;
     const bool vfx = o.layer == vfxLayer && vfxLayer >= 0;
     auto add = [&](WorldItem::Kind kind, const Component* c, int order) {
@@ -187,19 +273,9 @@ struct Renderer::Impl {
             DrawWorldSprite(part.sprite, part.position, part.rotation, part.scale, false, tint);
           break;
         }
-        case WorldItem::ParticleItem: {
-          auto* ps = static_cast<const ParticleSystem*>(it.component);
-          const Sprite* sprite = ps->sprite ? ps->sprite : dot.get();
-          const Color tint = AnimatorTint(o);
-          for (const ParticleSystem::Particle& p : ps->Particles()) {
-            const float size = ps->SizeOf(p) * unitPx;
-            const float aspect = static_cast<float>(sprite->height) / static_cast<float>(std::max(1, sprite->width));
-            DrawSpriteAt(sprite, WorldToOutput({p.position.x, p.position.y, 0}), size, size * aspect,
-                         ps->sprite ? p.rotation : 0, false, false, Mul(ps->ColorOf(p), tint), ps->additive);
-            ++stats->particles;
-          }
+        case WorldItem::ParticleItem:
+          DrawParticles(*static_cast<const ParticleSystem*>(it.component), AnimatorTint(o));
           break;
-        }
       }
     }
   }
@@ -218,6 +294,7 @@ struct Renderer::Impl {
 
   void FillQuad(const UiPlacement& p, const UiRect& local, Color c) {
     if (c.a <= 0.002f) return;
+    PaintBackground();
     SDL_SetRenderDrawBlendMode(sdl, c.a < 1 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     if (AxisAligned(p)) {
       const UiRect r{p.origin.x + local.x * p.axisX.x, p.origin.y + local.y * p.axisY.y, local.width * p.axisX.x,
@@ -252,6 +329,7 @@ struct Renderer::Impl {
     const ImageQuad q = img.Quad(p.local);
     if (q.rect.width <= 0 || q.rect.height <= 0) return;
     ++stats->images;
+    PaintBackground();
     if (!img.sprite) {
       FillQuad(p, q.rect, c);
       return;
@@ -351,11 +429,12 @@ struct Renderer::Impl {
   }
 
   void DrawLabel(const Label& label, const UiPlacement& p) {
-    const std::vector<TextRun> runs = label.Runs();
+    std::vector<TextRun> runs = label.Runs();
     const InputField* field = label.GetObject().GetComponentInParent<InputField>();
     const bool caret = field && field->textComponent.Get() == &label && field->IsFocused() && field->CaretVisible();
     if (runs.empty() && !caret) return;
     ++stats->labels;
+    PaintBackground();
     float sx, sy, degrees;
     Frame(p, sx, sy, degrees);
     const Color tint = AnimatorTint(label.GetObject());
@@ -363,14 +442,23 @@ struct Renderer::Impl {
     const Color base = label.color;
     auto ratio = [](float a, float b) { return b > 0 ? a / b : 1.0f; };
     const Color button{ratio(look.r, base.r), ratio(look.g, base.g), ratio(look.b, base.b), ratio(look.a, base.a)};
-    std::vector<TextPiece> pieces;
-    for (const TextRun& r : runs)
-      pieces.push_back({r.text, Mul(Mul(r.color, tint), button), r.fontSize * sy, r.bold, r.italic});
     const UiRect cr{p.origin.x + p.local.x * p.axisX.x, p.origin.y + p.local.y * p.axisY.y, p.local.width * sx / canvasPx,
                     p.local.height * sy / canvasPx};
     const SDL_FRect o = CanvasRectToOutput(cr);
     TextBox box{o.x, o.y, o.w, o.h, label.HorizontalAlign(), label.VerticalAlign(), label.wordWrap,
                 label.outlineColor, label.outlineWidth * sy};
+    const auto toPieces = [&](const std::vector<TextRun>& from) {
+      std::vector<TextPiece> out;
+      for (const TextRun& r : from)
+        out.push_back({r.text, Mul(Mul(r.color, tint), button), r.fontSize * sy, r.bold, r.italic});
+      return out;
+    };
+    if (label.minFontSize > 0 && label.fontSize > 0)
+      runs = FitRuns(runs, label.minFontSize / label.fontSize, [&](const std::vector<TextRun>& candidate) {
+        const Vec2 size = text.Measure(toPieces(candidate), box);
+        return size.x <= box.width + 0.5f && size.y <= box.height + 0.5f;
+      });
+    std::vector<TextPiece> pieces = toPieces(runs);
     Vec2 end;
     if (pieces.empty()) {
       // An empty field: the caret stands where the text would begin.
@@ -464,9 +552,7 @@ void Renderer::Draw(World& world) {
     SDL_SetRenderDrawColor(m.sdl, Byte(kLetterbox.r), Byte(kLetterbox.g), Byte(kLetterbox.b), 255);
     SDL_RenderClear(m.sdl);
   }
-  const Color bg = cam ? cam->backgroundColor : Color{0.08f, 0.09f, 0.14f, 1};
-  SDL_SetRenderDrawColor(m.sdl, Byte(bg.r), Byte(bg.g), Byte(bg.b), 255);
-  SDL_RenderFillRect(m.sdl, &clip);
+  m.background = cam ? cam->backgroundColor : Color{0.08f, 0.09f, 0.14f, 1};
   m.SetClip(&clip);
 
   const std::vector<DrawItem> ui = ui::DrawList(world);
@@ -475,6 +561,7 @@ void Renderer::Draw(World& world) {
   m.DrawUi(ui, 0, split);
   m.DrawWorld(world);
   m.DrawUi(ui, split, ui.size());
+  m.PaintBackground();  // when nothing was drawn
 
   SDL_RenderSetClipRect(m.sdl, nullptr);
   stats_.painted = m.textures.PaintedThisFrame();

@@ -1,6 +1,7 @@
 // Renderer: draws a world with an SDL renderer, the same code for a window and for an offscreen
 // surface (SDL's software renderer). One frame, back to front:
-//   1. the letterbox bars and, inside the 9:16 view, the camera's background colour;
+//   1. the letterbox bars and, inside the 9:16 view, the camera's background colour (left out
+//      when the first thing drawn is opaque and hides the whole view);
 //   2. root canvases with a negative sortingOrder (backdrops behind the world);
 //   3. the world seen through the orthographic camera: SpriteRenderers, the drawn parts of
 //      Armatures and ParticleSystems, by sortingOrder then hierarchy order, the "VFx" layer above
@@ -9,8 +10,13 @@
 //   4. the other root canvases in ascending sortingOrder: images (sprite or plain colour, filled,
 //      nine-sliced when the sprite's recipe has a border), labels with their rich-text runs, the
 //      caret of the focused input field.
+// An object that appeared during the frame is drawn from the frame its components have had their
+// Start (Object::WaitsForStart): nothing is seen before it has set itself up.
 // The 9:16 view is letterboxed into whatever size the output has; sprites made from recipes are
-// painted at the size they are shown, so they stay sharp on dense displays.
+// painted once into textures at the size they are shown, so they stay sharp on dense displays,
+// and each frame only composes those textures: copies (turned about their pivot), and one
+// SDL_RenderGeometry call per particle system with a tinted quad per particle. On a GPU the
+// frame is a list of textured quads; SDL's software renderer composes the same list.
 #pragma once
 #include <memory>
 #include <string>

@@ -8,13 +8,16 @@
 #include <cmath>
 
 #include "core/Log.h"
+#include "core/Utf8.h"
 
 namespace engine {
 namespace {
 constexpr uint64_t kKeepFrames = 120;
 const char* const kFaces[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
                                "DejaVuSans-BoldOblique.ttf"};
-int StyleIndex(const TextPiece& p) { return (p.bold ? 1 : 0) + (p.italic ? 2 : 0); }
+const char* const kFallbackFace = "DroidSansFallback.ttf";
+// The four DejaVu faces, then the fallback face (one file; bold is synthesised).
+int StyleIndex(const TextPiece& p) { return p.fallback ? 4 + (p.bold ? 1 : 0) : (p.bold ? 1 : 0) + (p.italic ? 2 : 0); }
 int PixelSize(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, 1000); }
 
 // Words with the blanks after them, and line breaks as tokens of their own.
@@ -68,22 +71,54 @@ bool TextPainter::Ready() const {
 }
 
 TTF_Font* TextPainter::Font(const TextPiece& p, int outline) {
-  if (failed_) return nullptr;
+  if (failed_ || (p.fallback && noFallback_)) return nullptr;
   const auto key = std::make_tuple(StyleIndex(p), PixelSize(p.size), outline);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  const std::string path = fontDir_ + "/" + kFaces[StyleIndex(p)];
+  const std::string path = fontDir_ + "/" + (p.fallback ? kFallbackFace : kFaces[StyleIndex(p)]);
   TTF_Font* f = TTF_OpenFont(path.c_str(), PixelSize(p.size));
   if (!f) {
     Log::Write("text: cannot open font " + path + ": " + TTF_GetError());
-    failed_ = true;  // one line in the log, not one per frame
+    // One line in the log, not one per frame; without the fallback the main face still draws.
+    (p.fallback ? noFallback_ : failed_) = true;
   } else {
+    if (p.fallback && p.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     TTF_SetFontKerning(f, 1);
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(f, outline);
   }
   fonts_[key] = f;
   return f;
+}
+
+std::vector<TextPiece> TextPainter::ByFace(const std::vector<TextPiece>& pieces) {
+  std::vector<TextPiece> out;
+  for (const TextPiece& piece : pieces) {
+    TextPiece fallback = piece;
+    fallback.fallback = true;
+    TTF_Font* main = Font(piece);
+    const auto faceOf = [&](char32_t cp) -> int {  // 0 main, 1 fallback, -1 none
+      if (cp == '\n' || cp == ' ' || !main || TTF_GlyphIsProvided32(main, cp)) return 0;
+      TTF_Font* other = Font(fallback);
+      return other && TTF_GlyphIsProvided32(other, cp) ? 1 : -1;
+    };
+    const size_t first = out.size();
+    for (size_t i = 0; i < piece.text.size();) {
+      const size_t start = i;
+      const int face = faceOf(Utf8::Next(piece.text, i));
+      if (face < 0) continue;
+      if (out.size() == first || out.back().fallback != (face == 1)) {
+        out.push_back(face == 1 ? fallback : piece);
+        out.back().text.clear();
+      }
+      out.back().text.append(piece.text, start, i - start);
+    }
+    if (out.size() == first) {  // an empty piece still gives its line a height
+      out.push_back(piece);
+      out.back().text.clear();
+    }
+  }
+  return out;
 }
 
 float TextPainter::TextWidth(TTF_Font* font, const std::string& text) {
@@ -168,12 +203,13 @@ const TextPainter::Texture* TextPainter::Glyphs(const TextPiece& p, const std::s
   return &it->second;
 }
 
-Vec2 TextPainter::Measure(const std::vector<TextPiece>& pieces, const TextBox& box) {
-  const Layout lay = Lay(pieces, box);
+Vec2 TextPainter::Measure(const std::vector<TextPiece>& given, const TextBox& box) {
+  const Layout lay = Lay(ByFace(given), box);
   return {lay.width, lay.height};
 }
 
-Vec2 TextPainter::Draw(const std::vector<TextPiece>& pieces, const TextBox& box, float alpha) {
+Vec2 TextPainter::Draw(const std::vector<TextPiece>& given, const TextBox& box, float alpha) {
+  const std::vector<TextPiece> pieces = ByFace(given);
   const Layout lay = Lay(pieces, box);
   float y = box.y;
   if (box.vertical == 1) y += (box.height - lay.height) * 0.5f;

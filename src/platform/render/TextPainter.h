@@ -1,6 +1,8 @@
 // Text for the renderer: the bundled DejaVu Sans faces through SDL_ttf, laid out in lines (word
 // wrapped to a width, aligned in a box) from runs of uniformly styled text, and drawn from
-// textures kept while the same text is shown.
+// textures kept while the same text is shown. Characters DejaVu lacks (Chinese, Japanese,
+// Korean) come from the bundled Droid Sans Fallback face; characters neither face has (most
+// emoji) are left out rather than drawn as boxes.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -22,6 +24,7 @@ struct TextPiece {
   Color color{1, 1, 1, 1};
   float size = 16;
   bool bold = false, italic = false;
+  bool fallback = false;  // drawn with the fallback face (set by the painter itself)
 };
 
 struct TextBox {
@@ -70,6 +73,8 @@ class TextPainter {
     uint64_t lastUsed = 0;
   };
   TTF_Font* Font(const TextPiece& p, int outline = 0);
+  // The pieces split where the face changes, without the characters no face has.
+  std::vector<TextPiece> ByFace(const std::vector<TextPiece>& pieces);
   Layout Lay(const std::vector<TextPiece>& pieces, const TextBox& box);
   float TextWidth(TTF_Font* font, const std::string& text);
   const Texture* Glyphs(const TextPiece& p, const std::string& text, int outline);
@@ -80,6 +85,7 @@ class TextPainter {
   std::map<std::tuple<int, int, int, std::string>, Texture> textures_;
   uint64_t frame_ = 1;
   bool failed_ = false;
+  bool noFallback_ = false;  // the fallback face could not be opened (logged once)
 };
 
 }  // namespace engine

@@ -31,9 +31,11 @@ std::vector<UiElement> CollectElements(World& world) {
 
 std::vector<DrawItem> DrawList(World& world) {
   std::vector<DrawItem> out;
-  for (const UiElement& e : CollectElements(world))
+  for (const UiElement& e : CollectElements(world)) {
+    if (e.object->WaitsForStart()) continue;  // appeared this frame and not set up yet
     for (Graphic* g : e.object->GetComponents<Graphic>())
       if (g->Enabled()) out.push_back({g, e.placement, e.clipped, e.clip});
+  }
   return out;
 }
 

@@ -64,6 +64,7 @@ void EventSystem::TakeInput() {
   if (InputField* f = FocusedField()) {
     if (in.backspace) f->Backspace();
     if (!in.text.empty()) f->Type(in.text);
+    if (in.KeyDown(Key::Enter)) f->Submit();
   }
 }
 

@@ -3,31 +3,19 @@
 #include "ui/InputField.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/Time.h"
+#include "core/Utf8.h"
 #include "core/World.h"
 #include "ui/EventSystem.h"
 
 namespace engine {
 namespace {
-bool IsContinuation(char ch) { return (static_cast<unsigned char>(ch) & 0xC0) == 0x80; }
-
-size_t CountCharacters(const std::string& s) {
-  size_t n = 0;
-  for (char ch : s) n += IsContinuation(ch) ? 0 : 1;
-  return n;
-}
-
 // The first `limit` characters of a UTF-8 text.
 std::string FirstCharacters(const std::string& s, size_t limit) {
-  size_t n = 0, i = 0;
-  for (; i < s.size(); ++i) {
-    if (!IsContinuation(s[i])) {
-      if (n == limit) break;
-      ++n;
-    }
-  }
-  return s.substr(0, i);
+  const std::vector<size_t> starts = Utf8::CharacterStarts(s);
+  return limit < starts.size() ? s.substr(0, starts[limit]) : s;
 }
 
 std::string WithoutLineBreaks(const std::string& s) {
@@ -43,6 +31,7 @@ InputField::InputField(const InputField& o)
       textComponent(o.textComponent),
       placeholder(o.placeholder),
       characterLimit(o.characterLimit),
+      submit(o.submit),
       text_(o.text_) {}
 
 void InputField::Awake() {
@@ -57,15 +46,16 @@ void InputField::Type(const std::string& typed) { Change(text_ + typed); }
 
 void InputField::Backspace() {
   if (text_.empty()) return;
-  size_t i = text_.size() - 1;
-  while (i > 0 && IsContinuation(text_[i])) --i;
-  Change(text_.substr(0, i));
+  Change(text_.substr(0, Utf8::CharacterStarts(text_).back()));
+}
+
+void InputField::Submit() {
+  if (Selectable* s = submit.Get()) s->Press();
 }
 
 std::string InputField::Allowed(const std::string& value) const {
   std::string allowed = WithoutLineBreaks(value);
-  if (characterLimit > 0 && CountCharacters(allowed) > static_cast<size_t>(characterLimit))
-    allowed = FirstCharacters(allowed, static_cast<size_t>(characterLimit));
+  if (characterLimit > 0) allowed = FirstCharacters(allowed, static_cast<size_t>(characterLimit));
   return allowed;
 }
 
@@ -94,7 +84,8 @@ void InputField::Reflect(TypeBuilder<InputField>& t) {
       .Field("text", &InputField::text_)
       .Field("textComponent", &InputField::textComponent)
       .Field("placeholder", &InputField::placeholder)
-      .Field("characterLimit", &InputField::characterLimit);
+      .Field("characterLimit", &InputField::characterLimit)
+      .Field("submit", &InputField::submit);
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // InputField: a one-line text entry. A press focuses it (it becomes the selected element); while
 // it is focused, the text typed in each frame (World::Input()) goes into it and backspace takes
-// the last character away. Its text is shown by a label, and a placeholder label is shown while
-// the text is empty.
+// the last character away, and Enter presses its submit element. Its text is shown by a label,
+// and a placeholder label is shown while the text is empty.
 #pragma once
 #include <string>
 
@@ -16,6 +16,7 @@ class InputField : public Selectable {
   Ref<Label> textComponent;  // shows the text
   Ref<Label> placeholder;    // shown while the text is empty
   int characterLimit = 0;    // characters (not bytes); 0: no limit
+  Ref<Selectable> submit;    // pressed by Enter while the field is focused (a form's button)
 
   Signal<const std::string&> onValueChanged;
 
@@ -32,6 +33,8 @@ class InputField : public Selectable {
   // Typing, as the event system delivers it to the focused field.
   void Type(const std::string& typed);
   void Backspace();
+  // Enter: presses the submit element, when there is one and it is pressable.
+  void Submit();
 
   void Awake() override;
   static void Reflect(TypeBuilder<InputField>& t);

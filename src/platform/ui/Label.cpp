@@ -20,7 +20,8 @@ void Label::Reflect(TypeBuilder<Label>& t) {
       .Field("italic", &Label::italic)
       .Field("wordWrap", &Label::wordWrap)
       .Field("outlineColor", &Label::outlineColor)
-      .Field("outlineWidth", &Label::outlineWidth);
+      .Field("outlineWidth", &Label::outlineWidth)
+      .Field("minFontSize", &Label::minFontSize);
 }
 
 std::vector<TextRun> Text::Runs() const {

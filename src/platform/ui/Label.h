@@ -31,6 +31,9 @@ class Label : public Graphic {
   bool wordWrap = true;                // wrap at the rectangle's width; otherwise one line per '\n'
   Color outlineColor{0, 0, 0, 1};
   float outlineWidth = 0;              // 0: no outline
+  // Above 0: text that does not fit the rectangle shrinks, down to this size, and is then cut
+  // with an ellipsis (labels that show what the player wrote or earned). 0: drawn as it is.
+  float minFontSize = 0;
 
   const std::string& text() const { return text_; }
   void text(const std::string& value) { text_ = value; }

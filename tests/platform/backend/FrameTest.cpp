@@ -190,6 +190,37 @@ TEST_F(FrameTest, AFramedSceneIsNotBlank) {
   EXPECT_GT(spread, 15);
 }
 
+TEST_F(FrameTest, TheCamerasColourShowsWhereverTheArtLeavesTheViewUncovered) {
+  auto& w = Open();
+  w.Spawn(R"({ "objects": [
+    { "name": "Camera", "position": [0, -1, 0], "components": [ { "type": "Camera", "backgroundColor": "#00ff00" } ] },
+    { "name": "Square", "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/red" } } ] },
+    { "name": "Backdrop", "scale": [30, 30, 1], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/blue" }, "sortingOrder": -5 } ] }
+  ] })");
+  struct Case {
+    const char* name;
+    bool square, backdrop;
+    Rgb centre, corner;
+  };
+  const Case cases[] = {
+      {"nothing drawn", false, false, kGreen, kGreen},
+      {"a square first", true, false, kRed, kGreen},
+      {"a backdrop hiding the view", true, true, kRed, kBlue},
+      {"the backdrop gone again", false, false, kGreen, kGreen},
+  };
+  auto [cx, cy] = WorldPixel(0, 0);
+  engine::Object* square = w.world().Find("Square");
+  engine::Object* backdrop = w.world().Find("Backdrop");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    square->SetActive(c.square);
+    backdrop->SetActive(c.backdrop);
+    Frame();
+    EXPECT_TRUE(Near(At(cx, cy), c.centre));
+    EXPECT_TRUE(Near(At(2, 2), c.corner));
+  }
+}
+
 TEST_F(FrameTest, TheViewIsLetterboxedIntoOtherShapes) {
   struct Case {
     int w, h;

@@ -59,7 +59,7 @@ TEST_F(ServicesOverlayTest, AnAdvertWatchedToTheEndCompletes) {
 
 TEST_F(ServicesOverlayTest, SkipEndsTheAdvertWithoutTheReward) {
   Advertisements::ShowRewardedVideo();
-  Frame();
+  Frame(2);  // the overlay opens its panel during a frame; the panel is drawn from the next one
   EXPECT_GT(backend_->GetRenderer().Stats().images, 3);
   ui::PressButton(world_->world(), "Button Skip");
   EXPECT_EQ(log_, "skipped;");

@@ -61,6 +61,7 @@ TEST_F(HitTestTest, APopupInstantiatedLastTakesPressesAndBlocksWhatIsBelow) {
                         { "type": "Button", "onClick": [ { "type": "ClickRecorder", "operation": "Clicked" } ] } ] } ] })");
   Load(kScreen);
   world().Instantiate(*popup->Root(), w.Find("Canvas"));
+  w.Step();  // drawn from its first frame on
 
   auto items = ui::DrawList(world());
   ASSERT_FALSE(items.empty());

@@ -1,0 +1,34 @@
+// HitFeedback: what a hit feels like on the play screen. On each enemy hit the camera shakes a
+// little, a damage number rises from the point of the hit and the device gives a short buzz; when
+// a fragment stops the throw it flashes where the weapon met it, the camera shakes harder and the
+// buzz is longer. It only shows: it changes nothing of the game.
+#pragma once
+#include "core/Assets.h"
+#include "core/Component.h"
+#include "core/Reflection.h"
+#include "core/Types.h"
+
+class HitFeedback : public engine::Component {
+ public:
+  static engine::Ref<HitFeedback> Instance;  // the play screen's
+
+  engine::Ref<engine::Object> DamageNumber;  // an inactive label to copy, a child of this object
+  const engine::Sprite* Flash = nullptr;     // a soft round glow
+
+  HitFeedback() = default;
+  HitFeedback(const HitFeedback& other)
+      : engine::Component(other), DamageNumber(other.DamageNumber), Flash(other.Flash) {}
+
+  void Awake() override;
+
+  // The weapon hit the enemy at a world point for `damage` health.
+  void EnemyHit(engine::Vec3 at, int32_t damage);
+  // The weapon met a fragment at a world point.
+  void ShieldHit(engine::Vec3 at);
+
+  static void Reflect(engine::TypeBuilder<HitFeedback>& t);
+
+ private:
+  void flash(engine::Vec3 at, engine::Color color, float scale);
+  int _hits = 0;  // numbers lean left and right in turn
+};

@@ -1,0 +1,66 @@
+// The pause panel and the paused game clock (see PauseMenu.h).
+#include "game/PauseMenu.h"
+
+#include "core/World.h"
+#include "game/Chapter.h"
+#include "game/ChapterManager.h"
+#include "game/GameManager.h"
+#include "input/Input.h"
+#include "ui/Button.h"
+
+void PauseMenu::Update() {
+  if (engine::Input::GetKeyDown(engine::Key::Back)) {
+    IsPaused() ? Resume() : Pause();
+  } else if (engine::Input::FocusLost() && !IsPaused()) {
+    Pause();
+  }
+}
+
+void PauseMenu::OnDisable() {
+  if (IsPaused()) setPaused(false);
+}
+
+bool PauseMenu::IsPaused() const { return GetWorld() && GetWorld()->Paused(); }
+
+void PauseMenu::Pause() {
+  if (IsPaused()) return;
+  setPaused(true);
+  // Restarting while the next level is being announced would build that level twice.
+  const GameManager* gm = GameManager::Instance.Get();
+  if (auto* button = RestartButton ? RestartButton->GetComponent<engine::Button>() : nullptr)
+    button->interactable = !gm || gm->State() != GameState::EnemyDead;
+}
+
+void PauseMenu::Resume() {
+  if (IsPaused()) setPaused(false);
+}
+
+void PauseMenu::Restart() {
+  setPaused(false);
+  GameManager* gm = GameManager::Instance.Get();
+  if (!gm) return;
+  if (gm->PanelGameOver) gm->PanelGameOver->SetActive(false);
+  gm->RestartLevel();
+}
+
+void PauseMenu::Menu() {
+  setPaused(false);
+  if (GameManager* gm = GameManager::Instance.Get()) gm->ReturnToMenu();
+  else GetWorld()->LoadScreen("Menu");
+}
+
+void PauseMenu::setPaused(bool paused) {
+  GetWorld()->SetPaused(paused);
+  if (Panel) Panel->SetActive(paused);
+  if (ChapterManager* chapters = ChapterManager::Instance.Get())
+    if (Chapter* chapter = chapters->CurrentChapter()) chapter->LowerMusic(paused);
+}
+
+void PauseMenu::Reflect(engine::TypeBuilder<PauseMenu>& t) {
+  t.Field("Panel", &PauseMenu::Panel)
+      .Field("RestartButton", &PauseMenu::RestartButton)
+      .Operation("Pause", &PauseMenu::Pause)
+      .Operation("Resume", &PauseMenu::Resume)
+      .Operation("Restart", &PauseMenu::Restart)
+      .Operation("Menu", &PauseMenu::Menu);
+}

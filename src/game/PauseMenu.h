@@ -1,0 +1,32 @@
+// PauseMenu: pausing the play screen. The header's pause button, the Back key (Escape, the
+// phone's back button) and the window losing the focus or being hidden open the pause panel and
+// stop the world's game clock: the shield, the weapon, the routines and the physics stand still
+// and the music plays lower. Resume (or Back again) goes on where play stood; Restart builds the
+// level again; Menu leaves for the menu. Pausing is not a game state: the game controller's state
+// and notifications are untouched. The component sits on an object that runs while paused.
+#pragma once
+#include "core/Component.h"
+#include "core/Reflection.h"
+
+class PauseMenu : public engine::Component {
+ public:
+  engine::Ref<engine::Object> Panel;          // the pause panel, hidden while playing
+  engine::Ref<engine::Object> RestartButton;  // not pressable while a level-up is under way
+
+  PauseMenu() = default;
+  PauseMenu(const PauseMenu& other) : engine::Component(other), Panel(other.Panel), RestartButton(other.RestartButton) {}
+
+  void Update() override;
+  void OnDisable() override;  // leaving the screen never leaves the clock stopped
+
+  bool IsPaused() const;
+  void Pause();
+  void Resume();
+  void Restart();
+  void Menu();
+
+  static void Reflect(engine::TypeBuilder<PauseMenu>& t);
+
+ private:
+  void setPaused(bool paused);
+};

@@ -1,0 +1,15 @@
+// The chest tab's badge (see RewardBadge.h).
+#include "menu/RewardBadge.h"
+
+#include "common/DateTime.h"
+#include "data/Player.h"
+
+bool RewardBadge::RewardReady() {
+  if (DataContainer::Player::Guid().IsEmpty()) return false;
+  return (DataContainer::Player::NextRewardTime() - DateTime::Now()).TotalSeconds() <= 0;
+}
+
+void RewardBadge::Update() {
+  const bool ready = RewardReady();
+  if (Badge && Badge->ActiveSelf() != ready) Badge->SetActive(ready);
+}

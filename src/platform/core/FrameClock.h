@@ -1,0 +1,39 @@
+// engine::FrameClock: how long each frame lasts. A fixed clock gives every frame the same
+// duration (headless, scripted and seeded runs, which must repeat exactly); a real clock gives
+// each frame the time measured since the previous one, capped so that a stall (a window drag, a
+// slow device, a breakpoint) does not make the game jump ahead. The time source is injectable,
+// so a test drives the clock without waiting.
+//
+//   engine::FrameClock clock = engine::FrameClock::Real(1.0f / 60);
+//   while (running) world.Tick(clock.NextFrame());
+#pragma once
+#include <functional>
+
+namespace engine {
+
+class FrameClock {
+ public:
+  // Seconds from any fixed origin, never going back.
+  using Source = std::function<double()>;
+  static constexpr float kMaxFrameSeconds = 1.0f / 20;
+
+  // Every frame lasts `frameSeconds`.
+  static FrameClock Fixed(float frameSeconds);
+  // Each frame lasts the time measured by `source` since the previous one, at most
+  // kMaxFrameSeconds; the first frame lasts `firstFrameSeconds`. The default source is the
+  // system's monotonic clock.
+  static FrameClock Real(float firstFrameSeconds, Source source = {});
+
+  // The duration of the frame about to be stepped.
+  float NextFrame();
+  bool IsReal() const { return static_cast<bool>(source_); }
+
+ private:
+  FrameClock(float frameSeconds, Source source) : frameSeconds_(frameSeconds), source_(std::move(source)) {}
+  float frameSeconds_;
+  Source source_;
+  double last_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+// The paused game clock: game time, fixed steps, per-frame callbacks and routines stand still for
+// everything but the objects that run while paused, and resume where they were.
+#include <gtest/gtest.h>
+
+#include "core/Reflection.h"
+#include "core/Testing.h"
+#include "core/Time.h"
+
+using namespace engine;
+
+namespace {
+
+// Counts its callbacks and the steps of a routine that waits a frame, then real seconds (which
+// go on while paused, yet a paused component's routine must not move).
+class Ticker : public Component {
+ public:
+  int updates = 0, lateUpdates = 0, fixedUpdates = 0, steps = 0;
+  void Start() override { StartRoutine(Count()); }
+  void Update() override { ++updates; }
+  void LateUpdate() override { ++lateUpdates; }
+  void FixedUpdate() override { ++fixedUpdates; }
+  Routine Count() {
+    while (true) {
+      co_await NextFrame{};
+      ++steps;
+      co_await RealSeconds{0.05};
+      ++steps;
+    }
+  }
+  static void Reflect(TypeBuilder<Ticker>&) {}
+};
+
+class PauseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::testing::ResetProcess();
+    Types::RegisterComponent<Ticker>("Ticker");
+    game = w.world().CreateObject("game")->AddComponent<Ticker>();
+    Object* panel = w.world().CreateObject("pause panel");
+    panel->runsWhilePaused = true;
+    menu = w.world().CreateObject("button", panel)->AddComponent<Ticker>();  // a child of it
+    w.Step(10, 1.0f / 50);
+  }
+  engine::testing::TestWorld w;
+  Ticker* game = nullptr;
+  Ticker* menu = nullptr;
+};
+
+TEST_F(PauseTest, OnlyWhatRunsWhilePausedMovesAndTheRestResumesWhereItWas) {
+  const Ticker before = *game;
+  const int menuUpdates = menu->updates, menuSteps = menu->steps;
+  const double gameTime = Time::GameTime(), realTime = Time::RealTime();
+  w.world().SetPaused(true);
+  w.Step(30, 1.0f / 50);
+  EXPECT_EQ(game->updates, before.updates);
+  EXPECT_EQ(game->lateUpdates, before.lateUpdates);
+  EXPECT_EQ(game->fixedUpdates, before.fixedUpdates);
+  EXPECT_EQ(game->steps, before.steps);
+  EXPECT_DOUBLE_EQ(Time::GameTime(), gameTime);
+  EXPECT_FLOAT_EQ(Time::DeltaTime(), 0);
+  EXPECT_NEAR(Time::RealTime() - realTime, 30.0 / 50, 1e-6);
+  EXPECT_EQ(menu->updates, menuUpdates + 30) << "the pause panel runs on";
+  EXPECT_GT(menu->steps, menuSteps) << "and its routines";
+
+  w.world().SetPaused(false);
+  w.Step(1, 1.0f / 50);
+  EXPECT_EQ(game->updates, before.updates + 1);
+  EXPECT_EQ(game->fixedUpdates, before.fixedUpdates + 1);
+  EXPECT_LE(game->steps, before.steps + 1) << "a routine resumes at its wait, not after a jump";
+}
+
+}  // namespace
