@@ -186,6 +186,22 @@ cases.HttpClientOnTheBrowsersFetch = async ({ browser }) => {
   }
 };
 
+// Hiding the page (another tab, the phone's home button) pauses the play: the browser tells SDL,
+// and the game opens its pause panel.
+cases.HidingThePagePausesThePlay = async ({ browser, origin }) => {
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, null);
+  await game.go(origin + "/?seed=1&screen=Game&" + scriptParam("wait 3\nexpect Title Paused\n"));
+  await waitFrames(game, 60);
+  await game.page.evaluate(() => {
+    Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+    Object.defineProperty(document, "hidden", { value: true, configurable: true });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
+  await context.close();
+};
+
 // The game's command line from the query string: a seeded autoplay run to the next level throws
 // by itself and ends with the same summary as the desktop build's run of the same options.
 cases.AutoplayFromTheQueryString = async ({ browser, origin }) => {
