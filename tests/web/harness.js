@@ -8,7 +8,6 @@ const fs = require("node:fs");
 const net = require("node:net");
 const os = require("node:os");
 const path = require("node:path");
-const puppeteer = require("puppeteer-core");
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -62,6 +61,8 @@ async function startServer(binDir, webDir) {
 function openBrowser() {
   const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
+  // Required here, so that listing the cases works before npm ci has installed it.
+  const puppeteer = require("puppeteer-core");
   return puppeteer.launch({ executablePath: process.env.CHROMIUM || "/usr/bin/chromium", headless: true, args });
 }
 

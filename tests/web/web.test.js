@@ -1,7 +1,7 @@
 // The browser build played in headless Chromium (Debian's chromium, software WebGL) through
 // puppeteer-core, against gapstrike-server --web on loopback: the page and the player service on
 // one origin, as a player's phone would reach them.
-//   node web.test.js BIN_DIR WEB_DIR [CASE]
+//   node web.test.js BIN_DIR WEB_DIR [CASE]      node web.test.js --list  (the cases' names)
 // BIN_DIR holds gapstrike-server, WEB_DIR the page (build/web). Exits 77 (skipped) when WEB_DIR
 // holds no web build.
 "use strict";
@@ -14,11 +14,13 @@ const path = require("node:path");
 const { freePort, startServer, openBrowser, openGame, tap, waitFrames, shownPixels, runEnd, scriptParam, sleep } = require("./harness");
 
 const [binDir, webDir, only] = process.argv.slice(2);
-if (!binDir || !webDir) {
+const cases = {};
+if (binDir === "--list") setImmediate(() => console.log(Object.keys(cases).join("\n")));
+else if (!binDir || !webDir) {
   console.error("usage: node web.test.js BIN_DIR WEB_DIR [CASE]");
   process.exit(2);
 }
-if (!fs.existsSync(path.join(webDir, "gapstrike.wasm"))) {
+else if (!fs.existsSync(path.join(webDir, "gapstrike.wasm"))) {
   console.log(`no web build in ${webDir}: skipped (make web builds it)`);
   process.exit(77);
 }
@@ -27,7 +29,6 @@ fs.mkdirSync(shots, { recursive: true });
 
 // The boot screen fills its progress bar in 2.2 s of game time.
 const BOOT_FRAMES = 160;  // for seeded runs (1/60 s a frame)
-const cases = {};
 
 // The page loads, draws its first frame of the boot screen and shows the game, not a blank canvas.
 cases.PageLoads = async ({ browser, origin }) => {
@@ -229,7 +230,7 @@ cases.OnlineRoundTripThroughTheSameOrigin = async ({ browser, origin }) => {
   await context.close();
 };
 
-(async () => {
+if (binDir !== "--list") (async () => {
   const names = only ? [only] : Object.keys(cases);
   for (const name of names) if (!cases[name]) throw new Error("no case named " + name);
   const server = await startServer(binDir, webDir);
