@@ -34,18 +34,29 @@
     if (seconds) setTimeout(() => { message.hidden = true; }, seconds * 1000);
   }
 
-  // Typing into the hidden input goes to the game's focused text field.
+  // Typing into the hidden input goes to the game's focused text field. A frame's input holds
+  // its typed text and one key, not their order, so the edits wait here in order and each frame
+  // takes the text typed up to the next key, or that one key (a phone's autocorrection deletes and
+  // types in one burst).
+  const edits = [];
   function focusTextEntry() {
     if (Module.textWanted && document.activeElement !== textEntry) textEntry.focus({ preventScroll: true });
   }
+  function handOverTyping() {
+    if (!edits.length) return;
+    if (edits[0].key !== undefined) return Module._gapstrike_type_key(edits.shift().key);
+    let text = "";
+    while (edits.length && edits[0].key === undefined) text += edits.shift().text;
+    Module.ccall("gapstrike_type_text", null, ["string"], [text]);
+  }
   textEntry.addEventListener("input", (event) => {
-    if (event.inputType === "deleteContentBackward") Module._gapstrike_type_key(0);
-    else if (textEntry.value) Module.ccall("gapstrike_type_text", null, ["string"], [textEntry.value]);
+    if (event.inputType === "deleteContentBackward") edits.push({ key: 0 });
+    else if (textEntry.value) edits.push({ text: textEntry.value });
     textEntry.value = "";
   });
   textEntry.addEventListener("keydown", (event) => {
     if (event.key === "Backspace" || event.key === "Enter") {
-      Module._gapstrike_type_key(event.key === "Enter" ? 1 : 0);
+      edits.push({ key: event.key === "Enter" ? 1 : 0 });
       event.preventDefault();
     }
   });
@@ -69,6 +80,7 @@
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     textWanted: false,
+    beforeFrame: handOverTyping,
     onTextWanted: (wanted) => {
       if (wanted) focusTextEntry();
       else textEntry.blur();

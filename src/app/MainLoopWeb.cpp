@@ -18,6 +18,11 @@ EM_JS(void, tellPageFrameShown, (), {
   Module.frameCount = (Module.frameCount || 0) + 1;
 });
 
+// The page's work before each frame's input is read (web/page.js hands over what was typed).
+EM_JS(void, tellPageFrameStarts, (), {
+  if (Module.beforeFrame) Module.beforeFrame();
+});
+
 struct Run {
   OpenGameLoop open;
   std::ostream* out = nullptr;
@@ -32,6 +37,7 @@ Run& run() {
 void frame() {
   Run& r = run();
   bool more = false;
+  tellPageFrameStarts();
   try {
     more = r.loop->Frame();
   } catch (const std::exception& e) {

@@ -81,9 +81,18 @@ cases.RegistersByTouchAndKeepsTheProfileAcrossAReload = async ({ browser, origin
   await tap(game.page, 0.5, 0.536);  // the name field
   await game.page.waitForFunction(() => document.activeElement && document.activeElement.id === "text-entry",
                                   { timeout: 5000 });
-  await game.page.keyboard.type("Alicw");
-  await game.page.keyboard.press("Backspace");
-  await game.page.keyboard.type("e");
+  await game.page.keyboard.type("Alic");
+  // A slip mended in one burst, as a phone's autocorrection sends it: the order of the edits holds.
+  await game.page.evaluate(() => {
+    const entry = document.getElementById("text-entry");
+    const edit = (inputType, text) => {
+      entry.value = text;
+      entry.dispatchEvent(new InputEvent("input", { inputType, data: text || null }));
+    };
+    edit("insertText", "w");
+    edit("deleteContentBackward", "");
+    edit("insertText", "e");
+  });
   await sleep(300);
   await tap(game.page, 0.5, 0.6375);  // Start
   await waitFrames(game, BOOT_FRAMES + 60);
