@@ -1,6 +1,8 @@
 // Cost of one physics step of a level in play: a shield ring of 16 concave polygon fragments
 // turning about its centre, 8 coins on it, and a thrown weapon (a kinematic trigger) flying up
-// through it and jumping back to its start.
+// through it and jumping back to its start. And the large table of throws through fragments that
+// switch off and on in the frames of the throws: how many pass a fragment that was solid when
+// they crossed it, or are stopped by one that was not (both 0), at each frame rate.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -11,6 +13,7 @@
 #include "physics/Physics2D.h"
 #include "physics/PhysicsSystem2D.h"
 #include "physics/PhysicsTypes.h"
+#include "../tests/platform/physics/ThrowTable.h"
 
 namespace {
 
@@ -69,6 +72,31 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["colliders"] = static_cast<double>(physics.ColliderCount());
 }
 BENCHMARK(BM_PhysicsStep);
+
+// 2176 throws at each of five frame rates: 10,880 in all.
+void BM_SwitchingFragmentThrows(benchmark::State& state) {
+  engine::Log::SetEcho(false);
+  engine::testing::ResetProcess();
+  throw_table::RegisterTypes();
+  const int fps = static_cast<int>(state.range(0));
+  const auto table = throw_table::Table(2176, 14);
+  int passes = 0, ghosts = 0, hits = 0, undecided = 0;
+  for (auto _ : state) {
+    for (const throw_table::Throw& t : table) {
+      const throw_table::Outcome o = throw_table::Play(t, fps);
+      hits += o.hit;
+      if (std::fabs(o.closest) < 0.03f) ++undecided;
+      else if (o.closest < 0 && !o.hit) ++passes;
+      else if (o.closest > 0 && o.hit) ++ghosts;
+    }
+  }
+  state.counters["throws"] = static_cast<double>(table.size());
+  state.counters["hits"] = hits;
+  state.counters["passes"] = passes;
+  state.counters["ghosts"] = ghosts;
+  state.counters["undecided"] = undecided;
+}
+BENCHMARK(BM_SwitchingFragmentThrows)->Arg(20)->Arg(30)->Arg(60)->Arg(144)->Arg(240)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

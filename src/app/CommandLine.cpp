@@ -27,6 +27,11 @@ CLI::Validator wholeNumber(int64_t min, int64_t max) {
 
 void AddGameOptions(CLI::App& cli, GameOptions& o) {
   cli.add_flag("--headless", o.headless, "No window and no audio device; frames stepped as fast as possible");
+  cli.add_option_function<std::string>(
+         "--vsync", [&o](const std::string& mode) { o.vsync = mode == "on"; },
+         "The window waits for the display's refresh: on or off (default on); off paces to --fps")
+      ->type_name("on|off")
+      ->check(CLI::IsMember({"on", "off"}));
   cli.add_option("--fps", o.fps, "Frame duration 1/N (default 60)")->type_name("N")->check(wholeNumber(1, 1000));
   cli.add_option_function<std::string>(
          "--data-dir", [&o](const std::string& dir) { o.dataDir = dir; }, "Where the profile store (prefs.db) lives")

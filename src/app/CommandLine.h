@@ -16,6 +16,7 @@ namespace app {
 struct GameOptions {
   bool headless = false;                  // no window, no audio device, frames as fast as possible
   int fps = 60;                           // frame duration 1/fps
+  bool vsync = true;                      // the window waits for the display's refresh
   std::optional<std::string> dataDir;     // where prefs.db lives
   ConnectionType connection = ConnectionType::Offline;
   std::optional<std::string> server;      // the player service's address

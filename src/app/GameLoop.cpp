@@ -50,7 +50,7 @@ GameLoop::GameLoop(const GameOptions& options, const RunModeOptions& runModes)
     : options_(options),
       dt_(options.FrameSeconds()),
       clock_(clockFor(options, runModes)),
-      backend_({.headless = options.headless}),
+      backend_({.headless = options.headless, .vsync = options.vsync}),
       modes_(runModes, backend_, dt_) {
   // Headless runs draw nothing unless asked to: stepping is what they are for.
   if (!options_.headless || modes_.Draws()) backend_.Attach(world_);

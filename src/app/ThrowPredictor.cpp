@@ -30,11 +30,16 @@ struct P {
   float x, y;
 };
 
-P rotate(P p, float degrees) {
-  const double a = degrees * kPi / 180.0;
-  const float c = static_cast<float>(std::cos(a)), s = static_cast<float>(std::sin(a));
-  return {c * p.x - s * p.y, s * p.x + c * p.y};
-}
+// A turn by some degrees, its cosine and sine worked out once for all the points it turns.
+struct Rotation {
+  explicit Rotation(float degrees) {
+    const double a = degrees * kPi / 180.0;
+    c = static_cast<float>(std::cos(a));
+    s = static_cast<float>(std::sin(a));
+  }
+  P operator()(P p) const { return {c * p.x - s * p.y, s * p.x + c * p.y}; }
+  float c, s;
+};
 
 float cross(P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
@@ -86,64 +91,116 @@ struct Fragment {
   std::vector<P> points;
   P centre{0, 0};
   float radius = 0;  // bounding circle around centre
+  float inner = 1e9f, outer = 0;  // distances from the ring's centre it covers
   bool open = false;  // a gap now: collider off and drawn as a gap
+};
+
+// What a fragment's outline is worked out from: while it stays the same, so does the outline.
+struct FragmentSource {
+  const engine::Object* piece = nullptr;
+  std::vector<engine::Vec2> points;
+  engine::Vec2 offset{0, 0};
+  engine::Vec3 scale{0, 0, 0}, position{0, 0, 0}, rootScale{0, 0, 0};
+  float angle = 0;
+
+  bool operator==(const FragmentSource& o) const {
+    auto same = [](engine::Vec3 a, engine::Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    return piece == o.piece && offset.x == o.offset.x && offset.y == o.offset.y && same(scale, o.scale) &&
+           same(position, o.position) && same(rootScale, o.rootScale) && angle == o.angle &&
+           std::equal(points.begin(), points.end(), o.points.begin(), o.points.end(),
+                      [](engine::Vec2 a, engine::Vec2 b) { return a.x == b.x && a.y == b.y; });
+  }
 };
 
 struct Ring {
   P centre{0, 0};
   float inner = 1e9f, outer = 0;  // distances from the centre covered by the fragments
   std::vector<Fragment> fragments;
+  std::vector<FragmentSource> sources;  // what each fragment's outline was worked out from
 };
 
-Ring ringOf(const Shield& shield) {
-  Ring ring;
+// The outline of a fragment in the shield's space, and how near and far it reaches.
+void outlineOf(const FragmentSource& src, Fragment& f) {
+  f.points.clear();
+  f.centre = {0, 0};
+  f.radius = 0;
+  f.inner = 1e9f;
+  f.outer = 0;
+  const Rotation turn(src.angle);
+  for (const engine::Vec2& q : src.points) {
+    P local{(q.x + src.offset.x) * src.scale.x, (q.y + src.offset.y) * src.scale.y};
+    P r = turn(local);
+    P s{(r.x + src.position.x) * src.rootScale.x, (r.y + src.position.y) * src.rootScale.y};
+    f.points.push_back(s);
+    const float d = std::sqrt(s.x * s.x + s.y * s.y);
+    f.inner = std::min(f.inner, d);
+    f.outer = std::max(f.outer, d);
+  }
+  // The inner edge between corners comes closer to the centre than the corners themselves.
+  for (size_t a = 0, b = f.points.size() - 1; a < f.points.size(); b = a++) {
+    const P u = f.points[b], v = f.points[a];
+    const float ex = v.x - u.x, ey = v.y - u.y, len2 = ex * ex + ey * ey;
+    float t = len2 > 0 ? -(u.x * ex + u.y * ey) / len2 : 0;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float px = u.x + ex * t, py = u.y + ey * t;
+    f.inner = std::min(f.inner, std::sqrt(px * px + py * py));
+  }
+  for (const P& p : f.points) {
+    f.centre.x += p.x / f.points.size();
+    f.centre.y += p.y / f.points.size();
+  }
+  for (const P& p : f.points) f.radius = std::max(f.radius, std::hypot(p.x - f.centre.x, p.y - f.centre.y));
+}
+
+// The ring as it is now, into `ring`, whose outlines are kept from one judgement to the next and
+// worked out again only for fragments that changed.
+void ringOf(const Shield& shield, Ring& ring) {
+  ring.inner = 1e9f;
+  ring.outer = 0;
+  size_t used = 0;
   const engine::Object& root = shield.GetObject();
   const engine::Vec3 c = root.Position();
   ring.centre = {c.x, c.y};
   const engine::Vec3 rootScale = root.LossyScale();
   const std::vector<int32_t>& gaps = shield.Gaps();
+  FragmentSource src;
   for (size_t i = 0; i < shield.Pieces.size(); ++i) {
     const engine::Object* piece = shield.Pieces[i].Get();
     const auto* collider = piece ? piece->GetComponent<engine::PolygonCollider2D>() : nullptr;
     if (!collider) continue;
-    Fragment f;
+    if (ring.fragments.size() == used) {
+      ring.fragments.emplace_back();
+      ring.sources.emplace_back();
+    }
+    Fragment& f = ring.fragments[used];
+    src.piece = piece;
+    src.points = collider->Points();
+    src.offset = collider->Offset();
+    src.scale = piece->localScale;
+    src.position = piece->localPosition;
+    src.rootScale = rootScale;
+    src.angle = piece->LocalEulerAngles().z;
+    if (!(ring.sources[used] == src)) {
+      outlineOf(src, f);
+      std::swap(ring.sources[used], src);
+    }
+    ++used;
     const bool enabled = piece->ActiveInHierarchy() && collider->Enabled();
     const bool gap = std::find(gaps.begin(), gaps.end(), static_cast<int32_t>(i)) != gaps.end();
     f.open = gap && !enabled;
     if (!piece->ActiveInHierarchy()) f.open = true;
-    const float angle = piece->LocalEulerAngles().z;
-    for (const engine::Vec2& q : collider->points) {
-      P local{(q.x + collider->offset.x) * piece->localScale.x, (q.y + collider->offset.y) * piece->localScale.y};
-      P r = rotate(local, angle);
-      P s{(r.x + piece->localPosition.x) * rootScale.x, (r.y + piece->localPosition.y) * rootScale.y};
-      f.points.push_back(s);
-      const float d = std::sqrt(s.x * s.x + s.y * s.y);
-      ring.inner = std::min(ring.inner, d);
-      ring.outer = std::max(ring.outer, d);
-    }
-    // The inner edge between corners comes closer to the centre than the corners themselves.
-    for (size_t a = 0, b = f.points.size() - 1; a < f.points.size(); b = a++) {
-      const P u = f.points[b], v = f.points[a];
-      const float ex = v.x - u.x, ey = v.y - u.y, len2 = ex * ex + ey * ey;
-      float t = len2 > 0 ? -(u.x * ex + u.y * ey) / len2 : 0;
-      t = std::clamp(t, 0.0f, 1.0f);
-      const float px = u.x + ex * t, py = u.y + ey * t;
-      ring.inner = std::min(ring.inner, std::sqrt(px * px + py * py));
-    }
-    for (const P& p : f.points) {
-      f.centre.x += p.x / f.points.size();
-      f.centre.y += p.y / f.points.size();
-    }
-    for (const P& p : f.points) f.radius = std::max(f.radius, std::hypot(p.x - f.centre.x, p.y - f.centre.y));
-    ring.fragments.push_back(std::move(f));
+    ring.inner = std::min(ring.inner, f.inner);
+    ring.outer = std::max(ring.outer, f.outer);
   }
-  return ring;
+  ring.fragments.resize(used);
+  ring.sources.resize(used);
 }
 
 // Whether the world box touches a blocking fragment with the shield turned to `angle` degrees.
 bool blocked(const Ring& ring, const Box& box, float angle, bool gapsOpen) {
   P quad[4] = {{box.x0, box.y0}, {box.x1, box.y0}, {box.x1, box.y1}, {box.x0, box.y1}};
-  for (P& q : quad) q = rotate({q.x - ring.centre.x, q.y - ring.centre.y}, -angle);
+  const Rotation back(-angle);
+  for (P& q : quad) q = back({q.x - ring.centre.x, q.y - ring.centre.y});
   const P mid{(quad[0].x + quad[2].x) / 2, (quad[0].y + quad[2].y) / 2};
   const float half = std::hypot(quad[2].x - quad[0].x, quad[2].y - quad[0].y) / 2;
   for (const Fragment& f : ring.fragments) {
@@ -202,11 +259,12 @@ ThrowPredictor::Verdict ThrowPredictor::Judge(const GameManager& game, float dt)
     if (c->GetObject().tag == "Enemy Armature") body = c;
   if (!body) return no("no enemy body");
 
-  const Ring ring = ringOf(*shield);
-  const engine::Vec3 bodyCentre = body->GetObject().TransformPoint({body->offset.x, body->offset.y, 0});
+  static Ring ring;  // the autoplay judges on the main thread only
+  ringOf(*shield, ring);
+  const engine::Vec3 bodyCentre = body->GetObject().TransformPoint({body->Offset().x, body->Offset().y, 0});
   const engine::Vec3 bodyScale = body->GetObject().LossyScale();
   const P enemy{bodyCentre.x, bodyCentre.y};
-  const float enemyRadius = body->radius * std::max(std::fabs(bodyScale.x), std::fabs(bodyScale.y));
+  const float enemyRadius = body->Radius() * std::max(std::fabs(bodyScale.x), std::fabs(bodyScale.y));
 
   float hitClip = 0;
   if (const auto* animator = weapon->GetComponent<engine::Animator>())
@@ -217,9 +275,9 @@ ThrowPredictor::Verdict ThrowPredictor::Judge(const GameManager& game, float dt)
       }
 
   const engine::Vec3 scale = weapon->LossyScale();
-  const float halfWidth = box->size.x * 0.5f * std::fabs(scale.x) * kWidthFactor + kMargin;
-  const float top = (box->offset.y + box->size.y * 0.5f) * std::fabs(scale.y) + kMargin;
-  const float bottom = (box->offset.y - box->size.y * 0.5f) * std::fabs(scale.y) - kMargin;
+  const float halfWidth = box->Size().x * 0.5f * std::fabs(scale.x) * kWidthFactor + kMargin;
+  const float top = (box->Offset().y + box->Size().y * 0.5f) * std::fabs(scale.y) + kMargin;
+  const float bottom = (box->Offset().y - box->Size().y * 0.5f) * std::fabs(scale.y) - kMargin;
   const float share = dt * static_cast<float>(controller->Information->Speed);
   const int stepFrames = std::max(1, static_cast<int>(std::ceil(engine::Time::FixedDeltaTime / dt - 1e-4)));
   const double now = engine::Time::GameTime();

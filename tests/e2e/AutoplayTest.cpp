@@ -101,13 +101,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{"--screen Nowhere", "Nowhere"}, BadOption{"--screen ../Game", "../Game"},
                       BadOption{"--levels 0", "--levels"}, BadOption{"--seed -5", "--seed"},
                       BadOption{"--data-dir /etc/hostname", "/etc/hostname"}, BadOption{"--bogus", "--bogus"},
-                      BadOption{"--fps", "--fps"}));
+                      BadOption{"--fps", "--fps"}, BadOption{"--vsync maybe", "--vsync"}));
 
 TEST_F(AutoplayTest, HelpListsTheOptions) {
   const Outcome r = Gapstrike("--help");
   EXPECT_EQ(r.status, 0);
   for (const char* option : {"--headless", "--fps", "--data-dir", "--connection", "--server", "--screen", "--seed",
-                             "--autoplay", "--levels"})
+                             "--autoplay", "--levels", "--vsync"})
     EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

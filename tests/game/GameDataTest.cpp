@@ -156,7 +156,7 @@ TEST_F(GameDataTest, PlayIsFair) {
     // The nearest any fragment's outline comes to the ring's centre, and half a fragment's angle.
     float inner = 1e9f;
     const auto& pieces = ring.GetComponent<Shield>()->Pieces;
-    const auto& outline = pieces[0]->GetComponent<engine::PolygonCollider2D>()->points;
+    const auto& outline = pieces[0]->GetComponent<engine::PolygonCollider2D>()->Points();
     for (size_t a = 0, b = outline.size() - 1; a < outline.size(); b = a++) {
       const engine::Vec2 u = outline[b], e = outline[a] - outline[b];
       const float t = std::clamp(-(u.x * e.x + u.y * e.y) / (e.x * e.x + e.y * e.y), 0.0f, 1.0f);
@@ -164,11 +164,11 @@ TEST_F(GameDataTest, PlayIsFair) {
     }
     const float step = 3.14159265f / static_cast<float>(pieces.size());
     const float farSide = centre + inner;
-    const float enemyBottom = body->GetObject().Position().y - body->radius;
+    const float enemyBottom = body->GetObject().Position().y - body->Radius();
     for (auto& w : WeaponManager::Instance->Weapons) {
       const auto& box = *w->GetComponent<engine::BoxCollider2D>();
-      const float top = box.offset.y + box.size.y / 2;
-      EXPECT_GT(2 * inner * std::sin(step), box.size.x * 1.25f + 0.4f) << "a gap of level " << level << " is too narrow";
+      const float top = box.Offset().y + box.Size().y / 2;
+      EXPECT_GT(2 * inner * std::sin(step), box.Size().x * 1.25f + 0.4f) << "a gap of level " << level << " is too narrow";
       for (int fps : {30, 60, 144}) {
         const float dt = 1.0f / static_cast<float>(fps);
         const float share = dt * static_cast<float>(w->GetComponent<WeaponController>()->Information->Speed);

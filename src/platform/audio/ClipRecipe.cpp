@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
+
+#include "audio/AudioDevice.h"
+#include "audio/ClipWorker.h"
 
 namespace engine {
 namespace {
@@ -303,15 +307,23 @@ std::shared_ptr<AudioClip> ClipRecipe::Render(const Json& recipe, const std::str
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
   clip->sampleRate = kSampleRate;
-  clip->samples.assign(static_cast<size_t>(std::ceil(length * kSampleRate - 1e-6)), 0.0f);
-  for (const Tone& t : tones) Mix(t, clip->samples, music);
-  // Master gain, then a soft knee above 0.8 so loud mixes round off instead of clipping.
-  for (float& s : clip->samples) {
-    double v = s * gain;
-    const double a = std::fabs(v);
-    if (a > 0.8) v = std::copysign(0.8 + 0.2 * std::tanh((a - 0.8) / 0.2), v);
-    s = static_cast<float>(v);
-  }
+  const size_t count = static_cast<size_t>(std::ceil(length * kSampleRate - 1e-6));
+  auto render = [tones = std::move(tones), count, gain, music] {
+    std::vector<float> samples(count, 0.0f);
+    for (const Tone& t : tones) Mix(t, samples, music);
+    // Master gain, then a soft knee above 0.8 so loud mixes round off instead of clipping.
+    for (float& s : samples) {
+      double v = s * gain;
+      const double a = std::fabs(v);
+      if (a > 0.8) v = std::copysign(0.8 + 0.2 * std::tanh((a - 0.8) / 0.2), v);
+      s = static_cast<float>(v);
+    }
+    return samples;
+  };
+  // A device that plays gets the samples rendered on the worker thread from now; the silent one
+  // never asks for them, so they are rendered only if something else does.
+  const bool plays = std::string(AudioDevice::Current().Name()) != "null";
+  clip->SetPending(count, plays ? ClipWorker::Render(std::move(render)) : std::async(std::launch::deferred, std::move(render)).share());
   return clip;
 }
 

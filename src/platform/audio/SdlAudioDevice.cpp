@@ -30,7 +30,7 @@ struct SdlAudioDevice::Impl {
 
   Mix_Chunk* ChunkOf(const AudioClip& clip) {
     Converted& c = chunks[&clip];
-    if (c.chunk && c.samples == clip.samples.size()) return c.chunk;
+    if (c.chunk && c.samples == clip.SampleCount()) return c.chunk;
     if (c.chunk) {
       // The clip changed under the same address: stop what plays the old data first.
       for (size_t ch = 0; ch < channelVoice.size(); ++ch)
@@ -41,16 +41,17 @@ struct SdlAudioDevice::Impl {
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, 1, clip.sampleRate, format, static_cast<Uint8>(channels), frequency) < 0)
       throw std::runtime_error(std::string("audio: cannot convert clip '") + clip.name + "': " + SDL_GetError());
-    const size_t bytes = clip.samples.size() * sizeof(float);
+    const std::vector<float>& samples = clip.Samples();
+    const size_t bytes = samples.size() * sizeof(float);
     c.bytes.assign(bytes * static_cast<size_t>(cvt.len_mult) + 16, 0);
-    if (bytes) std::memcpy(c.bytes.data(), clip.samples.data(), bytes);
+    if (bytes) std::memcpy(c.bytes.data(), samples.data(), bytes);
     cvt.buf = c.bytes.data();
     cvt.len = static_cast<int>(bytes);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0)
       throw std::runtime_error(std::string("audio: cannot convert clip '") + clip.name + "': " + SDL_GetError());
     const Uint32 length = static_cast<Uint32>(cvt.needed ? cvt.len_cvt : cvt.len);
     c.chunk = Mix_QuickLoad_RAW(c.bytes.data(), length);
-    c.samples = clip.samples.size();
+    c.samples = samples.size();
     return c.chunk;
   }
 
@@ -96,7 +97,7 @@ SdlAudioDevice::~SdlAudioDevice() {
 
 void SdlAudioDevice::Start(int voice, const AudioClip& clip, float volume, bool mute, bool loop) {
   Stop(voice);
-  if (clip.samples.empty()) return;
+  if (clip.SampleCount() == 0) return;
   Mix_Chunk* chunk = impl_->ChunkOf(clip);
   const int ch = impl_->FreeChannel();
   Mix_Volume(ch, Impl::MixerVolume(volume, mute));

@@ -27,6 +27,26 @@ const std::vector<uint32_t>& Sprite::Pixels() const {
   return pixels_;
 }
 
+const std::vector<float>& AudioClip::Samples() const {
+  if (pending_.valid()) {
+    samples_ = pending_.get();
+    pending_ = {};
+  }
+  return samples_;
+}
+
+void AudioClip::SetSamples(std::vector<float> samples) {
+  pending_ = {};
+  samples_ = std::move(samples);
+  count_ = samples_.size();
+}
+
+void AudioClip::SetPending(size_t count, std::shared_future<std::vector<float>> samples) {
+  samples_.clear();
+  count_ = count;
+  pending_ = std::move(samples);
+}
+
 void Assets::Put(const std::string& kind, const std::string& name, std::type_index type,
                  std::shared_ptr<void> asset) {
   auto& r = registry();

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -32,13 +33,25 @@ class Sprite {
   mutable bool painted_ = false;
 };
 
-// A sound: mono PCM samples in -1..1 made by code.
+// A sound: mono PCM samples in -1..1 made by code. A clip made from a recipe knows its length at
+// once and has its samples rendered apart (see ClipRecipe.h): asking for them waits until they
+// are ready. A silent device never asks, so a headless run only ever works out lengths.
 class AudioClip {
  public:
   std::string name;
   int sampleRate = 44100;
-  std::vector<float> samples;
-  float Length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / sampleRate : 0; }
+
+  const std::vector<float>& Samples() const;
+  void SetSamples(std::vector<float> samples);
+  // Samples that `samples` will hold once rendered (on a worker thread, or deferred to this call).
+  void SetPending(size_t count, std::shared_future<std::vector<float>> samples);
+  size_t SampleCount() const { return count_; }
+  float Length() const { return sampleRate > 0 ? static_cast<float>(count_) / sampleRate : 0; }
+
+ private:
+  mutable std::shared_future<std::vector<float>> pending_;
+  mutable std::vector<float> samples_;
+  size_t count_ = 0;
 };
 
 class AssetError : public std::runtime_error {

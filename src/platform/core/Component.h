@@ -64,12 +64,14 @@ class Component {
     if (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) f |= kFixedUpdate;
     return f;
   }
+  // Set when the component is made, before it joins a world.
   void SetCallbacks(uint8_t flags) { callbacks_ = flags; }
 
  private:
   friend class Object;
   friend class World;
   friend class Instantiator;
+  friend class FrameCallbacks;
   Object* object_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
@@ -77,7 +79,8 @@ class Component {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyRequested_ = false;
   uint8_t callbacks_ = kAll;
-  size_t registryIndex_ = SIZE_MAX;
+  bool inFrameLists_ = false;
+  size_t frameListIndex_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // in each of the world's FrameCallbacks lists
   std::shared_ptr<AliveToken> token_ = std::make_shared<AliveToken>();
 };
 

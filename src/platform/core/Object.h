@@ -81,6 +81,7 @@ class Object {
   Vec3 EulerAngles() const;       // world, each component in 0..360
   void SetEulerAngles(Vec3 world);
   float WorldRotationZ() const;   // unnormalised sum of the z angles up the tree
+  float LocalRotationZ() const { return localEuler_.z; }  // unnormalised, as set
   Vec3 LossyScale() const;
   // A point in this object's local space to world space.
   Vec3 TransformPoint(Vec3 local) const;

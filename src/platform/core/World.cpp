@@ -67,19 +67,6 @@ Object* World::Adopt(std::unique_ptr<Object> o, Object* parent) {
   return raw;
 }
 
-void World::Register(Component* c) {
-  c->registryIndex_ = components_.size();
-  components_.push_back(c);
-  ++liveComponents_;
-}
-
-void World::Unregister(Component* c) {
-  if (c->registryIndex_ >= components_.size() || components_[c->registryIndex_] != c) return;
-  components_[c->registryIndex_] = nullptr;
-  --liveComponents_;
-  needsCompact_ = true;
-}
-
 void World::Activate(Object* o) {
   if (!o->activeInHierarchy_) return;
   for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -229,18 +216,6 @@ void World::ProcessDestruction() {
   }
 }
 
-void World::Compact() {
-  if (!needsCompact_) return;
-  needsCompact_ = false;
-  size_t j = 0;
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (components_[i]) {
-      components_[i]->registryIndex_ = j;
-      components_[j++] = components_[i];
-    }
-  components_.resize(j);
-}
-
 // ---- screens ------------------------------------------------------------------------------
 
 void World::LoadScreen(const std::string& name) { pendingScreen_ = name; }
@@ -290,24 +265,24 @@ void World::Tick(float dt) {
       break;
     }
     fixedAccumulator_ -= Time::FixedDeltaTime;
-    for (size_t i = 0; i < components_.size(); ++i)
-      if (Component* c = components_[i]; c && (c->callbacks_ & Component::kFixedUpdate) && c->started_ && c->IsActiveAndEnabled() && Runs(*c))
-        Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    frameCallbacks_.ForEach(FrameCallbacks::kFixedUpdate, [&](Component* c) {
+      if (Runs(*c)) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    });
     // By index: a callback inside a step may create a system (the first use of a service).
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(Time::FixedDeltaTime);
   }
 
   // 4. Update, then waiting routines
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c && (c->callbacks_ & Component::kUpdate) && c->started_ && c->IsActiveAndEnabled() && Runs(*c))
-      Guard(c, "Update", [&] { c->Update(); });
+  frameCallbacks_.ForEach(FrameCallbacks::kUpdate, [&](Component* c) {
+    if (Runs(*c)) Guard(c, "Update", [&] { c->Update(); });
+  });
   routines_.ResumeWaiting(WaitKind::NextFrame);
   routines_.Sweep();
 
   // 5. LateUpdate, then drawing
-  for (size_t i = 0; i < components_.size(); ++i)
-    if (Component* c = components_[i]; c && (c->callbacks_ & Component::kLateUpdate) && c->started_ && c->IsActiveAndEnabled() && Runs(*c))
-      Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+  frameCallbacks_.ForEach(FrameCallbacks::kLateUpdate, [&](Component* c) {
+    if (Runs(*c)) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
+  });
   if (onDraw) onDraw();
 
   // 6. end of frame
@@ -317,13 +292,13 @@ void World::Tick(float dt) {
   // 7. destruction, then a requested screen load
   ProcessDestruction();
   routines_.Sweep();
-  Compact();
+  frameCallbacks_.Compact();
   if (!pendingScreen_.empty()) {
     const std::string next = std::move(pendingScreen_);
     pendingScreen_.clear();
     LoadScreenNow(next);
     routines_.Sweep();
-    Compact();
+    frameCallbacks_.Compact();
   }
 }
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/Component.h"
+#include "core/FrameCallbacks.h"
 #include "core/Object.h"
 #include "core/Routine.h"
 #include "core/RoutineScheduler.h"
@@ -130,28 +131,25 @@ class World {
   template <class F>
   void Guard(Component* c, const char* what, F&& f);
 
-  size_t ComponentCount() const { return liveComponents_; }
+  size_t ComponentCount() const { return frameCallbacks_.Count(); }
 
  private:
   friend class Object;
   friend class Component;
   friend class RoutineScheduler;
-  void Register(Component* c);
-  void Unregister(Component* c);  // takes it out of the per-frame registry (once)
+  void Register(Component* c) { frameCallbacks_.Add(c); }
+  void Unregister(Component* c) { frameCallbacks_.Remove(c); }  // once
   void Activate(Object* o);
   void RunAwakeAndEnable(Object* subtreeRoot);
   void RunDisable(const std::vector<Object*>& objects);
   void ProcessDestruction();
   void DestroyNow(Object* o);
   void DestroyComponentNow(Component* c);
-  void Compact();
   Object* Adopt(std::unique_ptr<Object> o, Object* parent);
   void LogException(Component* c, const char* what, const std::exception* e);
 
   std::vector<std::unique_ptr<Object>> roots_;
-  std::vector<Component*> components_;  // registry for the per-frame calls, null when removed
-  size_t liveComponents_ = 0;
-  bool needsCompact_ = false;
+  FrameCallbacks frameCallbacks_;
   std::vector<Ref<Component>> pendingStart_;
   struct PendingDestroy {
     Ref<Object> object;

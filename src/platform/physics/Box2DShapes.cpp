@@ -57,6 +57,14 @@ size_t Box2DShapes::Build(const std::vector<ColliderPiece>& pieces) {
   }
   for (auto& s : polygons_) all_.push_back(&s);
   for (auto& s : circles_) all_.push_back(&s);
+  b2Transform identity;
+  identity.SetIdentity();
+  for (size_t i = 0; i < all_.size(); ++i) {
+    b2AABB box;
+    all_[i]->ComputeAABB(&box, identity, 0);
+    if (i == 0) bounds_ = box;
+    else bounds_.Combine(box);
+  }
   return dropped;
 }
 

@@ -20,11 +20,14 @@ class Box2DShapes {
   size_t Build(const std::vector<ColliderPiece>& pieces);
   const std::vector<const b2Shape*>& All() const { return all_; }
   bool Empty() const { return all_.empty(); }
+  // The box around all the shapes in the collider's own frame.
+  const b2AABB& LocalBounds() const { return bounds_; }
 
  private:
   std::vector<b2PolygonShape> polygons_;
   std::vector<b2CircleShape> circles_;
   std::vector<const b2Shape*> all_;
+  b2AABB bounds_{};
 };
 
 }  // namespace engine

@@ -3,21 +3,23 @@
 
 namespace engine {
 
+void BoxCollider2D::SetSize(Vec2 size) {
+  size_ = size;
+  GeometryChanged();
+}
+
 void BoxCollider2D::BuildPieces(Vec2 s, std::vector<ColliderPiece>& out) const {
-  const float hx = size.x * 0.5f, hy = size.y * 0.5f;
+  const Vec2 offset = Offset();
+  const float hx = size_.x * 0.5f, hy = size_.y * 0.5f;
   ColliderPiece p;
   for (Vec2 c : {Vec2{-hx, -hy}, Vec2{hx, -hy}, Vec2{hx, hy}, Vec2{-hx, hy}})
     p.vertices.push_back({(c.x + offset.x) * s.x, (c.y + offset.y) * s.y});
   out.push_back(std::move(p));
 }
 
-void BoxCollider2D::GeometryKey(std::vector<float>& out) const {
-  out.insert(out.end(), {offset.x, offset.y, size.x, size.y});
-}
-
 void BoxCollider2D::Reflect(TypeBuilder<BoxCollider2D>& t) {
   t.Inherit<Collider2D>();
-  t.Field("size", &BoxCollider2D::size);
+  t.Field("size", &BoxCollider2D::size_);
 }
 
 }  // namespace engine

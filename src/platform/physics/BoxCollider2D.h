@@ -6,11 +6,14 @@ namespace engine {
 
 class BoxCollider2D final : public Collider2D {
  public:
-  Vec2 size{1, 1};
+  Vec2 Size() const { return size_; }
+  void SetSize(Vec2 size);
 
   void BuildPieces(Vec2 scale, std::vector<ColliderPiece>& out) const override;
-  void GeometryKey(std::vector<float>& out) const override;
   static void Reflect(TypeBuilder<BoxCollider2D>& t);
+
+ private:
+  Vec2 size_{1, 1};
 };
 
 }  // namespace engine

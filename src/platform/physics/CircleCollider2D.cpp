@@ -6,21 +6,23 @@
 
 namespace engine {
 
+void CircleCollider2D::SetRadius(float radius) {
+  radius_ = radius;
+  GeometryChanged();
+}
+
 void CircleCollider2D::BuildPieces(Vec2 s, std::vector<ColliderPiece>& out) const {
+  const Vec2 offset = Offset();
   ColliderPiece p;
   p.circle = true;
   p.center = {offset.x * s.x, offset.y * s.y};
-  p.radius = radius * std::max(std::fabs(s.x), std::fabs(s.y));
+  p.radius = radius_ * std::max(std::fabs(s.x), std::fabs(s.y));
   out.push_back(std::move(p));
-}
-
-void CircleCollider2D::GeometryKey(std::vector<float>& out) const {
-  out.insert(out.end(), {offset.x, offset.y, radius});
 }
 
 void CircleCollider2D::Reflect(TypeBuilder<CircleCollider2D>& t) {
   t.Inherit<Collider2D>();
-  t.Field("radius", &CircleCollider2D::radius);
+  t.Field("radius", &CircleCollider2D::radius_);
 }
 
 }  // namespace engine

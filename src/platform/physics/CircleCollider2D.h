@@ -7,11 +7,14 @@ namespace engine {
 
 class CircleCollider2D final : public Collider2D {
  public:
-  float radius = 0.5f;
+  float Radius() const { return radius_; }
+  void SetRadius(float radius);
 
   void BuildPieces(Vec2 scale, std::vector<ColliderPiece>& out) const override;
-  void GeometryKey(std::vector<float>& out) const override;
   static void Reflect(TypeBuilder<CircleCollider2D>& t);
+
+ private:
+  float radius_ = 0.5f;
 };
 
 }  // namespace engine

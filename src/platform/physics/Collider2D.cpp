@@ -20,11 +20,16 @@ void Collider2D::OnDestroy() {
   if (system_) system_->Remove(this);
 }
 
+void Collider2D::SetOffset(Vec2 offset) {
+  offset_ = offset;
+  GeometryChanged();
+}
+
 Rigidbody2D* Collider2D::AttachedRigidbody() const { return GetObject().GetComponentInParent<Rigidbody2D>(); }
 
 void Collider2D::Reflect(TypeBuilder<Collider2D>& t) {
   t.Field("isTrigger", &Collider2D::isTrigger);
-  t.Field("offset", &Collider2D::offset);
+  t.Field("offset", &Collider2D::offset_);
 }
 
 }  // namespace engine

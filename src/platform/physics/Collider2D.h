@@ -35,10 +35,9 @@ struct ColliderPiece {
 class Collider2D : public Component {
  public:
   bool isTrigger = false;
-  Vec2 offset{0, 0};  // in the object's local units, before its scale
 
   Collider2D() = default;
-  Collider2D(const Collider2D& other) : Component(other), isTrigger(other.isTrigger), offset(other.offset) {}
+  Collider2D(const Collider2D& other) : Component(other), isTrigger(other.isTrigger), offset_(other.offset_) {}
   ~Collider2D() override;
 
   void Awake() override;
@@ -47,15 +46,24 @@ class Collider2D : public Component {
   // The rigid body the collider moves with: the nearest Rigidbody2D on its object or above it.
   Rigidbody2D* AttachedRigidbody() const;
 
+  // In the object's local units, before its scale.
+  Vec2 Offset() const { return offset_; }
+  void SetOffset(Vec2 offset);
+
   // The convex pieces of the shape for the object's world scale.
   virtual void BuildPieces(Vec2 scale, std::vector<ColliderPiece>& out) const = 0;
-  // The values the pieces are made from; the system rebuilds the pieces when they change.
-  virtual void GeometryKey(std::vector<float>& out) const = 0;
 
   static void Reflect(TypeBuilder<Collider2D>& t);
 
+ protected:
+  // A value the pieces are made from changed: the physics system builds them again at its next
+  // look (a change of the object's world scale it notices by itself).
+  void GeometryChanged() { geometryChanged_ = true; }
+
  private:
   friend class PhysicsSystem2D;
+  Vec2 offset_{0, 0};
+  bool geometryChanged_ = true;
   PhysicsSystem2D* system_ = nullptr;
   ColliderState* state_ = nullptr;
 };

@@ -1,110 +1,75 @@
 // A world's 2D physics: bodies, swept triggers and contacts (see PhysicsSystem2D.h).
 #include "physics/PhysicsSystem2D.h"
 
-#include <box2d/b2_time_of_impact.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <set>
+#include <utility>
 
 #include "core/Log.h"
 #include "core/Ref.h"
+#include "core/Time.h"
 #include "physics/Box2DShapes.h"
 #include "physics/Collider2D.h"
+#include "physics/Placement.h"
 #include "physics/Rigidbody2D.h"
+#include "physics/Sweep.h"
 
 namespace engine {
 namespace {
 constexpr float kDegToRad = b2_pi / 180.0f;
-// The largest turn one time-of-impact search covers: larger turns are searched in parts, since
-// the search can miss a brief touch in the middle of a large turn.
-constexpr float kMaxTurnPerSearch = 5.0f * kDegToRad;
 constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+// The frames a step's sweeps keep apart; more frames between two steps (a paused clock) fold
+// into the last one.
+constexpr size_t kMaxFrames = 32;
 
-struct Pose {
-  b2Vec2 p{0, 0};
-  float angle = 0;  // radians, not wrapped
-};
+using Pair = std::pair<uint64_t, uint64_t>;
 
-// How a collider's frame moved between two steps: the point `localCenter` of the frame goes
-// straight from c0 to c1 while the frame turns from a0 to a1. A pure turn about a point (a
-// shield ring turning about its centre) is expressed exactly by taking that point as
-// localCenter, which then stays put.
-struct Motion {
-  b2Vec2 localCenter{0, 0};
-  b2Vec2 c0{0, 0}, c1{0, 0};
-  float a0 = 0, a1 = 0;
-
-  b2Transform At(float t) const {
-    b2Transform xf;
-    xf.q.Set(a0 + (a1 - a0) * t);
-    xf.p = (1.0f - t) * c0 + t * c1 - b2Mul(xf.q, localCenter);
-    return xf;
-  }
-  b2Sweep Part(float t0, float t1) const {
-    b2Sweep s;
-    s.localCenter = localCenter;
-    s.c0 = (1.0f - t0) * c0 + t0 * c1;
-    s.c = (1.0f - t1) * c0 + t1 * c1;
-    s.a0 = a0 + (a1 - a0) * t0;
-    s.a = a0 + (a1 - a0) * t1;
-    s.alpha0 = 0;
-    return s;
-  }
-  bool Moves() const { return c0 != c1 || a0 != a1; }
-  float Turn() const { return std::fabs(a1 - a0); }
-};
-
-Motion MakeMotion(const Pose& from, const Pose& to) {
-  Motion m;
-  double delta = std::remainder(static_cast<double>(to.angle) - from.angle, 2.0 * M_PI);
-  m.a0 = from.angle;
-  m.a1 = static_cast<float>(from.angle + delta);
-  m.c0 = from.p;
-  m.c1 = to.p;
-  if (std::fabs(delta) > 1e-6) {
-    // The fixed point c of the rigid move x -> R(delta) (x - p0) + p1: (I - R) c = p1 - R p0.
-    const double cs = std::cos(delta), sn = std::sin(delta);
-    const double rx = cs * from.p.x - sn * from.p.y, ry = sn * from.p.x + cs * from.p.y;
-    const double bx = to.p.x - rx, by = to.p.y - ry;
-    const double a = 1.0 - cs, det = 2.0 * (1.0 - cs);  // [[a, sn], [-sn, a]]
-    const double cx = (a * bx - sn * by) / det, cy = (sn * bx + a * by) / det;
-    const double dx = cx - from.p.x, dy = cy - from.p.y;
-    if (std::isfinite(cx) && std::isfinite(cy) && dx * dx + dy * dy < 1e8) {
-      const b2Vec2 pivot(static_cast<float>(cx), static_cast<float>(cy));
-      m.c0 = m.c1 = pivot;
-      m.localCenter = b2MulT(b2Rot(from.angle), pivot - from.p);
-    }
-  }
-  return m;
-}
-
-bool Finite(const Pose& p) { return std::isfinite(p.p.x) && std::isfinite(p.p.y) && std::isfinite(p.angle); }
-
-Pose PoseOf(const Object& o) {
-  const Vec3 p = o.Position();
-  return {b2Vec2(p.x, p.y), o.WorldRotationZ() * kDegToRad};
-}
+Pose PoseOf(const WorldPlacement& w) { return {b2Vec2(w.position.x, w.position.y), w.angle}; }
 }  // namespace
+
+// A collider's state in one frame of the stretch since the last step.
+struct Keyframe {
+  Pose pose;
+  bool placed = false;                  // the object is active and its pose finite
+  const Box2DShapes* shapes = nullptr;  // null: not solid (disabled, inactive, no area)
+  uint64_t shapesVersion = 0;
+};
+
+// One stretch of a collider's sweep, from one frame to the next, in which it is solid.
+struct Stretch {
+  size_t frame = 0;  // the frame it leads to
+  Motion motion;
+  const Box2DShapes* shapes = nullptr;
+};
 
 // What the system keeps for one collider.
 struct ColliderState {
   Collider2D* collider = nullptr;
   uint64_t id = 0;
   int32 proxy = b2_nullNode;
-  std::vector<float> key;
-  Vec2 scale{std::numeric_limits<float>::quiet_NaN(), 0};
-  Box2DShapes shapes;
-  bool hasPrevious = false;
-  Pose previous, current;
-  Motion motion;
-  int parts = 1;  // time-of-impact searches the sweep is cut into
-  b2AABB bounds;  // of the whole sweep
-  bool live = false;
-  bool warned = false;
+  Placement placement;
   Rigidbody2D* body = nullptr;
+  uint64_t bodiesSeen = 0;  // the bodies' version `body` was found for (0: never)
+  // The pieces for the world scale `scale`; older ones stay while this step's frames use them.
+  std::vector<std::unique_ptr<Box2DShapes>> shapes;
+  Vec2 scale{std::numeric_limits<float>::quiet_NaN(), 0};
+  uint64_t shapesVersion = 0;
+  bool warned = false;
+  // The frames since the last step: frames[i] belongs to the step's frame first + i.
+  std::vector<Keyframe> frames;
+  size_t first = 0;
+  bool fresh = true;  // its first frame is still to be swept
+  std::vector<Stretch> stretches;
+  bool live = false;  // solid in some stretch of this step
+  bool activeAtStep = false;
+  b2AABB bounds;  // of the whole sweep
+  // The bounds were made for a collider resting at this pose with these pieces.
+  bool boundsAtRest = false;
+  Pose restPose;
+  uint64_t restShapes = 0;
   uint64_t teleportedStep = kNever;
 };
 
@@ -113,13 +78,22 @@ struct PhysicsSystem2D::Impl {
 
   struct Contact {
     Ref<Collider2D> a, b;
-    float t = 0;
+    float t = 0;       // of the whole step
+    float local = 0;   // of the stretch
+    Motion motionA, motionB;
+    Pair pair;         // the two ids, lower first
   };
   struct Delivery {
     const Object* objectA = nullptr;
     const Object* objectB = nullptr;
-    Motion motionA, motionB;
-    float t = 0;
+    const Motion* motionA = nullptr;
+    const Motion* motionB = nullptr;
+    float t = 0, local = 0;
+  };
+  struct Moving {
+    Rigidbody2D* rb;
+    b2Vec2 p;
+    float a;
   };
 
   World& world;
@@ -127,18 +101,35 @@ struct PhysicsSystem2D::Impl {
   b2DynamicTree tree;
   std::vector<std::unique_ptr<ColliderState>> colliders;  // in order of registration
   std::vector<Rigidbody2D*> bodies;
-  std::set<std::pair<uint64_t, uint64_t>> touching;        // pairs overlapping at the last step
+  uint64_t bodiesVersion = 1;   // moves on whenever a body comes or goes
+  std::vector<Pair> touching;   // pairs overlapping at the last step, sorted
+  std::vector<double> times;    // game time of each frame since the last step (the first: that step)
+  uint64_t notedFrame = kNever; // the frame count when a frame's end was noted last
   uint64_t nextId = 1;
   uint64_t step = 0;
   const Delivery* delivering = nullptr;
+  // Buffers kept from step to step.
+  std::vector<Pair> nowTouching;
+  std::vector<Contact> contacts;
+  std::vector<ColliderState*> found;
+  std::vector<Moving> moving;
+  std::vector<ColliderPiece> pieces;
 
   void StepBodies(float dt);
+  void AddFrame(double time, bool replaceLast);
+  Keyframe Sample(ColliderState& s);
+  const Box2DShapes& ShapesFor(ColliderState& s, Vec2 scale);
   void Prepare(ColliderState& s);
-  static bool Interacts(const ColliderState& a, const ColliderState& b);
-  static bool Overlaps(const ColliderState& a, const Pose& pa, const ColliderState& b, const Pose& pb);
-  static bool FirstTouch(const ColliderState& a, const ColliderState& b, bool endOverlap, float* t);
-  void Deliver(const std::vector<Contact>& contacts);
+  void FindContacts();
+  bool FirstTouch(const ColliderState& a, const ColliderState& b, Contact* contact) const;
+  float StepTime(size_t frame, float local) const;
+  void Restart();
+  void Deliver();
   void Notify(Collider2D& self, Collider2D& other);
+  static bool Interacts(const ColliderState& a, const ColliderState& b);
+  static bool Touching(const std::vector<Pair>& pairs, const Pair& p) {
+    return std::binary_search(pairs.begin(), pairs.end(), p);
+  }
 };
 
 PhysicsSystem2D::PhysicsSystem2D(World& world) : impl_(std::make_unique<Impl>(world)) {}
@@ -178,8 +169,8 @@ void PhysicsSystem2D::Remove(Collider2D* c) {
   if (c->system_ != this || !c->state_) return;
   ColliderState* s = c->state_;
   if (s->proxy != b2_nullNode) impl_->tree.DestroyProxy(s->proxy);
-  for (auto it = impl_->touching.begin(); it != impl_->touching.end();)
-    it = (it->first == s->id || it->second == s->id) ? impl_->touching.erase(it) : std::next(it);
+  auto& t = impl_->touching;
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Pair& p) { return p.first == s->id || p.second == s->id; }), t.end());
   auto& v = impl_->colliders;
   v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == s; }), v.end());
   c->system_ = nullptr;
@@ -187,20 +178,27 @@ void PhysicsSystem2D::Remove(Collider2D* c) {
 }
 
 void PhysicsSystem2D::Add(Rigidbody2D* b) {
-  if (std::find(impl_->bodies.begin(), impl_->bodies.end(), b) == impl_->bodies.end()) impl_->bodies.push_back(b);
+  if (std::find(impl_->bodies.begin(), impl_->bodies.end(), b) != impl_->bodies.end()) return;
+  impl_->bodies.push_back(b);
+  ++impl_->bodiesVersion;
 }
 
 void PhysicsSystem2D::Remove(Rigidbody2D* b) {
   auto& v = impl_->bodies;
   v.erase(std::remove(v.begin(), v.end(), b), v.end());
+  ++impl_->bodiesVersion;
 }
 
 void PhysicsSystem2D::Teleport(Object& object) {
   for (Collider2D* c : object.GetComponentsInChildren<Collider2D>(true)) {
     ColliderState* s = c->system_ == this ? c->state_ : nullptr;
     if (!s) continue;
-    s->previous = PoseOf(c->GetObject());
-    s->hasPrevious = true;
+    // The frames noted so far see it where it is now: the way there is never swept.
+    const Pose now = PoseOf(s->placement.Read(c->GetObject()));
+    for (Keyframe& k : s->frames) {
+      k.pose = now;
+      k.placed = Finite(now);
+    }
     if (impl_->delivering) s->teleportedStep = impl_->step;
   }
 }
@@ -212,15 +210,87 @@ Vec3 PhysicsSystem2D::ContactPosition(const Object& object) const {
   // The object carries one of the two colliders, itself or on an object below it.
   const Object* carrier = nullptr;
   const Motion* motion = nullptr;
-  if (d->objectA->IsDescendantOf(&object)) carrier = d->objectA, motion = &d->motionA;
-  else if (d->objectB->IsDescendantOf(&object)) carrier = d->objectB, motion = &d->motionB;
+  if (d->objectA->IsDescendantOf(&object)) carrier = d->objectA, motion = d->motionA;
+  else if (d->objectB->IsDescendantOf(&object)) carrier = d->objectB, motion = d->motionB;
   if (!carrier) return now;
-  const b2Transform xf = motion->At(d->t);
+  const b2Transform xf = motion->At(d->local);
   const Vec3 c = carrier->Position();
   return {now.x + xf.p.x - c.x, now.y + xf.p.y - c.y, now.z};
 }
 
 float PhysicsSystem2D::ContactTime() const { return impl_->delivering ? impl_->delivering->t : -1.0f; }
+
+// ---- the frames between steps -----------------------------------------------------------------
+
+void PhysicsSystem2D::EndOfFrame() {
+  Impl& m = *impl_;
+  if (m.colliders.empty()) return;
+  // A frame in which no game time passed (a paused clock) is one moment with the frame before.
+  const bool sameMoment = m.times.size() > 1 && m.times.back() == Time::GameTime();
+  m.AddFrame(Time::GameTime(), sameMoment || m.times.size() >= kMaxFrames);
+  m.notedFrame = Time::FrameCount();
+}
+
+// Notes every collider's state as a frame at `time`; replaceLast puts it in place of the frame
+// noted last since the step.
+void PhysicsSystem2D::Impl::AddFrame(double time, bool replaceLast) {
+  replaceLast = replaceLast && times.size() > 1;
+  if (replaceLast) times.back() = time;
+  else times.push_back(time);
+  const size_t frame = times.size() - 1;
+  for (auto& sp : colliders) {
+    ColliderState& s = *sp;
+    if (s.frames.empty()) s.first = frame;
+    const Keyframe k = Sample(s);
+    if (s.first + s.frames.size() > frame) s.frames.back() = k;
+    else s.frames.push_back(k);
+  }
+}
+
+Keyframe PhysicsSystem2D::Impl::Sample(ColliderState& s) {
+  Collider2D& c = *s.collider;
+  Keyframe k;
+  const Object& o = c.GetObject();
+  if (!o.ActiveInHierarchy()) return k;
+  Placement::Change change = Placement::Change::None;
+  const WorldPlacement& w = s.placement.Read(o, &change);
+  if (change == Placement::Change::Reparented || s.bodiesSeen != bodiesVersion) {
+    s.body = c.AttachedRigidbody();
+    s.bodiesSeen = bodiesVersion;
+  }
+  k.pose = PoseOf(w);
+  k.placed = Finite(k.pose);
+  if (!k.placed || !c.IsActiveAndEnabled()) return k;
+  const Box2DShapes& shapes = ShapesFor(s, w.scale);
+  if (shapes.Empty()) return k;
+  k.shapes = &shapes;
+  k.shapesVersion = s.shapesVersion;
+  return k;
+}
+
+const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale) {
+  Collider2D& c = *s.collider;
+  if (!s.shapes.empty() && !c.geometryChanged_ && scale == s.scale) return *s.shapes.back();
+  c.geometryChanged_ = false;
+  s.scale = scale;
+  ++s.shapesVersion;
+  pieces.clear();
+  c.BuildPieces(scale, pieces);
+  // The pieces in use by this step's frames stay; a fresh set takes their place.
+  auto shapes = std::make_unique<Box2DShapes>();
+  const size_t dropped = shapes->Build(pieces);
+  // A shape scaled to nothing (a fragment animated out) is silent by design, not a fault.
+  const bool visible = std::fabs(scale.x) > 1e-4f && std::fabs(scale.y) > 1e-4f;
+  if (visible && (dropped > 0 || shapes->Empty()) && !s.warned) {
+    s.warned = true;
+    const std::string path = c.GetObject().Path();
+    Log::Write(shapes->Empty() ? "Collider on '" + path + "' has no area: it touches nothing"
+                               : "Collider on '" + path + "': " + std::to_string(dropped) +
+                                     " piece(s) too thin to collide were left out");
+  }
+  s.shapes.push_back(std::move(shapes));
+  return *s.shapes.back();
+}
 
 // ---- the step -------------------------------------------------------------------------------
 
@@ -228,13 +298,70 @@ void PhysicsSystem2D::FixedStep(float dt) {
   Impl& m = *impl_;
   ++m.step;
   m.StepBodies(dt);
-
+  // The state a step sees is the one the last frame ended with: it takes the place of the state
+  // noted at that frame's end (with what moved since).
+  const bool endNoted = m.times.size() > 1 && m.notedFrame + 1 == Time::FrameCount();
+  m.AddFrame(endNoted ? m.times.back() : Time::GameTime() - Time::DeltaTime(), endNoted);
   for (auto& s : m.colliders) m.Prepare(*s);
+  m.FindContacts();
+  m.Restart();
+  m.Deliver();
+  // One that a handler switched off starts the next sweep off, so it is not heard of twice.
+  for (auto& s : m.colliders)
+    if (!s->frames.empty() && !s->collider->IsActiveAndEnabled()) s->frames.front().shapes = nullptr;
+}
 
-  // Candidate pairs from the swept bounds, each pair once, in registration order.
-  std::vector<Impl::Contact> contacts;
-  std::set<std::pair<uint64_t, uint64_t>> nowTouching;
-  std::vector<ColliderState*> found;
+// The stretches in which the collider is solid, their bounds, and its place in the tree.
+void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
+  s.stretches.clear();
+  s.activeAtStep = s.collider->IsActiveAndEnabled();
+  for (size_t i = 0; i < s.frames.size(); ++i) {
+    if (i == 0 && !s.fresh) continue;  // the first frame ended the last step's sweep
+    const Keyframe& k = s.frames[i];
+    const Keyframe* before = i > 0 ? &s.frames[i - 1] : nullptr;
+    // Solid at either end of the stretch is solid at some moment of that frame: a throw that
+    // crosses it then is stopped, whichever came first within the frame.
+    const Box2DShapes* shapes = k.shapes ? k.shapes : before ? before->shapes : nullptr;
+    if (!shapes) continue;
+    const Keyframe& from = before && before->placed ? *before : k;
+    const Keyframe& to = k.placed ? k : from;  // deactivated in that frame: it stays where it was
+    s.stretches.push_back({s.first + i, MakeMotion(from.pose, to.pose), shapes});
+  }
+  s.live = !s.stretches.empty();
+  if (!s.live) {
+    s.boundsAtRest = false;
+    if (s.proxy != b2_nullNode) tree.DestroyProxy(s.proxy);
+    s.proxy = b2_nullNode;
+    return;
+  }
+  // A collider that rests where its bounds were made, with the same pieces, keeps them.
+  const Keyframe& last = s.frames.back();
+  bool resting = last.shapes != nullptr;
+  for (const Stretch& st : s.stretches)
+    resting = resting && !st.motion.Moves() && st.shapes == last.shapes && st.motion.c0 == last.pose.p &&
+              st.motion.a0 == last.pose.angle;
+  if (resting && s.boundsAtRest && s.proxy != b2_nullNode && s.restPose == last.pose && s.restShapes == last.shapesVersion)
+    return;
+  bool first = true;
+  for (const Stretch& st : s.stretches) {
+    const b2AABB box = SweptBounds(st.shapes->LocalBounds(), st.motion);
+    if (first) s.bounds = box;
+    else s.bounds.Combine(box);
+    first = false;
+  }
+  s.boundsAtRest = resting;
+  s.restPose = last.pose;
+  s.restShapes = last.shapesVersion;
+  const b2Vec2 from = s.frames.front().placed ? s.frames.front().pose.p : last.pose.p;
+  if (s.proxy == b2_nullNode) s.proxy = tree.CreateProxy(s.bounds, &s);
+  else tree.MoveProxy(s.proxy, s.bounds, last.pose.p - from);
+}
+
+// Candidate pairs from the swept bounds, each pair once. Only a collider that moves with a body
+// can report, so the tree is searched from those alone; scenery is found from their side.
+void PhysicsSystem2D::Impl::FindContacts() {
+  contacts.clear();
+  nowTouching.clear();
   struct Query {
     const b2DynamicTree* tree;
     std::vector<ColliderState*>* out;
@@ -243,99 +370,137 @@ void PhysicsSystem2D::FixedStep(float dt) {
       return true;
     }
   };
-  for (auto& sp : m.colliders) {
-    ColliderState& a = *sp;
-    if (!a.live) continue;
+  const auto movesWithBody = [](const ColliderState& s) { return s.body && s.body->bodyType != RigidbodyType2D::Static; };
+  for (auto& sp : colliders) {
+    ColliderState& seeker = *sp;
+    if (!seeker.live || !movesWithBody(seeker)) continue;
     found.clear();
-    Query q{&m.tree, &found};
-    m.tree.Query(&q, a.bounds);
-    std::sort(found.begin(), found.end(), [](auto* x, auto* y) { return x->id < y->id; });
-    for (ColliderState* bp : found) {
-      ColliderState& b = *bp;
-      if (b.id <= a.id || !b.live || !b2TestOverlap(a.bounds, b.bounds) || !Impl::Interacts(a, b)) continue;
-      const std::pair<uint64_t, uint64_t> key{a.id, b.id};
-      const bool endOverlap = Impl::Overlaps(a, a.current, b, b.current);
-      if (endOverlap) nowTouching.insert(key);
-      if (m.touching.count(key)) continue;
-      float t = 0;
-      if (Impl::FirstTouch(a, b, endOverlap, &t)) contacts.push_back({Ref<Collider2D>(a.collider), Ref<Collider2D>(b.collider), t});
+    Query q{&tree, &found};
+    tree.Query(&q, seeker.bounds);
+    for (ColliderState* other : found) {
+      if (other == &seeker || !other->live) continue;
+      if (movesWithBody(*other) && other->id < seeker.id) continue;  // found from its own side
+      ColliderState& a = seeker.id < other->id ? seeker : *other;
+      ColliderState& b = seeker.id < other->id ? *other : seeker;
+      if (!b2TestOverlap(a.bounds, b.bounds) || !Interacts(a, b)) continue;
+      const Pair key{a.id, b.id};
+      const Keyframe &ea = a.frames.back(), &eb = b.frames.back();
+      const bool endOverlap = ea.shapes && eb.shapes && Overlaps(ea.shapes->All(), ea.pose, eb.shapes->All(), eb.pose);
+      if (endOverlap) nowTouching.push_back(key);
+      if (Touching(touching, key)) continue;
+      Contact c{Ref<Collider2D>(a.collider), Ref<Collider2D>(b.collider)};
+      c.pair = key;
+      if (FirstTouch(a, b, &c)) contacts.push_back(c);
+      else if (endOverlap) {
+        // The search found no moment although the ends overlap: they touch at the end.
+        c.t = c.local = 1;
+        c.motionA = a.stretches.back().motion;
+        c.motionB = b.stretches.back().motion;
+        contacts.push_back(c);
+      }
     }
   }
-  m.touching = std::move(nowTouching);
-  for (auto& s : m.colliders)
-    if (s->live) {
-      s->previous = s->current;
-      s->hasPrevious = true;
-    }
-
-  std::stable_sort(contacts.begin(), contacts.end(), [](const auto& x, const auto& y) { return x.t < y.t; });
-  m.Deliver(contacts);
+  std::sort(nowTouching.begin(), nowTouching.end());
+  touching.swap(nowTouching);
+  // In the order reached; pairs reached at the same moment in the order of registration.
+  std::sort(contacts.begin(), contacts.end(), [](const auto& x, const auto& y) { return x.t < y.t || (x.t == y.t && x.pair < y.pair); });
 }
 
-void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
-  Collider2D& c = *s.collider;
-  s.live = false;
-  s.body = nullptr;
-  if (c.IsActiveAndEnabled()) {
-    Object& o = c.GetObject();
-    const Vec3 ls = o.LossyScale();
-    const Vec2 scale{ls.x, ls.y};
-    std::vector<float> key;
-    c.GeometryKey(key);
-    if (key != s.key || !(scale == s.scale)) {
-      std::vector<ColliderPiece> pieces;
-      c.BuildPieces(scale, pieces);
-      const size_t dropped = s.shapes.Build(pieces);
-      // A shape scaled to nothing (a fragment animated out) is silent by design, not a fault.
-      const bool visible = std::fabs(scale.x) > 1e-4f && std::fabs(scale.y) > 1e-4f;
-      if (visible && (dropped > 0 || s.shapes.Empty()) && !s.warned) {
-        s.warned = true;
-        Log::Write(s.shapes.Empty() ? "Collider on '" + o.Path() + "' has no area: it touches nothing"
-                                    : "Collider on '" + o.Path() + "': " + std::to_string(dropped) +
-                                          " piece(s) too thin to collide were left out");
-      }
-      s.key = std::move(key);
-      s.scale = scale;
+// The first moment both are solid and touch, stretch by stretch.
+bool PhysicsSystem2D::Impl::FirstTouch(const ColliderState& a, const ColliderState& b, Contact* contact) const {
+  auto ia = a.stretches.begin(), ib = b.stretches.begin();
+  while (ia != a.stretches.end() && ib != b.stretches.end()) {
+    if (ia->frame < ib->frame) {
+      ++ia;
+      continue;
     }
-    s.current = PoseOf(o);
-    s.live = !s.shapes.Empty() && Finite(s.current);
+    if (ib->frame < ia->frame) {
+      ++ib;
+      continue;
+    }
+    float local = 0;
+    if (engine::FirstTouch(ia->shapes->All(), ia->motion, ib->shapes->All(), ib->motion, &local)) {
+      contact->local = local;
+      contact->t = StepTime(ia->frame, local);
+      contact->motionA = ia->motion;
+      contact->motionB = ib->motion;
+      return true;
+    }
+    ++ia;
+    ++ib;
   }
-  if (!s.live) {
-    s.hasPrevious = false;
-    if (s.proxy != b2_nullNode) tree.DestroyProxy(s.proxy);
-    s.proxy = b2_nullNode;
-    return;
-  }
-  s.body = c.AttachedRigidbody();
-  s.motion = MakeMotion(s.hasPrevious ? s.previous : s.current, s.current);
-  s.parts = std::max(1, static_cast<int>(std::ceil(s.motion.Turn() / kMaxTurnPerSearch)));
+  return false;
+}
 
-  // Bounds of the sweep: the shapes at the ends and between the parts, widened by how far a turn
-  // bows outward between two of those poses.
-  bool first = true;
-  for (int k = 0; k <= s.parts; ++k) {
-    const b2Transform xf = s.motion.At(static_cast<float>(k) / s.parts);
-    for (const b2Shape* shape : s.shapes.All()) {
-      b2AABB box;
-      shape->ComputeAABB(&box, xf, 0);
-      if (first) s.bounds = box;
-      else s.bounds.Combine(box);
-      first = false;
+// A moment of the stretch leading to `frame` as a moment of the whole step (0..1).
+float PhysicsSystem2D::Impl::StepTime(size_t frame, float local) const {
+  const size_t stretches = times.size() - 1;
+  if (frame == 0 || stretches == 0) return 0;
+  const double span = times.back() - times.front();
+  if (!(span > 1e-9)) return (static_cast<float>(frame - 1) + local) / static_cast<float>(stretches);
+  const double at = times[frame - 1] + (times[frame] - times[frame - 1]) * local;
+  return static_cast<float>(std::clamp((at - times.front()) / span, 0.0, 1.0));
+}
+
+// The step's last frame is where the next step's sweeps begin.
+void PhysicsSystem2D::Impl::Restart() {
+  const double last = times.empty() ? 0 : times.back();
+  times.assign(1, last);
+  for (auto& sp : colliders) {
+    ColliderState& s = *sp;
+    s.fresh = s.frames.empty();
+    if (!s.frames.empty()) {
+      s.frames.front() = s.frames.back();
+      s.frames.resize(1);
     }
+    s.first = 0;
+    if (s.shapes.size() > 1) s.shapes.erase(s.shapes.begin(), s.shapes.end() - 1);
   }
-  float margin = b2_linearSlop;
-  if (s.motion.Turn() > 0) {
-    const b2Vec2 pivot = s.motion.c0;
-    float reach = 0;
-    for (b2Vec2 corner : {s.bounds.lowerBound, s.bounds.upperBound, b2Vec2(s.bounds.lowerBound.x, s.bounds.upperBound.y),
-                          b2Vec2(s.bounds.upperBound.x, s.bounds.lowerBound.y)})
-      reach = std::max(reach, (corner - pivot).Length());
-    margin += reach * (1.0f - std::cos(0.5f * s.motion.Turn() / s.parts));
+}
+
+void PhysicsSystem2D::Impl::Deliver() {
+  for (const Contact& c : contacts) {
+    Collider2D* a = c.a.Get();
+    Collider2D* b = c.b.Get();
+    if (!a || !b || !a->state_ || !b->state_) continue;
+    ColliderState& sa = *a->state_;
+    ColliderState& sb = *b->state_;
+    // A handler of this step switched one of them off: its later contacts are dropped. One that
+    // was off already at the step was solid in the frame where the contact was found.
+    if ((sa.activeAtStep && !a->IsActiveAndEnabled()) || (sb.activeAtStep && !b->IsActiveAndEnabled())) continue;
+    if (sa.teleportedStep == step || sb.teleportedStep == step) continue;
+    Delivery d{&a->GetObject(), &b->GetObject(), &c.motionA, &c.motionB, c.t, c.local};
+    delivering = &d;
+    // Both sides of one contact hear of it, even when the first side's handler hides its object.
+    Notify(*a, *b);
+    Notify(*b, *a);
+    delivering = nullptr;
+    // A handler that moved one of the two (a weapon stopped where it touched) decides from
+    // where they are now whether the pair still overlaps, so the contact is not heard twice.
+    if (!a->state_ || !b->state_) continue;
+    const Keyframe &ka = sa.frames.back(), &kb = sb.frames.back();
+    const Pose pa = PoseOf(sa.placement.Read(a->GetObject())), pb = PoseOf(sb.placement.Read(b->GetObject()));
+    const Pair key{std::min(sa.id, sb.id), std::max(sa.id, sb.id)};
+    const auto at = std::lower_bound(touching.begin(), touching.end(), key);
+    const bool present = at != touching.end() && *at == key;
+    const bool overlaps = ka.shapes && kb.shapes && Overlaps(ka.shapes->All(), pa, kb.shapes->All(), pb);
+    if (overlaps && !present) touching.insert(at, key);
+    if (!overlaps && present) touching.erase(at);
   }
-  s.bounds.lowerBound -= b2Vec2(margin, margin);
-  s.bounds.upperBound += b2Vec2(margin, margin);
-  if (s.proxy == b2_nullNode) s.proxy = tree.CreateProxy(s.bounds, &s);
-  else tree.MoveProxy(s.proxy, s.bounds, s.current.p - (s.hasPrevious ? s.previous.p : s.current.p));
+}
+
+// The components of the collider's object hear of the contact, and those of its rigid body's
+// object when the body sits higher up.
+void PhysicsSystem2D::Impl::Notify(Collider2D& self, Collider2D& other) {
+  std::vector<Ref<Component>> targets;
+  for (auto& comp : self.GetObject().Components()) targets.emplace_back(comp.get());
+  if (Rigidbody2D* body = self.state_ ? self.state_->body : self.AttachedRigidbody(); body && body->ObjectPtr() != self.ObjectPtr())
+    for (auto& comp : body->GetObject().Components()) targets.emplace_back(comp.get());
+  for (auto& r : targets) {
+    Component* comp = r.Get();
+    if (!comp || !comp->IsActiveAndEnabled()) continue;
+    world.Guard(comp, "OnTriggerEnter2D", [&] { comp->OnTriggerEnter2D(other); });
+  }
 }
 
 bool PhysicsSystem2D::Impl::Interacts(const ColliderState& a, const ColliderState& b) {
@@ -346,106 +511,12 @@ bool PhysicsSystem2D::Impl::Interacts(const ColliderState& a, const ColliderStat
   return !(staticA && staticB);
 }
 
-bool PhysicsSystem2D::Impl::Overlaps(const ColliderState& a, const Pose& pa, const ColliderState& b, const Pose& pb) {
-  const b2Transform xa(pa.p, b2Rot(pa.angle)), xb(pb.p, b2Rot(pb.angle));
-  for (const b2Shape* sa : a.shapes.All())
-    for (const b2Shape* sb : b.shapes.All())
-      if (b2TestOverlap(sa, 0, sb, 0, xa, xb)) return true;
-  return false;
-}
-
-// The first moment (0..1 of the step) at which the two colliders touch during their sweeps.
-bool PhysicsSystem2D::Impl::FirstTouch(const ColliderState& a, const ColliderState& b, bool endOverlap, float* t) {
-  if (!a.motion.Moves() && !b.motion.Moves()) {
-    *t = 0;
-    return endOverlap;
-  }
-  const int parts = std::max(a.parts, b.parts);
-  float best = 2;
-  for (const b2Shape* sa : a.shapes.All())
-    for (const b2Shape* sb : b.shapes.All()) {
-      b2TOIInput in;
-      in.proxyA.Set(sa, 0);
-      in.proxyB.Set(sb, 0);
-      in.tMax = 1;
-      for (int k = 0; k < parts; ++k) {
-        const float t0 = static_cast<float>(k) / parts, t1 = static_cast<float>(k + 1) / parts;
-        if (t0 >= best) break;
-        in.sweepA = a.motion.Part(t0, t1);
-        in.sweepB = b.motion.Part(t0, t1);
-        b2TOIOutput out;
-        b2TimeOfImpact(&out, &in);
-        float hit = -1;
-        if (out.state == b2TOIOutput::e_overlapped) hit = t0;
-        else if (out.state == b2TOIOutput::e_touching) hit = t0 + (t1 - t0) * out.t;
-        else if (out.state == b2TOIOutput::e_failed && b2TestOverlap(sa, 0, sb, 0, a.motion.At(t1), b.motion.At(t1)))
-          hit = t1;
-        if (hit >= 0) {
-          best = std::min(best, hit);
-          break;
-        }
-      }
-    }
-  if (best <= 1) {
-    *t = best;
-    return true;
-  }
-  *t = 1;
-  return endOverlap;
-}
-
-void PhysicsSystem2D::Impl::Deliver(const std::vector<Contact>& contacts) {
-  for (const Contact& c : contacts) {
-    Collider2D* a = c.a.Get();
-    Collider2D* b = c.b.Get();
-    if (!a || !b || !a->state_ || !b->state_) continue;
-    if (!a->IsActiveAndEnabled() || !b->IsActiveAndEnabled()) continue;
-    if (a->state_->teleportedStep == step || b->state_->teleportedStep == step) continue;
-    Delivery d{&a->GetObject(), &b->GetObject(), a->state_->motion, b->state_->motion, c.t};
-    delivering = &d;
-    // Both sides of one contact hear of it, even when the first side's handler hides its object.
-    Notify(*a, *b);
-    Notify(*b, *a);
-    delivering = nullptr;
-    // A handler that moved one of the two (a weapon stopped where it touched) decides from
-    // where they are now whether the pair still overlaps, so the contact is not heard twice.
-    if (!a->state_ || !b->state_) continue;
-    const Pose pa = PoseOf(a->GetObject()), pb = PoseOf(b->GetObject());
-    ColliderState& sa = *a->state_;
-    ColliderState& sb = *b->state_;
-    const auto moved = [](const Pose& x, const Pose& y) { return x.p != y.p || x.angle != y.angle; };
-    if (moved(pa, sa.current) || moved(pb, sb.current)) {
-      const std::pair<uint64_t, uint64_t> key{std::min(sa.id, sb.id), std::max(sa.id, sb.id)};
-      if (Overlaps(sa, pa, sb, pb)) touching.insert(key);
-      else touching.erase(key);
-    }
-  }
-}
-
-// The components of the collider's object hear of the contact, and those of its rigid body's
-// object when the body sits higher up.
-void PhysicsSystem2D::Impl::Notify(Collider2D& self, Collider2D& other) {
-  std::vector<Ref<Component>> targets;
-  for (auto& comp : self.GetObject().Components()) targets.emplace_back(comp.get());
-  if (Rigidbody2D* body = self.AttachedRigidbody(); body && body->ObjectPtr() != self.ObjectPtr())
-    for (auto& comp : body->GetObject().Components()) targets.emplace_back(comp.get());
-  for (auto& r : targets) {
-    Component* comp = r.Get();
-    if (!comp || !comp->IsActiveAndEnabled()) continue;
-    world.Guard(comp, "OnTriggerEnter2D", [&] { comp->OnTriggerEnter2D(other); });
-  }
-}
-
 // ---- rigid bodies ---------------------------------------------------------------------------
 
 void PhysicsSystem2D::Impl::StepBodies(float dt) {
   if (bodies.empty()) return;
-  struct Moving {
-    Rigidbody2D* rb;
-    b2Vec2 p;
-    float a;
-  };
-  std::vector<Moving> moving;
+  moving.clear();
+  bool canMove = false;  // Box2D has something to integrate
   for (Rigidbody2D* rb : bodies) {
     b2Body* b = rb->Body();
     if (!b) continue;
@@ -465,7 +536,8 @@ void PhysicsSystem2D::Impl::StepBodies(float dt) {
     b->SetAngularDamping(std::max(0.0f, rb->angularDrag));
     if (b->IsFixedRotation() != rb->freezeRotation) b->SetFixedRotation(rb->freezeRotation);
     // A move of the object from code (or by its parent) carries the body along.
-    const Pose now = PoseOf(rb->GetObject());
+    const Vec3 p = rb->GetObject().Position();
+    const Pose now{b2Vec2(p.x, p.y), rb->GetObject().WorldRotationZ() * kDegToRad};
     if (!Finite(now)) continue;
     if (!rb->wrote_ || b2DistanceSquared(now.p, b2Vec2(rb->writtenPosition_.x, rb->writtenPosition_.y)) > 1e-10f ||
         std::fabs(now.angle - rb->writtenAngle_) > 1e-6f)
@@ -473,8 +545,12 @@ void PhysicsSystem2D::Impl::StepBodies(float dt) {
     rb->writtenPosition_ = {now.p.x, now.p.y};
     rb->writtenAngle_ = now.angle;
     rb->wrote_ = true;
-    if (type != b2_staticBody) moving.push_back({rb, b->GetPosition(), b->GetAngle()});
+    if (type == b2_staticBody) continue;
+    moving.push_back({rb, b->GetPosition(), b->GetAngle()});
+    canMove = canMove || type == b2_dynamicBody || b->GetLinearVelocity() != b2Vec2_zero || b->GetAngularVelocity() != 0;
   }
+  // Kinematic bodies at rest (a thrown weapon moved by its transform) give Box2D nothing to do.
+  if (!canMove) return;
   box2d.Step(dt, 8, 3);
   for (const Moving& mv : moving) {
     b2Body* b = mv.rb->body_;
@@ -487,9 +563,9 @@ void PhysicsSystem2D::Impl::StepBodies(float dt) {
     Vec3 e = o.LocalEulerAngles();
     e.z += a / kDegToRad - o.WorldRotationZ();
     o.SetLocalEulerAngles(e);
-    const Pose written = PoseOf(o);
-    mv.rb->writtenPosition_ = {written.p.x, written.p.y};
-    mv.rb->writtenAngle_ = written.angle;
+    const Vec3 wp = o.Position();
+    mv.rb->writtenPosition_ = {wp.x, wp.y};
+    mv.rb->writtenAngle_ = o.WorldRotationZ() * kDegToRad;
   }
 }
 

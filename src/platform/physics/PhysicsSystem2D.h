@@ -1,12 +1,19 @@
 // engine::PhysicsSystem2D: the 2D physics of one world, stepped at every fixed step (0.02 s).
 // A step first moves the rigid bodies (Box2D), then finds the collider pairs that began to
-// overlap since the last step. Each collider is swept from where it was at the last step to
-// where its transform puts it now (a straight move, a turn about a point, or both), so a fast
-// trigger that crosses a thin collider between two steps, or a turning ring that sweeps through a
-// resting one, reports the contact at any frame rate. The contacts of a step are delivered one at
-// a time in the order they were reached; before each, both colliders must still be enabled and
-// active, so a handler that disables a collider, deactivates an object or teleports a collider
-// shapes the later contacts of the same step. A pair reports again only after it has separated.
+// overlap since the last step. At the end of every frame the system notes each collider's state
+// (where it is, its shape for its scale, whether it is enabled and active); a step sweeps each
+// collider from frame to frame through those states (a straight move, a turn about a point, or
+// both), each stretch with the state the collider had in the frame it leads to. So a fast trigger
+// that crosses a thin collider between two steps, a turning ring that sweeps through a resting
+// one, or a collider switched off in a frame between two steps reports the contact exactly as it
+// happened, at any frame rate. The contacts of a step are delivered one at a time in the order they
+// were reached; a handler that disables a collider, deactivates an object or teleports a collider
+// drops that collider's later contacts of the same step. A pair reports again only after it has
+// separated.
+//
+// Only what changed is worked out again: a collider's pieces when its geometry or world scale
+// changed, its sweep bounds when it moved, its rigid body when the hierarchy or the bodies changed;
+// Box2D steps only while a body can move.
 //
 // Reached through World::GetSystem<PhysicsSystem2D>() or the Physics2D helpers.
 #pragma once
@@ -28,6 +35,7 @@ class PhysicsSystem2D : public System {
   ~PhysicsSystem2D() override;
 
   void FixedStep(float dt) override;
+  void EndOfFrame() override;  // notes each collider's state for the next step's sweeps
 
   Vec2 Gravity() const;
   void SetGravity(Vec2 gravity);  // (0, -9.81) by default

@@ -5,10 +5,16 @@
 
 namespace engine {
 
+void PolygonCollider2D::SetPoints(std::vector<Vec2> points) {
+  points_ = std::move(points);
+  GeometryChanged();
+}
+
 void PolygonCollider2D::BuildPieces(Vec2 s, std::vector<ColliderPiece>& out) const {
+  const Vec2 offset = Offset();
   std::vector<Vec2> scaled;
-  scaled.reserve(points.size());
-  for (Vec2 p : points) scaled.push_back({(p.x + offset.x) * s.x, (p.y + offset.y) * s.y});
+  scaled.reserve(points_.size());
+  for (Vec2 p : points_) scaled.push_back({(p.x + offset.x) * s.x, (p.y + offset.y) * s.y});
   for (auto& convex : ConvexDecomposition::Split(scaled, 8)) {
     ColliderPiece piece;
     piece.vertices = std::move(convex);
@@ -16,14 +22,9 @@ void PolygonCollider2D::BuildPieces(Vec2 s, std::vector<ColliderPiece>& out) con
   }
 }
 
-void PolygonCollider2D::GeometryKey(std::vector<float>& out) const {
-  out.insert(out.end(), {offset.x, offset.y});
-  for (Vec2 p : points) out.insert(out.end(), {p.x, p.y});
-}
-
 void PolygonCollider2D::Reflect(TypeBuilder<PolygonCollider2D>& t) {
   t.Inherit<Collider2D>();
-  t.Field("points", &PolygonCollider2D::points);
+  t.Field("points", &PolygonCollider2D::points_);
 }
 
 }  // namespace engine

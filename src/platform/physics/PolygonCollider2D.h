@@ -8,11 +8,14 @@ namespace engine {
 
 class PolygonCollider2D final : public Collider2D {
  public:
-  std::vector<Vec2> points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  const std::vector<Vec2>& Points() const { return points_; }
+  void SetPoints(std::vector<Vec2> points);
 
   void BuildPieces(Vec2 scale, std::vector<ColliderPiece>& out) const override;
-  void GeometryKey(std::vector<float>& out) const override;
   static void Reflect(TypeBuilder<PolygonCollider2D>& t);
+
+ private:
+  std::vector<Vec2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
 };
 
 }  // namespace engine

@@ -17,7 +17,7 @@ class AudioSourceTest : public ::testing::Test {
     engine::testing::ResetProcess();
     RegisterAudioTypes();
     clip.name = "beep";
-    clip.samples.assign(21609, 0.1f);  // 0.49 s
+    clip.SetSamples(std::vector<float>(21609, 0.1f));  // 0.49 s
   }
   NullAudioDevice& Device() { return *NullAudioDevice::Current(); }
   AudioSource* MakeSource(const char* name = "Speaker") {

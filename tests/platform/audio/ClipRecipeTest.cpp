@@ -18,12 +18,12 @@ namespace {
 
 double Rms(const AudioClip& c) {
   double sum = 0;
-  for (float s : c.samples) sum += static_cast<double>(s) * s;
-  return c.samples.empty() ? 0 : std::sqrt(sum / c.samples.size());
+  for (float s : c.Samples()) sum += static_cast<double>(s) * s;
+  return c.Samples().empty() ? 0 : std::sqrt(sum / c.Samples().size());
 }
 float Peak(const AudioClip& c) {
   float p = 0;
-  for (float s : c.samples) p = std::max(p, std::fabs(s));
+  for (float s : c.Samples()) p = std::max(p, std::fabs(s));
   return p;
 }
 

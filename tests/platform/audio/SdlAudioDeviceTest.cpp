@@ -26,7 +26,7 @@ TEST(SdlAudioDevice, SourcesPlayOnChannelsOfTheirOwn) {
 
   AudioClip clip;
   clip.name = "tone";
-  clip.samples.assign(44100, 0.25f);
+  clip.SetSamples(std::vector<float>(44100, 0.25f));
   engine::testing::TestWorld w;
   auto* a = w.world().CreateObject("A")->AddComponent<AudioSource>();
   auto* b = w.world().CreateObject("B")->AddComponent<AudioSource>();

@@ -1,0 +1,42 @@
+// engine::FrameCallbacks: the world's lists of the components to call every frame, one list per
+// callback kind (FixedUpdate, Update, LateUpdate), so the frame loop visits only the components
+// whose type overrides that callback. Each list keeps the order in which the components joined
+// the world; a component taken out leaves a hole until Compact (the frame loop may be walking a
+// list at that moment).
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "core/Component.h"
+
+namespace engine {
+
+class FrameCallbacks {
+ public:
+  enum Kind { kFixedUpdate, kUpdate, kLateUpdate, kKinds };
+
+  // A component joins the lists of the callbacks its type overrides.
+  void Add(Component* c);
+  // Takes it out of its lists; a second call does nothing.
+  void Remove(Component* c);
+  void Compact();
+  size_t Count() const { return count_; }  // components in the world, with callbacks or not
+
+  // Calls f(c) for each started, active and enabled component of the list, by index, so that
+  // components added during the walk are reached too (and skipped, not having started).
+  template <class F>
+  void ForEach(Kind kind, F&& f) {
+    const std::vector<Component*>& list = lists_[kind];
+    for (size_t i = 0; i < list.size(); ++i)
+      if (Component* c = list[i]; c && c->started_ && c->IsActiveAndEnabled()) f(c);
+  }
+
+ private:
+  static bool Overrides(const Component* c, Kind kind);
+
+  std::vector<Component*> lists_[kKinds];
+  size_t count_ = 0;
+  bool holes_ = false;
+};
+
+}  // namespace engine
