@@ -67,8 +67,9 @@ function openBrowser() {
 }
 
 // A page of the game (in `owner`: the browser or a context of its own, for a fresh IndexedDB),
-// a phone's viewport with touch unless told otherwise. `go(url)` navigates with a fresh log.
-async function openGame(owner, url, viewport = { width: 390, height: 844, deviceScaleFactor: 3 }) {
+// a phone's viewport with touch unless told otherwise (at density 1: software WebGL draws a
+// density-3 page nine times slower, and the flows do not depend on it). `go(url)` navigates with a fresh log.
+async function openGame(owner, url, viewport = { width: 390, height: 844, deviceScaleFactor: 1 }) {
   const page = await owner.newPage();
   await page.setViewport({ isMobile: true, hasTouch: true, ...viewport });
   const game = { page, log: [], errors: [], requests: [] };
@@ -113,7 +114,7 @@ async function tap(page, x, y) {
 
 // Waits until the game has stepped `count` frames since the page loaded (a seeded run steps a
 // fixed 1/60 s a frame, however fast the browser draws).
-async function waitFrames(game, count, limit = 60000) {
+async function waitFrames(game, count, limit = 120000) {
   await game.page.waitForFunction((n) => window.Module && Module.frameCount >= n, { timeout: limit, polling: 50 }, count);
 }
 
