@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 DATA_DIR ?= $(HOME)/.local/share/gapstrike
 
-.PHONY: deps deps-play build build-asan play test bench server package clean
+.PHONY: deps deps-play build build-asan play test bench server package web web-deps web-play clean
 
 deps:
 	@scripts/install-deps
@@ -47,6 +47,21 @@ package: deps
 	@cmake --preset package >/dev/null
 	@cmake --build --preset package -j $(JOBS) --target gapstrike gapstrike-server icon
 	@cd build/package && cpack -G DEB
+
+web-deps:
+	@scripts/install-deps --web
+
+# The browser build: the libraries from Debian's sources (cached outside the clone), then the game;
+# the page is in build/web.
+web: web-deps
+	@GAPSTRIKE_WEB_LIBS="$$(scripts/build-web-libs)" && cmake --preset web -DGAPSTRIKE_WEB_LIBS="$$GAPSTRIKE_WEB_LIBS" >/dev/null
+	@cmake --build --preset web -j $(JOBS)
+
+# The browser build and the player service on one origin: open the address printed.
+web-play: web build
+	@mkdir -p $(DATA_DIR)
+	@echo "Gapstrike in the browser: open http://127.0.0.1:8080/ (Ctrl-C stops the server)"
+	build/default/gapstrike-server --listen 127.0.0.1:8080 --db $(DATA_DIR)/server.db --web build/web
 
 clean:
 	rm -rf build

@@ -1,8 +1,8 @@
 // Drawing: one frame of the play screen in the middle of a level at 540 x 960 with SDL's software
 // renderer (the world, the shield turning, the enemy's armature, the header and health bar) on the
 // first level and on the last boss (16 fragments), the same frame with a fresh texture cache (what
-// a first frame pays for painting the art), and the executable's time from its start to its first
-// frame drawn (headless, written as a PNG).
+// a first frame pays for painting the art), a whole frame stepped and drawn, and the executable's
+// time from its start to its first frame drawn (headless, written as a PNG).
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 
@@ -31,6 +31,19 @@ void BM_DrawPlayFrame(benchmark::State& state) {
   state.counters["labels"] = st.labels;
 }
 BENCHMARK(BM_DrawPlayFrame)->Arg(0)->Arg(35)->ArgName("level")->Unit(benchmark::kMillisecond);
+
+// A whole frame of the play screen, stepped and drawn (540 x 960, software renderer): the desktop's
+// frames per second, beside the browser build's in bench_web.
+void BM_PlayScreenFrame(benchmark::State& state) {
+  bench::PlayScreen s;
+  s.backend->Draw(s.world);
+  for (auto _ : state) {
+    s.world.Tick(bench::kDt);
+    s.backend->Draw(s.world);
+  }
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PlayScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawPlayFramePaintingTheArt(benchmark::State& state) {
   bench::PlayScreen s;

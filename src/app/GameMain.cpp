@@ -1,6 +1,6 @@
 // The game executable's body: parses the command line, registers the types, applies the settings
-// and runs a GameLoop: frame after frame until the player quits or the run has done what it was
-// asked (in a browser, one frame per call from the page).
+// and runs a GameLoop in the platform's main loop: frame after frame until the player quits or the
+// run has done what it was asked (in a browser, one frame per call from the page).
 #include "app/GameMain.h"
 
 #include <stdint.h>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/GameLoop.h"
+#include "app/MainLoop.h"
 #include "app/RunModes.h"
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
@@ -50,10 +51,7 @@ void applySettings(const app::GameOptions& o) {
 int run(const app::GameOptions& options, const app::RunModeOptions& runModes, std::ostream& out) {
   registerTypes();
   applySettings(options);
-  app::GameLoop loop(options, runModes);
-  while (loop.Frame()) {
-  }
-  return loop.Finish(out);
+  return app::RunMainLoop([options, runModes] { return std::make_unique<app::GameLoop>(options, runModes); }, out);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class Guid {
   // The 36-character lower-case form.
   std::string ToString() const;
 
-  constexpr auto operator<=>(const Guid&) const = default;
+  constexpr bool operator==(const Guid&) const = default;
 
  private:
   std::array<uint8_t, 16> bytes_{};

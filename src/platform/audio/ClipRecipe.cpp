@@ -39,9 +39,11 @@ struct Place {
 
 void OnlyKnown(const Json& j, const Place& at, std::initializer_list<const char*> known) {
   if (!j.is_object()) at.Fail("expected an object");
-  for (auto& [key, value] : j.items())
+  for (auto& item : j.items()) {
+    const std::string& key = item.key();
     if (std::none_of(known.begin(), known.end(), [&](const char* k) { return key == k; }))
       at.Fail("unknown field \"" + key + "\"");
+  }
 }
 
 double Number(const Json& j, const char* key, const Place& at, double fallback, double lo, double hi,

@@ -15,6 +15,7 @@
 
 #include "audio/AudioDevice.h"
 #include "audio/SdlAudioDevice.h"
+#include "backend/BrowserPage.h"
 #include "backend/ServicesOverlay.h"
 #include "core/Log.h"
 #include "core/Types.h"
@@ -223,6 +224,7 @@ void Backend::Present(int fps) {
   }
   SDL_RenderPresent(m.sdl);
   if (!m.frame) m.hasFrame = false;  // what the window shows cannot be read back
+#ifndef __EMSCRIPTEN__  // the browser paces the page's frames itself
   if (!m.vsync && fps > 0) {
     // No vsync (a software window): sleep out the rest of the frame.
     const uint64_t freq = SDL_GetPerformanceFrequency();
@@ -232,6 +234,7 @@ void Backend::Present(int fps) {
       SDL_Delay(static_cast<Uint32>((period - (now - m.lastPresent)) * 1000 / freq));
     m.lastPresent = SDL_GetPerformanceCounter();
   }
+#endif
 }
 
 bool Backend::PollInput(World& world) {
@@ -248,6 +251,7 @@ bool Backend::PollInput(World& world) {
       SDL_StartTextInput();
     else
       SDL_StopTextInput();
+    BrowserPage::WantText(wantText);
     m.textInput = wantText;
   }
   bool quit = false;

@@ -35,9 +35,10 @@ std::unique_ptr<Object> Instantiator::Clone(const Object& src, RemapTable& map, 
   if (src.rect_) copy->rect_ = std::make_unique<RectTransform>(*src.rect_);
   map.objects[&src] = copy.get();
   for (auto& c : src.components_) {
-    std::unique_ptr<Component> cc = Types::Copy(*c);
+    const Component& component = *c;
+    std::unique_ptr<Component> cc = Types::Copy(component);
     if (!cc)
-      throw LoadError("cannot copy '" + src.Path() + "': its component " + std::string(typeid(*c).name()) +
+      throw LoadError("cannot copy '" + src.Path() + "': its component " + std::string(typeid(component).name()) +
                       " is of no registered type");
     cc->object_ = copy.get();
     map.components[c.get()] = cc.get();

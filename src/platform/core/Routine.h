@@ -8,7 +8,7 @@
 //   co_await SomeRoutine();             runs it at once, resumes when it has ended
 // An exception escaping a routine is logged and ends that routine only.
 #pragma once
-#include <coroutine>
+#include "core/Coroutine.h"
 #include <exception>
 #include <functional>
 #include <utility>

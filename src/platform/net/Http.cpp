@@ -6,16 +6,9 @@
 #include <mutex>
 #include <utility>
 
-#include "core/ProcessState.h"
 
 namespace engine {
 namespace {
-
-std::chrono::milliseconds& defaultTimeout() {
-  static std::chrono::milliseconds t = Http::kDefaultTimeout;
-  return t;
-}
-const bool registered = ProcessState::Register([] { defaultTimeout() = Http::kDefaultTimeout; });
 
 void initCurl() {
   static std::once_flag once;
@@ -75,16 +68,6 @@ struct UrlDeleter {
 };
 
 }  // namespace
-
-std::chrono::milliseconds Http::DefaultTimeout() {
-  (void)registered;
-  return defaultTimeout();
-}
-
-void Http::SetDefaultTimeout(std::chrono::milliseconds timeout) {
-  if (timeout.count() <= 0) throw std::invalid_argument("HTTP time-out must be positive");
-  defaultTimeout() = timeout;
-}
 
 void Http::CheckUrl(const std::string& url) {
   initCurl();

@@ -370,7 +370,9 @@ struct Renderer::Impl {
       const SDL_Rect qi{static_cast<int>(std::floor(oq.x)), static_cast<int>(std::floor(oq.y)),
                         static_cast<int>(std::ceil(oq.x + oq.w)) - static_cast<int>(std::floor(oq.x)),
                         static_cast<int>(std::ceil(oq.y + oq.h)) - static_cast<int>(std::floor(oq.y))};
-      SDL_IntersectRect(&clip, &qi, &fillClip);
+      // Nothing filled: nothing to draw (an empty clip has a negative size, which OpenGL refuses
+      // and leaves the previous clip in place).
+      if (!SDL_IntersectRect(&clip, &qi, &fillClip)) return;
       SetClip(&fillClip);
       const UiRect canvasFull{p.origin.x + full.x * p.axisX.x, p.origin.y + full.y * p.axisY.y, full.width * p.axisX.x,
                               full.height * p.axisY.y};

@@ -11,6 +11,7 @@
 
 #include "core/ProcessState.h"
 #include "store/DataFolder.h"
+#include "store/PersistentFolder.h"
 
 namespace engine {
 namespace {
@@ -147,6 +148,7 @@ void finishWrite(sqlite3_stmt* s, const std::string& key) {
   int rc = sqlite3_step(s);
   sqlite3_reset(s);
   if (rc != SQLITE_DONE) fail(conn().file, "cannot write \"" + key + "\"", conn().db);
+  if (conn().depth == 0) PersistentFolder::Persist();  // committed on its own
 }
 
 constexpr const char* kSelect = "SELECT value FROM prefs WHERE key = ?1";
@@ -247,6 +249,7 @@ void KeyValueStore::Transaction(const std::function<void()>& writes) {
       sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
       throw std::runtime_error(msg);
     }
+    PersistentFolder::Persist();
   }
 }
 

@@ -1,0 +1,69 @@
+// The browser build's figures for make bench (bench/bench_web.cpp runs this and reports them):
+// frames per second of the play screen in headless Chromium (software WebGL: a floor, not a
+// phone's speed), the time from navigation to the boot screen's first frame, and the size of the
+// files a browser downloads, raw and gzip. Prints one JSON line.
+//   node bench.js BIN_DIR WEB_DIR
+"use strict";
+
+const fs = require("node:fs");
+const path = require("node:path");
+const zlib = require("node:zlib");
+const { startServer, openBrowser, openGame, sleep } = require("./harness");
+
+const [binDir, webDir] = process.argv.slice(2);
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Frames shown per second on the play screen, over `seconds` after it has settled.
+async function playScreenFps(browser, origin, viewport, seconds = 5) {
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, origin + "/?screen=Game", viewport);
+  await game.firstFrame;
+  await sleep(2000);
+  const [frames0, t0] = await game.page.evaluate(() => [Module.frameCount, performance.now()]);
+  await sleep(seconds * 1000);
+  const [frames1, t1] = await game.page.evaluate(() => [Module.frameCount, performance.now()]);
+  await context.close();
+  return ((frames1 - frames0) * 1000) / (t1 - t0);
+}
+
+// Milliseconds from the start of navigation to the first frame of the boot screen, in a fresh
+// browser profile (nothing cached).
+async function firstFrameMs(browser, origin) {
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, origin + "/");
+  await game.firstFrame;
+  const at = await game.page.evaluate(() => Module.firstFrameAt);
+  await context.close();
+  return at;
+}
+
+function sizes() {
+  const files = {};
+  let raw = 0, gzip = 0;
+  for (const name of fs.readdirSync(webDir)) {
+    const bytes = fs.readFileSync(path.join(webDir, name));
+    const packed = zlib.gzipSync(bytes, { level: 9 }).length;
+    files[name] = { raw: bytes.length, gzip: packed };
+    raw += bytes.length;
+    gzip += packed;
+  }
+  return { files, raw, gzip };
+}
+
+(async () => {
+  const server = await startServer(binDir, webDir);
+  const browser = await openBrowser();
+  try {
+    const first = [];
+    for (let i = 0; i < 3; i++) first.push(await firstFrameMs(browser, server.origin));
+    const phone = await playScreenFps(browser, server.origin, { width: 390, height: 844, deviceScaleFactor: 3 });
+    const window = await playScreenFps(browser, server.origin, { width: 540, height: 960, deviceScaleFactor: 1 });
+    console.log(JSON.stringify({ firstFrameMs: median(first), fpsPhone: phone, fpsWindow: window, ...sizes() }));
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+})().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

@@ -1,0 +1,121 @@
+// The page around the game: the command line from the query string, the canvas, the hidden input
+// that brings up a phone's keyboard, the one notice about storage, the service worker.
+"use strict";
+
+(function () {
+  const canvas = document.getElementById("canvas");
+  const textEntry = document.getElementById("text-entry");
+  const message = document.getElementById("message");
+
+  // The query string is the game's command line: "?autoplay&levels=3" runs
+  // "gapstrike --autoplay --levels 3". A --script names a file of the site (or any same-origin
+  // address); the page fetches it into the game's file system before the game starts.
+  const params = new URLSearchParams(location.search);
+  const args = [];
+  const fetches = [];
+  for (const [name, value] of params) {
+    const option = "--" + name.replace(/^-+/, "");
+    args.push(option);
+    if (value === "") continue;
+    if (option === "--script") {
+      const path = "/run/script-" + fetches.length + ".txt";
+      fetches.push({ url: value, path });
+      args.push(path);
+    } else {
+      args.push(value);
+    }
+  }
+  // The player service is this page's own origin unless the query names another.
+  if (!params.has("server") && !params.has("--server")) args.push("--server", location.origin + "/api");
+
+  function say(text, seconds) {
+    message.textContent = text;
+    message.hidden = false;
+    if (seconds) setTimeout(() => { message.hidden = true; }, seconds * 1000);
+  }
+
+  // Typing into the hidden input goes to the game's focused text field. A frame's input holds
+  // its typed text and one key, not their order, so the edits wait here in order and each frame
+  // takes the text typed up to the next key, or that one key (a phone's autocorrection deletes and
+  // types in one burst).
+  const edits = [];
+  function focusTextEntry() {
+    if (Module.textWanted && document.activeElement !== textEntry) textEntry.focus({ preventScroll: true });
+  }
+  function handOverTyping() {
+    if (!edits.length) return;
+    if (edits[0].key !== undefined) return Module._gapstrike_type_key(edits.shift().key);
+    let text = "";
+    while (edits.length && edits[0].key === undefined) text += edits.shift().text;
+    Module.ccall("gapstrike_type_text", null, ["string"], [text]);
+  }
+  textEntry.addEventListener("input", (event) => {
+    if (event.inputType === "deleteContentBackward") edits.push({ key: 0 });
+    else if (textEntry.value) edits.push({ text: textEntry.value });
+    textEntry.value = "";
+  });
+  textEntry.addEventListener("keydown", (event) => {
+    if (event.key === "Backspace" || event.key === "Enter") {
+      edits.push({ key: event.key === "Enter" ? 1 : 0 });
+      event.preventDefault();
+    }
+  });
+  // Browsers let a page's sound start only from a gesture (some only from a touch's end).
+  function resumeAudio() {
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state === "suspended") audio.resume();
+  }
+  // A phone opens its keyboard only for a focus given during a touch: the tap that focused the
+  // game's field has been read by the game before the finger lifts.
+  for (const type of ["touchend", "mouseup"]) {
+    canvas.addEventListener(type, () => {
+      resumeAudio();
+      focusTextEntry();
+    });
+  }
+
+  var Module = (window.Module = {
+    canvas,
+    arguments: args,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    textWanted: false,
+    beforeFrame: handOverTyping,
+    onTextWanted: (wanted) => {
+      if (wanted) focusTextEntry();
+      else textEntry.blur();
+    },
+    onStorageLost: () => say("This browser keeps no storage for the game: progress will not be kept.", 8),
+    preRun: [
+      () => {
+        // Keys reach the game only through the canvas (the hidden input forwards its own typing).
+        ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
+        if (!fetches.length) return;
+        FS.mkdirTree("/run");
+        addRunDependency("script");
+        Promise.all(fetches.map(({ url, path }) =>
+          fetch(url).then((reply) => {
+            if (!reply.ok) throw new Error(url + ": HTTP " + reply.status);
+            return reply.text();
+          }).then((text) => FS.writeFile(path, text))))
+          .catch((error) => console.error("gapstrike: cannot read the script: " + error.message))
+          .finally(() => removeRunDependency("script"));
+      },
+    ],
+    onRuntimeInitialized: () => { message.hidden = true; },
+  });
+
+  // The canvas fills the page; the game letterboxes its portrait picture inside, at the
+  // device's pixel density.
+  function fit() {
+    canvas.style.width = window.innerWidth + "px";
+    canvas.style.height = window.innerHeight + "px";
+  }
+  window.addEventListener("resize", fit);
+  fit();
+
+  // Offline start: the service worker keeps the game's files.
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    navigator.serviceWorker.register("sw.js").catch(() => {});
+  }
+})();
