@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "support/TempFolder.h"
@@ -79,6 +80,8 @@ struct BadOption {
   const char* args;
   const char* mentions;  // a word the one-line message names
 };
+// The case's options in the test's name (rather than the struct's bytes).
+void PrintTo(const BadOption& option, std::ostream* os) { *os << option.args; }
 
 class BadOptionTest : public AutoplayTest, public ::testing::WithParamInterface<BadOption> {};
 
