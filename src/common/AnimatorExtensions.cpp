@@ -1,11 +1,11 @@
 // Waiting for the end of an animator clip (see AnimatorExtensions.h).
 #include "common/AnimatorExtensions.h"
 
-#include <coroutine>
 #include <vector>
 
 #include "anim/Animator.h"
 #include "anim/AnimatorController.h"
+#include "core/Coroutine.h"
 
 engine::Routine AnimatorExtensions::WaitForEndOf(const engine::Animator& animator, std::string animationName) {
   float length = -1;

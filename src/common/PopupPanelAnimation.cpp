@@ -1,10 +1,10 @@
 // Starting a panel's pop-up animation on its first frame (see PopupPanelAnimation.h).
 #include "common/PopupPanelAnimation.h"
 
-#include <coroutine>
 #include <vector>
 
 #include "anim/Animator.h"
+#include "core/Coroutine.h"
 
 void PopupPanelAnimation::Start() { StartRoutine(PlayAndClose()); }
 

@@ -1,9 +1,8 @@
 // Waiting for one play of an armature animation (see SkeletalAnimationExtensions.h).
 #include "common/SkeletalAnimationExtensions.h"
 
-#include <coroutine>
-
 #include "anim/Armature.h"
+#include "core/Coroutine.h"
 
 engine::Routine SkeletalAnimationExtensions::WaitForEndOf(const engine::Armature& animation,
                                                           std::string animationName) {

@@ -1,12 +1,12 @@
 // The boot screen's loader (see GameLoader.h).
 #include "data/GameLoader.h"
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 
 #include "binding/NumberFormat.h"
 #include "common/SettingsManager.h"
+#include "core/Coroutine.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "core/World.h"

@@ -1,9 +1,9 @@
 // The announcement panel that closes itself after it is shown (see AnnouncementPanel.h).
 #include "game/AnnouncementPanel.h"
 
-#include <coroutine>
 #include <memory>
 
+#include "core/Coroutine.h"
 #include "core/Object.h"
 
 void AnnouncementPanel::OnEnable() { StartRoutine(CloseLater()); }

@@ -1,13 +1,13 @@
 // An enemy's health, hits and death (see EnemyController.h).
 #include "game/EnemyController.h"
 
-#include <coroutine>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "anim/Armature.h"
 #include "common/SkeletalAnimationExtensions.h"
+#include "core/Coroutine.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"
 #include "game/GameUtils.h"

@@ -1,7 +1,6 @@
 // The play screen's controller: game state, hits, gold, level-up and game over (see GameManager.h).
 #include "game/GameManager.h"
 
-#include <coroutine>
 #include <exception>
 #include <functional>
 #include <stdexcept>
@@ -10,6 +9,7 @@
 #include "binding/DataBindContext.h"
 #include "common/Constants.h"
 #include "common/Math.h"
+#include "core/Coroutine.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
 #include "core/World.h"

@@ -3,13 +3,13 @@
 
 #include <stddef.h>
 #include <algorithm>
-#include <coroutine>
 #include <memory>
 #include <optional>
 
 #include "anim/Animator.h"
 #include "common/AnimatorExtensions.h"
 #include "common/Math.h"
+#include "core/Coroutine.h"
 #include "core/Random.h"
 #include "core/Time.h"
 #include "core/World.h"

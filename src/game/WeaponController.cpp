@@ -1,7 +1,6 @@
 // The weapon: the throw, its flight and what it hits (see WeaponController.h).
 #include "game/WeaponController.h"
 
-#include <coroutine>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "common/AnimatorExtensions.h"
 #include "common/GameConstants.h"
 #include "common/SettingsManager.h"
+#include "core/Coroutine.h"
 #include "core/Time.h"
 #include "core/World.h"
 #include "game/GameManager.h"

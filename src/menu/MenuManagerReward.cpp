@@ -1,13 +1,13 @@
 // The reward chest of the menu controller: the countdown to the next reward under "RewardTime",
 // the chest and its collect button, the payment, and the advertising consent (see MenuManager.h).
 #include <stdint.h>
-#include <coroutine>
 #include <string>
 
 #include "binding/DataBindContext.h"
 #include "binding/NumberFormat.h"
 #include "common/DateTime.h"
 #include "common/Math.h"
+#include "core/Coroutine.h"
 #include "core/Log.h"
 #include "core/Object.h"
 #include "core/Ref.h"
