@@ -17,7 +17,8 @@ namespace {
 
 // The one JSON line bench.js prints, or an empty text when it failed.
 std::string runBrowserBench() {
-  const std::string command = "cd " GAPSTRIKE_SOURCE_DIR "/tests/web && (test -d node_modules || npm ci --silent) && "
+  const std::string command = "cd " GAPSTRIKE_SOURCE_DIR
+                              "/tests/web && (test -d node_modules || npm ci --silent) && "
                               "node bench.js " GAPSTRIKE_BIN_DIR " " GAPSTRIKE_SOURCE_DIR "/build/web 2>/dev/null";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
   if (!pipe) return "";

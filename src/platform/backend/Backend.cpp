@@ -224,9 +224,10 @@ void Backend::Present(int fps) {
   }
   SDL_RenderPresent(m.sdl);
   if (!m.frame) m.hasFrame = false;  // what the window shows cannot be read back
-#ifndef __EMSCRIPTEN__  // the browser paces the page's frames itself
+#ifndef __EMSCRIPTEN__
   if (!m.vsync && fps > 0) {
-    // No vsync (a software window): sleep out the rest of the frame.
+    // No vsync (a software window): sleep out the rest of the frame. (The browser paces the
+    // page's frames itself.)
     const uint64_t freq = SDL_GetPerformanceFrequency();
     const uint64_t period = freq / static_cast<uint64_t>(fps);
     const uint64_t now = SDL_GetPerformanceCounter();

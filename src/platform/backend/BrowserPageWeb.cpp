@@ -52,5 +52,4 @@ EMSCRIPTEN_KEEPALIVE void gapstrike_type_key(int enter) {
   e.key.keysym.scancode = enter ? SDL_SCANCODE_RETURN : SDL_SCANCODE_BACKSPACE;
   SDL_PushEvent(&e);
 }
-
 }

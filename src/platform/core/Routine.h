@@ -8,10 +8,11 @@
 //   co_await SomeRoutine();             runs it at once, resumes when it has ended
 // An exception escaping a routine is logged and ends that routine only.
 #pragma once
-#include "core/Coroutine.h"
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "core/Coroutine.h"
 
 namespace engine {
 

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <utility>
 
-
 namespace engine {
 namespace {
 

@@ -65,7 +65,8 @@ HttpOutcome outcomeOf(const Request& r, const emscripten_fetch_t& f, bool succee
   } else if (f.status >= 400) {
     outcome.Error = HttpError(HttpErrorKind::ErrorStatus, what + ": status " + std::to_string(f.status), f.status);
   } else if (emscripten_get_now() - r.started >= static_cast<double>(r.timeout.count()) - 5) {
-    outcome.Error = HttpError(HttpErrorKind::Timeout, what + ": timed out after " + std::to_string(r.timeout.count()) + " ms");
+    outcome.Error =
+        HttpError(HttpErrorKind::Timeout, what + ": timed out after " + std::to_string(r.timeout.count()) + " ms");
   } else if (f.status == 0) {
     outcome.Error = HttpError(HttpErrorKind::Network,
                               what + ": no reply (refused connection, unknown host, TLS or cross-origin failure)");
@@ -98,7 +99,8 @@ void HttpClient::Start(HttpRequest request, HttpCompletion done) {
   try {
     Http::CheckUrl(r->request.Url);
     r->timeout = r->request.Timeout.value_or(Http::DefaultTimeout());
-    if (r->timeout.count() <= 0) throw HttpError(HttpErrorKind::Network, describe(*r) + ": the time-out must be positive");
+    if (r->timeout.count() <= 0)
+      throw HttpError(HttpErrorKind::Network, describe(*r) + ": the time-out must be positive");
     if (r->request.Method.empty() || r->request.Method.size() >= sizeof(emscripten_fetch_attr_t::requestMethod))
       throw HttpError(HttpErrorKind::Network, describe(*r) + ": not a request method");
   } catch (const HttpError& e) {

@@ -8,7 +8,9 @@
 namespace engine {
 
 void Http::CheckUrl(const std::string& url) {
-  auto invalid = [&](const char* why) { return HttpError(HttpErrorKind::InvalidUrl, "invalid URL \"" + url + "\": " + why); };
+  auto invalid = [&](const char* why) {
+    return HttpError(HttpErrorKind::InvalidUrl, "invalid URL \"" + url + "\": " + why);
+  };
   const std::string_view text(url);
   const std::size_t schemeEnd = text.find("://");
   if (schemeEnd == std::string_view::npos) throw invalid("no scheme");
@@ -18,7 +20,8 @@ void Http::CheckUrl(const std::string& url) {
   std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
   if (authority.empty()) throw invalid("no host");
   if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-  const std::string_view host = authority.substr(0, authority.front() == '[' ? authority.find(']') + 1 : authority.find(':'));
+  const std::string_view host =
+      authority.substr(0, authority.front() == '[' ? authority.find(']') + 1 : authority.find(':'));
   if (host.empty()) throw invalid("no host");
   for (const char c : url)
     if (static_cast<unsigned char>(c) <= ' ') throw invalid("a space or control character");
@@ -26,8 +29,9 @@ void Http::CheckUrl(const std::string& url) {
 
 HttpResponse Http::Send(const HttpRequest& request) {
   CheckUrl(request.Url);
-  throw HttpError(HttpErrorKind::Network, "HTTP " + request.Method + " " + request.Url +
-                                              ": a browser page cannot wait on the network (send it through HttpClient)");
+  throw HttpError(HttpErrorKind::Network,
+                  "HTTP " + request.Method + " " + request.Url +
+                      ": a browser page cannot wait on the network (send it through HttpClient)");
 }
 
 }  // namespace engine

@@ -26,6 +26,8 @@ State& state() {
 
 // Mounts IDBFS on `path` and reads it in; calls gapstrike_storage_loaded(1 when read, 0 when the
 // browser gives no storage).
+// The page's JavaScript below is laid out as JavaScript.
+// clang-format off
 EM_JS(void, mountAndRead, (const char* path), {
   const folder = UTF8ToString(path);
   const done = (ok, why) => {
@@ -60,6 +62,7 @@ EM_JS(void, writeBack, (), {
 EM_JS(void, tellPageStorageLost, (), {
   if (Module.onStorageLost) Module.onStorageLost();
 });
+// clang-format on
 
 void lose() {
   State& s = state();
@@ -98,5 +101,4 @@ EMSCRIPTEN_KEEPALIVE void gapstrike_storage_loaded(int ok) {
 EMSCRIPTEN_KEEPALIVE void gapstrike_storage_lost() { engine::lose(); }
 
 EMSCRIPTEN_KEEPALIVE void gapstrike_persist() { engine::PersistentFolder::Persist(); }
-
 }
