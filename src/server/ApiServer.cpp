@@ -2,6 +2,10 @@
 #include "server/ApiServer.h"
 
 #include <fmt/format.h>
+#include <exception>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/post.hpp>
@@ -13,6 +17,9 @@
 #include <ctime>
 #include <optional>
 
+#include "server/CappedBody.h"
+#include "server/ParameterRow.h"
+#include "server/PlayerEntry.h"
 #include "server/RequestLog.h"
 #include "server/StaticFiles.h"
 

@@ -3,6 +3,10 @@
 #include "server/HttpServer.h"
 
 #include <fmt/format.h>
+#include <algorithm>
+#include <exception>
+#include <type_traits>
+#include <utility>
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>

@@ -2,6 +2,8 @@
 #include "server/JsonText.h"
 
 #include <fmt/format.h>
+#include <stddef.h>
+#include <memory>
 
 namespace server {
 namespace {

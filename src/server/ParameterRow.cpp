@@ -2,6 +2,9 @@
 // parameter list.
 #include "server/ParameterRow.h"
 
+#include <stddef.h>
+#include <utility>
+
 #include "data/BuiltInParameters.h"
 #include "server/JsonText.h"
 

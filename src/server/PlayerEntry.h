@@ -2,6 +2,7 @@
 // the service stores it. The GUID is the player's only credential, so the record is taken whole or
 // refused with a reason that names the offending member.
 #pragma once
+#include <stddef.h>
 #include <cstdint>
 #include <stdexcept>
 #include <string>

@@ -5,6 +5,11 @@
 #include <fmt/format.h>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <postgres_ext.h>
+#include <stdint.h>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include <algorithm>
 #include <cstdlib>

@@ -12,10 +12,13 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "server/ParameterRow.h"
 #include "server/PlayerDatabase.h"
+#include "server/PlayerEntry.h"
 
 struct pg_conn;
 struct pg_result;

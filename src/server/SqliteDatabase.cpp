@@ -7,6 +7,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
 
 namespace server {
 namespace {

@@ -9,9 +9,13 @@
 #pragma once
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "server/ParameterRow.h"
 #include "server/PlayerDatabase.h"
+#include "server/PlayerEntry.h"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -2,7 +2,13 @@
 #include "server/StaticFiles.h"
 
 #include <fmt/format.h>
+#include <stddef.h>
 #include <zlib.h>
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <utility>
 
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/verb.hpp>

@@ -6,6 +6,7 @@
 // and an ETag with "Cache-Control: no-cache": the build's file names carry no version, so a
 // browser revalidates and gets 304 while the file is unchanged.
 #pragma once
+#include <stdint.h>
 #include <filesystem>
 #include <map>
 #include <memory>

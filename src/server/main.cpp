@@ -6,6 +6,8 @@
 // line, 1 when the store cannot be opened or the address cannot be bound (a port in use included).
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
+#include <exception>
+#include <functional>
 
 #include <sys/resource.h>
 
@@ -17,6 +19,8 @@
 #include <string>
 
 #include "server/ApiServer.h"
+#include "server/HttpServer.h"
+#include "server/PlayerDatabase.h"
 #include "server/PostgresDatabase.h"
 #include "server/RequestLog.h"
 #include "server/SqliteDatabase.h"

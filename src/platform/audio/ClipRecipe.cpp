@@ -1,14 +1,21 @@
 // Reading sound recipes and synthesising their clips (see ClipRecipe.h).
 #include "audio/ClipRecipe.h"
 
+#include <stddef.h>
+#include <stdint.h>
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <future>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <numbers>
 #include <set>
 #include <sstream>
+#include <system_error>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "audio/AudioDevice.h"
 #include "audio/ClipWorker.h"

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "core/Assets.h"
+#include "core/JsonFwd.h"
 #include "core/Reflection.h"
 
 namespace engine {

@@ -1,10 +1,13 @@
 // Rendering clips on a worker thread (see ClipWorker.h).
 #include "audio/ClipWorker.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace engine {
 namespace {

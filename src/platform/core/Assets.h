@@ -1,6 +1,7 @@
 // Named assets looked up by kind and name: sprites, sound clips, records, animation assets and
 // anything else the game registers. Screen descriptions name them as { "asset": "kind/name" }.
 #pragma once
+#include <stddef.h>
 #include <cstdint>
 #include <functional>
 #include <future>

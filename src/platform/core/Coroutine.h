@@ -2,7 +2,7 @@
 // browser build's libc++ 13 ships them only as <experimental/coroutine>.
 #pragma once
 #if __has_include(<coroutine>)
-#include <coroutine>
+#include <coroutine>  // IWYU pragma: export
 #else
 #include <experimental/coroutine>
 namespace std {

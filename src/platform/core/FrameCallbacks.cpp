@@ -1,6 +1,8 @@
 // The per-kind lists of the components called every frame (see FrameCallbacks.h).
 #include "core/FrameCallbacks.h"
 
+#include <stdint.h>
+
 namespace engine {
 
 bool FrameCallbacks::Overrides(const Component* c, Kind kind) {

@@ -14,6 +14,7 @@
 // that run while paused (Object::runsWhilePaused: a pause panel). Input, the UI event pass, Start,
 // drawing and destruction go on, so the paused screen is drawn and its panel's buttons work.
 #pragma once
+#include <stddef.h>
 #include <stdint.h>
 #include <exception>
 #include <functional>

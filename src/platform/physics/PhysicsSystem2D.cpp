@@ -9,7 +9,9 @@
 #include <initializer_list>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/Angles.h"
 #include "core/Log.h"

@@ -2,6 +2,7 @@
 #include "physics/Sweep.h"
 
 #include <box2d/b2_time_of_impact.h>
+#include <initializer_list>
 
 #include <algorithm>
 #include <cmath>
