@@ -141,6 +141,12 @@ MenuType MenuManager::OpenPanel() const {
   return MenuType::Registration;
 }
 
+bool MenuManager::ProfileChangesWait(const std::string& what) {
+  if (Service::PlayerStatus::Loaded()) return false;
+  engine::Log::Write(what + " waits: the saved game is not loaded yet");
+  return true;
+}
+
 void MenuManager::RefreshPlayerContext() {
   DataBindContext* context = _context.Get();
   if (!context) throw std::logic_error("MenuManager.RefreshPlayerContext: there is no menu context");

@@ -56,6 +56,10 @@ class MenuManager : public engine::Component {
   void PlayMusic();
   // Writes the player values into the menu context and saves the profile.
   static void RefreshPlayerContext();
+  // True (and says so in the log) while the profile could not be loaded: the gold shop, the
+  // reward chest and weapon purchases wait for it, since the loaded profile would replace what
+  // they changed (a bought package or a collected reward would be lost).
+  static bool ProfileChangesWait(const std::string& what);
 
   // The gold shop.
   void BuySmallGoldPackage();

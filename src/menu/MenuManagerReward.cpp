@@ -53,6 +53,7 @@ engine::Routine MenuManager::TickRewardTime() {
 }
 
 void MenuManager::CollectReward() {
+  if (ProfileChangesWait("The reward")) return;
   Utils::Game::PlaySound(_reward);
   DataContainer::Player::Gold(Utils::Math::AddSaturated(DataContainer::Player::Gold(), _rewardValue));
   DataContainer::Player::NextRewardTime(DateTime::Now().AddHours(_rewardFrequency));

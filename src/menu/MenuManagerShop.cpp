@@ -57,6 +57,7 @@ void MenuManager::initializeIAP() {
 }
 
 void MenuManager::buy(const char* requestLine, const char* productName) {
+  if (ProfileChangesWait(std::string("The purchase of ") + productName)) return;
   engine::Log::Write(requestLine);
   engine::InAppPurchasing::Purchase(productName);
 }

@@ -127,6 +127,10 @@ engine::Object* WeaponCard::openPopup(const engine::Object& popupTemplate) {
 
 void WeaponCard::buyWapon() {
   if (!_weaponInformation) throw std::logic_error("WeaponCard.Approve: no weapon card was pressed");
+  if (MenuManager::ProfileChangesWait("The purchase of " + _weaponInformation->Code)) {
+    if (engine::Object* popup = _unlockPopUp.Get()) popup->GetWorld()->Destroy(popup);
+    return;
+  }
   if (DataContainer::Player::Gold() < _weaponInformation->Cost) {
     if (!NotEnoughGoldPopup) throw std::logic_error("WeaponCard.Approve: no not-enough-gold popup template is set");
     _notEnoughGoldPopUp = openPopup(*NotEnoughGoldPopup);

@@ -161,6 +161,25 @@ TEST_F(ProfileBootTest, OnlineWithoutAnyProfileWaitsForRetry) {
   EXPECT_FALSE(Shown("Notice Bar"));
 }
 
+// Until the profile is in, what the shop and the chest would add goes nowhere: the loaded profile
+// would replace it. So they wait, and the reward is still there once the profile is loaded.
+TEST_F(ProfileBootTest, WhileTheProfileIsNotLoadedTheShopAndTheChestWait) {
+  testing_http::LoopbackServer server;
+  server.Reply(503, "down");
+  online(server.Url() + "/api");
+  keep(false);
+  online(server.Url() + "/api");
+  bootAndOpenMenu();
+  ASSERT_FALSE(Service::PlayerStatus::Loaded());
+  const auto rewardTime = Player::NextRewardTime();
+  const int32_t gold = Player::Gold();
+  manager->BuySmallGoldPackage();
+  manager->CollectReward();
+  world->Step();
+  EXPECT_EQ(Player::Gold(), gold);
+  EXPECT_EQ(Player::NextRewardTime(), rewardTime);
+}
+
 TEST_F(ProfileBootTest, OfflineUnreadableValuesAreCopiedAndTheRestPlayed) {
   struct Case {
     const char* name;
