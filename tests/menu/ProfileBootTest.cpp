@@ -71,6 +71,14 @@ class ProfileBootTest : public MenuTest {
     Common::Variable::ConnectionType = mode;
     Constants::Common::SetApiServiceAddress(address);
   }
+  // Online with the service down and no local copy: the profile cannot be loaded from anywhere.
+  void bootWithoutAnyProfile(testing_http::LoopbackServer& server) {
+    server.Reply(503, "down");
+    online(server.Url() + "/api");
+    keep(false);
+    online(server.Url() + "/api");
+    bootAndOpenMenu();
+  }
   // The player types a name and presses the registration button, which is not even shown.
   void tryToRegister() {
     auto* input = ObjectTreeExtensions::FindNamedComponentInChildren<engine::InputField>(
@@ -128,11 +136,7 @@ TEST_F(ProfileBootTest, OnlineFailuresPlayTheLocalCopyAndKeepTheIdentifier) {
 // save the initial profile over the service's record; play waits. Retry loads it once it answers.
 TEST_F(ProfileBootTest, OnlineWithoutAnyProfileWaitsForRetry) {
   testing_http::LoopbackServer server;
-  server.Reply(503, "down");
-  online(server.Url() + "/api");
-  keep(false);
-  online(server.Url() + "/api");
-  bootAndOpenMenu();
+  bootWithoutAnyProfile(server);
   expectWorkingMenu(ProfileNotice::NotLoaded);
   EXPECT_TRUE(Shown("Button Retry"));
   tryToRegister();
@@ -165,11 +169,7 @@ TEST_F(ProfileBootTest, OnlineWithoutAnyProfileWaitsForRetry) {
 // would replace it. So they wait, and the reward is still there once the profile is loaded.
 TEST_F(ProfileBootTest, WhileTheProfileIsNotLoadedTheShopAndTheChestWait) {
   testing_http::LoopbackServer server;
-  server.Reply(503, "down");
-  online(server.Url() + "/api");
-  keep(false);
-  online(server.Url() + "/api");
-  bootAndOpenMenu();
+  bootWithoutAnyProfile(server);
   ASSERT_FALSE(Service::PlayerStatus::Loaded());
   const auto rewardTime = Player::NextRewardTime();
   const int32_t gold = Player::Gold();
