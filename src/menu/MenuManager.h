@@ -5,6 +5,7 @@
 // of the shop, pays the reward chest, and leaves for the play screen.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "binding/DataBindContext.h"

@@ -2,10 +2,6 @@
 #include "server/ApiServer.h"
 
 #include <fmt/format.h>
-#include <exception>
-#include <stdexcept>
-#include <type_traits>
-#include <utility>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/post.hpp>
@@ -15,7 +11,11 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <exception>
 #include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include "server/CappedBody.h"
 #include "server/ParameterRow.h"

@@ -18,9 +18,9 @@
 //   ...                                     // http://127.0.0.1:<port>/api
 //   api.Stop();
 #pragma once
-#include <stddef.h>
 #include <boost/asio/thread_pool.hpp>
 
+#include <stddef.h>
 #include <atomic>
 #include <functional>
 #include <memory>

@@ -3,10 +3,6 @@
 #include "server/HttpServer.h"
 
 #include <fmt/format.h>
-#include <algorithm>
-#include <exception>
-#include <type_traits>
-#include <utility>
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/executor_work_guard.hpp>
@@ -21,8 +17,12 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
 
+#include <algorithm>
+#include <exception>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 namespace server {
 namespace {

@@ -9,7 +9,6 @@
 // The handler gets each whole request on an I/O thread and answers through its Reply, from any
 // thread (slow work goes elsewhere and replies when done).
 #pragma once
-#include <stddef.h>
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
@@ -18,6 +17,7 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
+#include <stddef.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>

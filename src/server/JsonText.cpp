@@ -2,6 +2,7 @@
 #include "server/JsonText.h"
 
 #include <fmt/format.h>
+
 #include <stddef.h>
 #include <memory>
 

@@ -2,11 +2,10 @@
 #include "server/PlayerEntry.h"
 
 #include <fmt/format.h>
+
 #include <algorithm>
 #include <exception>
 #include <initializer_list>
-#include <nlohmann/json_fwd.hpp>
-
 #include <limits>
 #include <nlohmann/json.hpp>
 

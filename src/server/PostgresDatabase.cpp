@@ -5,14 +5,13 @@
 #include <fmt/format.h>
 #include <libpq-fe.h>
 #include <poll.h>
-#include <postgres_ext.h>
+
 #include <stdint.h>
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
-
-#include <algorithm>
-#include <cstdlib>
 
 namespace server {
 namespace {

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>

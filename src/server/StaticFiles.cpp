@@ -2,21 +2,21 @@
 #include "server/StaticFiles.h"
 
 #include <fmt/format.h>
-#include <stddef.h>
 #include <zlib.h>
-#include <algorithm>
-#include <optional>
-#include <string_view>
-#include <system_error>
-#include <utility>
 
 #include <boost/beast/http/field.hpp>
 #include <boost/beast/http/verb.hpp>
 
+#include <stddef.h>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
+#include <utility>
 
 namespace server {
 namespace {

@@ -6,14 +6,14 @@
 // line, 1 when the store cannot be opened or the address cannot be bound (a port in use included).
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
-#include <exception>
-#include <functional>
 
 #include <sys/resource.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>

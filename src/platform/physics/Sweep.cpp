@@ -2,10 +2,10 @@
 #include "physics/Sweep.h"
 
 #include <box2d/b2_time_of_impact.h>
-#include <initializer_list>
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace engine {
 namespace {
