@@ -98,13 +98,13 @@ void SqliteDatabase::fail(const char* what) {
   }
 }
 
-void SqliteDatabase::checkFile() const {
+void SqliteDatabase::checkFile(bool quick) const {
   struct stat opened {
   }, named{};
+  bool linked = fstat(_file, &opened) == 0 && opened.st_nlink > 0;
+  if (quick && linked) return;
   bool present = ::stat(_path.c_str(), &named) == 0;
-  if (fstat(_file, &opened) == 0 && present && opened.st_nlink > 0 && opened.st_dev == named.st_dev &&
-      opened.st_ino == named.st_ino)
-    return;
+  if (linked && present && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) return;
   throw DatabaseUnavailable(
       fmt::format("the SQLite file {} was {} under the service", _path, present ? "replaced" : "deleted"));
 }
@@ -160,6 +160,18 @@ void SqliteDatabase::bindRecord(sqlite3_stmt* s, const PlayerEntry& r) {
 
 std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
   std::lock_guard lock(_mutex);
+  return find(guid);
+}
+
+bool SqliteDatabase::TryFindJson(const std::string& guid, std::optional<std::string>& json) {
+  std::unique_lock lock(_mutex, std::try_to_lock);
+  if (!lock) return false;
+  json = find(guid);
+  return true;
+}
+
+std::optional<std::string> SqliteDatabase::find(const std::string& guid) {
+  checkFile(true);
   sqlite3_stmt* s = _find.get();
   Reset guard(s);
   bindText(s, 1, guid);
@@ -180,7 +192,7 @@ std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
 
 bool SqliteDatabase::write(sqlite3_stmt* statement, const PlayerEntry& record, const char* what) {
   std::lock_guard lock(_mutex);
-  checkFile();
+  checkFile(false);
   Reset guard(statement);
   bindRecord(statement, record);
   if (sqlite3_step(statement) != SQLITE_DONE) fail(what);
@@ -193,6 +205,7 @@ bool SqliteDatabase::Update(const PlayerEntry& record) { return write(_update.ge
 
 std::vector<ParameterRow> SqliteDatabase::Parameters() {
   std::lock_guard lock(_mutex);
+  checkFile(true);
   sqlite3_stmt* s = _parameters.get();
   Reset guard(s);
   std::vector<ParameterRow> out;

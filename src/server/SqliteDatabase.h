@@ -6,6 +6,8 @@
 // the database threads on it; a point read takes microseconds, far below the cost of its request.
 // Before each write the open file is compared with the path: a file deleted or replaced under the
 // service would take writes that no later start sees, so they are refused (DatabaseUnavailable).
+// Reads are refused alike, as they would serve what no later start sees either; a read asks only
+// whether the opened file still has a name (one fstat: a file deleted, or renamed over, has none).
 #pragma once
 #include <memory>
 #include <mutex>
@@ -33,6 +35,8 @@ class SqliteDatabase : public PlayerDatabase {
   bool Insert(const PlayerEntry& record) override;
   bool Update(const PlayerEntry& record) override;
   std::optional<std::string> FindJson(const std::string& guid) override;
+  // Reads at once unless a write holds the connection.
+  bool TryFindJson(const std::string& guid, std::optional<std::string>& json) override;
   std::vector<ParameterRow> Parameters() override;
   int Concurrency() const override { return 1; }
 
@@ -51,8 +55,10 @@ class SqliteDatabase : public PlayerDatabase {
   void createSchema();
   void bindRecord(sqlite3_stmt* statement, const PlayerEntry& record);
   bool write(sqlite3_stmt* statement, const PlayerEntry& record, const char* what);
-  // Throws DatabaseUnavailable unless the path still names the file that was opened.
-  void checkFile() const;
+  std::optional<std::string> find(const std::string& guid);  // with the mutex held
+  // Throws DatabaseUnavailable unless the path still names the file that was opened; `quick`: only
+  // unless the opened file has lost its name.
+  void checkFile(bool quick) const;
 
   std::string _path;
   int _file = -1;  // the opened file, to compare with the path; closed after the connection

@@ -1,7 +1,7 @@
 // gapstrike-server: the player service the game's online mode talks to.
 //   gapstrike-server [--listen HOST:PORT] [--db FILE | --postgres CONNINFO [--connections N]]
-//                    [--web DIR] [--max-connections N] [--request-timeout S] [--idle-timeout S]
-//                    [--threads N]
+//                    [--web DIR] [--max-connections N] [--max-connections-per-address N]
+//                    [--request-timeout S] [--idle-timeout S] [--threads N]
 // Serves until SIGINT or SIGTERM, then closes within two seconds. Exit status 2 for a bad command
 // line, 1 when the store cannot be opened or the address cannot be bound (a port in use included).
 #include <fmt/format.h>
@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingDirectory);
   cli.add_option("--max-connections", options.Http.MaxConnections,
                  "open connections served at once; past them a new one gets 503")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  cli.add_option("--max-connections-per-address", options.Http.MaxConnectionsPerAddress,
+                 "of those, open connections from one client address (behind a proxy: all of them)")
       ->check(CLI::Range(1, 1000000))
       ->capture_default_str();
   cli.add_option("--request-timeout", requestTimeout,

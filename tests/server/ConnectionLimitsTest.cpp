@@ -102,7 +102,7 @@ TEST(ServerConnections, ExpectContinueIsAnsweredBeforeTheBodyIsSent) {
 
 TEST(ServerConnections, TwoThousandConnectionsAtOnceAreAllAnswered) {
   RaiseDescriptorLimit();
-  RunningServer server;
+  RunningServer server({"--max-connections-per-address", "2000"});  // all of them come from 127.0.0.1
   EXPECT_EQ(ConcurrentGets(server.port, 2000, "/api/parameter", 30s), 2000);
 }
 
