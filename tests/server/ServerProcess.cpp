@@ -8,7 +8,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -73,6 +79,42 @@ std::string ServerProcess::Output() const {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+}  // namespace servertest
+
+namespace servertest {
+
+// /proc/PID/fd names each socket "socket:[INODE]"; /proc/net/tcp has a line per IPv4 socket:
+// "sl local rem st tx_queue:rx_queue tr:when retrnsmt uid timeout inode", addresses as HEX:PORT.
+ServerProcess::Held ServerProcess::Holds(const std::vector<int>& clients) const {
+  std::set<int> clientPorts;
+  for (int fd : clients) {
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0) clientPorts.insert(ntohs(local.sin_port));
+  }
+  std::set<unsigned long> inodes;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(_pid) + "/fd", ec)) {
+    std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+    if (target.starts_with("socket:[")) inodes.insert(std::stoul(target.substr(8)));
+  }
+  Held held;
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the column names
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+    unsigned long inode = 0;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+    int remotePort = std::stoi(remote.substr(remote.find(':') + 1), nullptr, 16);
+    if (!inodes.count(inode) || !clientPorts.count(remotePort)) continue;
+    ++held.accepted;
+    if (std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16) == 0) ++held.read;
+  }
+  return held;
 }
 
 }  // namespace servertest

@@ -24,6 +24,13 @@ class ServerProcess {
   int Wait(std::chrono::milliseconds limit = std::chrono::seconds(10));
   // True once GET /api/parameter on the port answers 200 (within five seconds).
   bool WaitUntilServing(int port);
+  // Of the loopback connections whose client ends are `clients`, how many the server has accepted
+  // (it holds their other end) and, of those, how many it has read everything sent on: read from
+  // the kernel's tables, so a test can wait on what the server has done rather than sleep.
+  struct Held {
+    int accepted = 0, read = 0;
+  };
+  Held Holds(const std::vector<int>& clients) const;
   std::string Output() const;
 
  private:
