@@ -170,6 +170,14 @@ class Floor : public Target {
   int _port = 0;
 };
 
+// The service's own servers run with the floor's two threads serving connections (beside their
+// acceptor's), so the figures compare the work per request, not the number of threads.
+server::HttpLimits floorLimits() {
+  server::HttpLimits limits;
+  limits.Threads = 2;
+  return limits;
+}
+
 // The service's HTTP core answering the floor's constant.
 class HttpCore : public Target {
  public:
@@ -181,7 +189,7 @@ class HttpCore : public Target {
               res.body() = kPutBody;
               reply(std::move(res));
             },
-            [](std::string_view) {}) {
+            [](std::string_view) {}, floorLimits()) {
     _port = _http.Start("127.0.0.1", 0);
   }
   int Port() const override { return _port; }
@@ -194,7 +202,9 @@ class HttpCore : public Target {
 class Service : public Target {
  public:
   explicit Service(std::unique_ptr<server::PlayerDatabase> store) : _store(std::move(store)) {
-    _api = std::make_unique<server::ApiServer>(*_store, benchLog().AsSink());
+    server::ApiOptions options;
+    options.Http = floorLimits();
+    _api = std::make_unique<server::ApiServer>(*_store, benchLog().AsSink(), options);
     _port = _api->Start("127.0.0.1", 0);
   }
   int Port() const override { return _port; }

@@ -65,14 +65,22 @@ std::string logPath(std::string_view path) {
   return out;
 }
 
+// The time for the log line, to the millisecond. The text of the second is kept per thread, so a
+// request costs a clock read and a copy, not a calendar conversion (glibc's takes a global lock).
 std::string utcNow() {
+  thread_local std::time_t shownSecond = -1;
+  thread_local std::string shown;
   auto now = std::chrono::system_clock::now();
   std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  if (seconds != shownSecond) {
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    shown = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                        tm.tm_min, tm.tm_sec);
+    shownSecond = seconds;
+  }
   auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
-  std::tm tm{};
-  gmtime_r(&seconds, &tm);
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                     tm.tm_hour, tm.tm_min, tm.tm_sec, millis.count());
+  return fmt::format("{}.{:03}Z", shown, millis.count());
 }
 
 }  // namespace

@@ -164,8 +164,12 @@ std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
 }
 
 bool SqliteDatabase::TryFindJson(const std::string& guid, std::optional<std::string>& json) {
-  std::unique_lock lock(_mutex, std::try_to_lock);
-  if (!lock) return false;
+  if (_writes.load(std::memory_order_relaxed) > 0) return false;
+  // Another read holds the connection for a few microseconds: spinning that long costs less than
+  // sleeping on the mutex and being woken.
+  std::unique_lock lock(_mutex, std::defer_lock);
+  for (int spin = 0; spin < 200 && !lock.try_lock(); ++spin) __builtin_ia32_pause();
+  if (!lock) lock.lock();
   json = find(guid);
   return true;
 }
@@ -191,6 +195,11 @@ std::optional<std::string> SqliteDatabase::find(const std::string& guid) {
 }
 
 bool SqliteDatabase::write(sqlite3_stmt* statement, const PlayerEntry& record, const char* what) {
+  struct Counted {
+    std::atomic<int>& writes;
+    explicit Counted(std::atomic<int>& w) : writes(w) { ++writes; }
+    ~Counted() { --writes; }
+  } counted(_writes);
   std::lock_guard lock(_mutex);
   checkFile(false);
   Reset guard(statement);

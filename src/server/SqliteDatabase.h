@@ -9,6 +9,7 @@
 // Reads are refused alike, as they would serve what no later start sees either; a read asks only
 // whether the opened file still has a name (one fstat: a file deleted, or renamed over, has none).
 #pragma once
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -35,7 +36,8 @@ class SqliteDatabase : public PlayerDatabase {
   bool Insert(const PlayerEntry& record) override;
   bool Update(const PlayerEntry& record) override;
   std::optional<std::string> FindJson(const std::string& guid) override;
-  // Reads at once unless a write holds the connection.
+  // Reads at once unless a write holds (or waits for) the connection; behind another read it waits,
+  // as a read takes microseconds.
   bool TryFindJson(const std::string& guid, std::optional<std::string>& json) override;
   std::vector<ParameterRow> Parameters() override;
   int Concurrency() const override { return 1; }
@@ -64,6 +66,7 @@ class SqliteDatabase : public PlayerDatabase {
   int _file = -1;  // the opened file, to compare with the path; closed after the connection
 
   std::mutex _mutex;
+  std::atomic<int> _writes{0};  // writes holding or waiting for the mutex
   struct FileCloser {
     int& file;
     ~FileCloser();
