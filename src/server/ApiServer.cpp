@@ -214,10 +214,12 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
       if (!json) return e.Refuse(http::status::not_found, "no player has this GUID");
       e.Json(http::status::ok, std::move(*json));
     };
-    bool answered = false;
+    // At once when the store can; a read it refuses (a deleted file) is answered here too.
+    bool answered = true;
     exchange->Call([&](Exchange& e) {
       std::optional<std::string> json;
-      if ((answered = _store.TryFindJson(e.path.substr(kByGuid.size()), json))) answer(e, std::move(json));
+      answered = _store.TryFindJson(e.path.substr(kByGuid.size()), json);
+      if (answered) answer(e, std::move(json));
     });
     if (answered) return finish(*exchange);
     return onDatabase(exchange,

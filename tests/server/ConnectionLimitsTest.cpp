@@ -135,6 +135,8 @@ TEST(ServerConnections, PastTheCapANewConnectionGets503AtOnceAndServiceResumesBe
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RunningServer server(c.options);
+    // The connection that saw it serving is gone, so these 20 are all it counts.
+    ASSERT_TRUE(WaitFor([&] { return server.process->Connections() == 0; }));
     std::vector<int> idle;
     for (int i = 0; i < 20; ++i) idle.push_back(ConnectLoopback(server.port));
     ASSERT_TRUE(WaitFor([&] { return server.process->Holds(idle).accepted == 20; }));

@@ -81,26 +81,24 @@ std::string ServerProcess::Output() const {
   return s.str();
 }
 
-}  // namespace servertest
-
-namespace servertest {
-
 // /proc/PID/fd names each socket "socket:[INODE]"; /proc/net/tcp has a line per IPv4 socket:
 // "sl local rem st tx_queue:rx_queue tr:when retrnsmt uid timeout inode", addresses as HEX:PORT.
-ServerProcess::Held ServerProcess::Holds(const std::vector<int>& clients) const {
-  std::set<int> clientPorts;
-  for (int fd : clients) {
-    sockaddr_in local{};
-    socklen_t size = sizeof local;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0) clientPorts.insert(ntohs(local.sin_port));
-  }
+namespace {
+
+struct Socket {
+  int remotePort = 0;
+  unsigned long unread = 0;  // bytes received that the owner has not read
+};
+
+// The IPv4 TCP sockets process `pid` holds that have a peer (not its listening socket).
+std::vector<Socket> connectedSockets(pid_t pid) {
   std::set<unsigned long> inodes;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(_pid) + "/fd", ec)) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
     std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
     if (target.starts_with("socket:[")) inodes.insert(std::stoul(target.substr(8)));
   }
-  Held held;
+  std::vector<Socket> sockets;
   std::ifstream table("/proc/net/tcp");
   std::string line;
   std::getline(table, line);  // the column names
@@ -110,11 +108,30 @@ ServerProcess::Held ServerProcess::Holds(const std::vector<int>& clients) const 
     unsigned long inode = 0;
     fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
     int remotePort = std::stoi(remote.substr(remote.find(':') + 1), nullptr, 16);
-    if (!inodes.count(inode) || !clientPorts.count(remotePort)) continue;
+    if (inodes.count(inode) && remotePort != 0)
+      sockets.push_back({remotePort, std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16)});
+  }
+  return sockets;
+}
+
+}  // namespace
+
+ServerProcess::Held ServerProcess::Holds(const std::vector<int>& clients) const {
+  std::set<int> clientPorts;
+  for (int fd : clients) {
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0) clientPorts.insert(ntohs(local.sin_port));
+  }
+  Held held;
+  for (const Socket& s : connectedSockets(_pid)) {
+    if (!clientPorts.count(s.remotePort)) continue;
     ++held.accepted;
-    if (std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16) == 0) ++held.read;
+    if (s.unread == 0) ++held.read;
   }
   return held;
 }
+
+int ServerProcess::Connections() const { return static_cast<int>(connectedSockets(_pid).size()); }
 
 }  // namespace servertest

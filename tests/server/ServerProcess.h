@@ -31,6 +31,9 @@ class ServerProcess {
     int accepted = 0, read = 0;
   };
   Held Holds(const std::vector<int>& clients) const;
+  // How many connections the server holds open (accepted and not yet closed by it), whoever the
+  // clients are.
+  int Connections() const;
   std::string Output() const;
 
  private:
