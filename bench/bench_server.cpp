@@ -8,7 +8,9 @@
 //              else): the floor the service is measured against, side by side in one run
 //   HttpCore   the service's HTTP core (HttpServer) answering the same constant: what its deadlines,
 //              caps and bookkeeping cost over the floor
-//   Sqlite     the service on a SQLite file holding 1,000 players (GET of a random one, PUT)
+//   Sqlite     the service on a SQLite file holding 1,000 players (GET of a random one, PUT), with
+//              the floor's two threads serving connections
+//   SqliteAllCores  the same with the service's default threads (one per core)
 //   Postgres   the service on a throwaway PostgreSQL cluster (fsync off) holding 1,000 players
 //   Sqlite1M   GET on a SQLite file holding 1,000,000 players, beside Sqlite's GET at 200
 #include <benchmark/benchmark.h>
@@ -201,9 +203,11 @@ class HttpCore : public Target {
 
 class Service : public Target {
  public:
-  explicit Service(std::unique_ptr<server::PlayerDatabase> store) : _store(std::move(store)) {
+  // `threads` serving connections: 0, the service's default (one per core).
+  explicit Service(std::unique_ptr<server::PlayerDatabase> store, int threads = 2) : _store(std::move(store)) {
     server::ApiOptions options;
     options.Http = floorLimits();
+    options.Http.Threads = threads;
     _api = std::make_unique<server::ApiServer>(*_store, benchLog().AsSink(), options);
     _port = _api->Start("127.0.0.1", 0);
   }
@@ -216,8 +220,8 @@ class Service : public Target {
 };
 
 // A SQLite file with `players` players, written in one transaction before the service opens it.
-std::unique_ptr<Target> sqliteService(int players) {
-  fs::path file = folder() / ("players-" + std::to_string(players) + ".db");
+std::unique_ptr<Target> sqliteService(int players, int threads = 2) {
+  fs::path file = folder() / ("players-" + std::to_string(players) + "-" + std::to_string(threads) + ".db");
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   std::string sql = std::string("PRAGMA journal_mode=WAL; BEGIN;") + server::SchemaSql(server::SqlDialect::Sqlite) +
@@ -230,7 +234,7 @@ std::unique_ptr<Target> sqliteService(int players) {
     sqlite3_free(error);
   }
   sqlite3_close(db);
-  return std::make_unique<Service>(std::make_unique<server::SqliteDatabase>(file.string()));
+  return std::make_unique<Service>(std::make_unique<server::SqliteDatabase>(file.string()), threads);
 }
 
 std::unique_ptr<Target> postgresService() {
@@ -267,6 +271,7 @@ Target& target(const std::string& kind) {
     if (kind == "Floor") t = std::make_unique<Floor>();
     if (kind == "HttpCore") t = std::make_unique<HttpCore>();
     if (kind == "Sqlite") t = sqliteService(players);
+    if (kind == "SqliteAllCores") t = sqliteService(players, 0);
     if (kind == "Sqlite1M") t = sqliteService(players);
     if (kind == "Postgres") t = postgresService();
     runWrk(t->Port(), 64, "/", getScript(players), 1);
@@ -371,7 +376,7 @@ int main(int argc, char** argv) {
   // The floor, the HTTP core and the service's read beside one another, case by case.
   const std::vector<int64_t> sideBySide = {8, 64, 1000};
   for (int64_t c : sideBySide)
-    for (const char* kind : {"Floor", "HttpCore", "Sqlite"}) registerLoad(kind, "GET", kPlayers, {c});
+    for (const char* kind : {"Floor", "HttpCore", "Sqlite", "SqliteAllCores"}) registerLoad(kind, "GET", kPlayers, {c});
   registerLoad("Sqlite", "GET", kPlayers, {200});
   registerLoad("Sqlite", "PUT", kPlayers, all);
   registerLoad("Postgres", "GET", kPlayers, all);
