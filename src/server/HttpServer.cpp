@@ -168,10 +168,11 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     // A reply made on the connection's own thread (most are) is written at once; one from another
     // thread goes to it.
     Reply reply = [self = shared_from_this()](HttpResponse&& res) {
-      auto* own = self->_stream.get_executor().target<asio::io_context::executor_type>();
+      boost::asio::any_io_executor executor = self->_stream.get_executor();
+      auto* own = executor.target<asio::io_context::executor_type>();
       if (own && own->running_in_this_thread()) return self->write(std::move(res));
       auto shared = std::make_shared<HttpResponse>(std::move(res));
-      asio::post(self->_stream.get_executor(), [self, shared] { self->write(std::move(*shared)); });
+      asio::post(executor, [self, shared] { self->write(std::move(*shared)); });
     };
     try {
       _server._handler(_request, std::move(reply), _stream.get_executor());
