@@ -137,10 +137,11 @@ TEST_P(PostgresFaultTest, AFrozenDatabaseGets503WithinTheDeadlinesAndServiceResu
 
   // Lost connections are made again on their next use.
   httplib::Result back = Get("/api/player/byguid/" + record["Guid"].get<std::string>());
-  for (int i = 0; i < 50 && !(back && back->status == 200); ++i) {
-    std::this_thread::sleep_for(100ms);
+  WaitFor([&] {
+    if (back && back->status == 200) return true;
     back = Get("/api/player/byguid/" + record["Guid"].get<std::string>());
-  }
+    return false;
+  });
   ASSERT_TRUE(back);
   ASSERT_EQ(back->status, 200);
   // The refused PUT may still have reached the server before it froze: the record is one of the two.
