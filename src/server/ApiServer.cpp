@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -65,9 +66,9 @@ std::string logPath(std::string_view path) {
   return out;
 }
 
-// The time for the log line, to the millisecond. The text of the second is kept per thread, so a
-// request costs a clock read and a copy, not a calendar conversion (glibc's takes a global lock).
-std::string utcNow() {
+// Appends the time for the log line, to the millisecond. The text of the second is kept per
+// thread, so a request costs a clock read, not a calendar conversion (glibc's takes a global lock).
+void appendUtcNow(fmt::memory_buffer& out) {
   thread_local std::time_t shownSecond = -1;
   thread_local std::string shown;
   auto now = std::chrono::system_clock::now();
@@ -80,7 +81,7 @@ std::string utcNow() {
     shownSecond = seconds;
   }
   auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
-  return fmt::format("{}.{:03}Z", shown, millis.count());
+  fmt::format_to(std::back_inserter(out), "{}.{:03}Z", shown, millis.count());
 }
 
 }  // namespace
@@ -277,10 +278,12 @@ void ApiServer::onDatabase(std::shared_ptr<Exchange> exchange, std::function<voi
 
 void ApiServer::finish(Exchange& e) {
   double ms = std::chrono::duration<double, std::milli>(Clock::now() - e.started).count();
-  std::string line =
-      fmt::format("{} {} {} {} {:.3f} ms", utcNow(), e.methodName, logPath(e.path), e.response.result_int(), ms);
-  if (!e.note.empty()) line += " (" + e.note + ")";
-  _log(line);
+  fmt::memory_buffer line;
+  appendUtcNow(line);
+  fmt::format_to(std::back_inserter(line), " {} {} {} {:.3f} ms", e.methodName, logPath(e.path),
+                 e.response.result_int(), ms);
+  if (!e.note.empty()) fmt::format_to(std::back_inserter(line), " ({})", e.note);
+  _log(std::string_view(line.data(), line.size()));
   e.reply(std::move(e.response));
 }
 

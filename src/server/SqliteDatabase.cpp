@@ -158,13 +158,16 @@ void SqliteDatabase::bindRecord(sqlite3_stmt* s, const PlayerEntry& r) {
   bindText(s, 7, r.SelectedWeapon);
 }
 
+// The file is checked before the connection is taken, so other reads do not wait on the check.
 std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
+  checkFile(true);
   std::lock_guard lock(_mutex);
   return find(guid);
 }
 
 bool SqliteDatabase::TryFindJson(const std::string& guid, std::optional<std::string>& json) {
   if (_writes.load(std::memory_order_relaxed) > 0) return false;
+  checkFile(true);
   // Another read holds the connection for a few microseconds: spinning that long costs less than
   // sleeping on the mutex and being woken.
   std::unique_lock lock(_mutex, std::defer_lock);
@@ -175,7 +178,6 @@ bool SqliteDatabase::TryFindJson(const std::string& guid, std::optional<std::str
 }
 
 std::optional<std::string> SqliteDatabase::find(const std::string& guid) {
-  checkFile(true);
   sqlite3_stmt* s = _find.get();
   Reset guard(s);
   bindText(s, 1, guid);
