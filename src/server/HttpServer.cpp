@@ -75,7 +75,7 @@ HttpResponse plainReply(http::status status, std::string text) {
 
 class HttpServer::Session : public std::enable_shared_from_this<Session> {
  public:
-  // `refusal` is empty for a counted connection, else the 503 it gets at once; `address` is the
+  // `refusal` is null for a counted connection, else the 503 it gets at once; `address` is the
   // client's (the key of its count).
   Session(HttpServer& server, tcp::socket socket, std::string address, const std::string* refusal)
       : _server(server), _stream(std::move(socket)), _address(std::move(address)), _refusal(refusal) {}
