@@ -1,7 +1,8 @@
 // The server executable under clients that misbehave or come in crowds, on loopback: slow clients
 // never hold back the others, a request has a deadline, kept-alive connections idle out, past the
-// connection cap a client gets 503 at once, a port in use is refused, and SIGTERM ends the
-// service within two seconds whatever the clients do.
+// connection cap (or one address's share of it) a client gets 503 at once, a port in use is
+// refused, and SIGTERM ends the service within two seconds whatever the clients do. The tests
+// wait on what the server holds (ServerProcess::Holds), never on a sleep.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
