@@ -64,11 +64,16 @@ int ServerProcess::Wait(std::chrono::milliseconds limit) {
   return -1;
 }
 
+// A busy machine (or a sanitizer build) may take seconds to start it: the limit is generous, and
+// the wait ends as soon as it answers or exits.
 bool ServerProcess::WaitUntilServing(int port) {
   httplib::Client client("127.0.0.1", port);
   client.set_connection_timeout(1);
-  for (int i = 0; i < 500; ++i) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
     if (auto res = client.Get("/api/parameter")) return res->status == 200;
+    siginfo_t ended{};  // WNOWAIT: the exit status stays for Wait
+    if (waitid(P_PID, _pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == _pid) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
