@@ -4,7 +4,7 @@
 JOBS ?= $(shell nproc)
 DATA_DIR ?= $(HOME)/.local/share/gapstrike
 
-.PHONY: deps deps-play build build-asan play test bench server package web web-deps web-play clean
+.PHONY: deps deps-play build build-asan play test check bench server package web web-deps web-play clean
 
 deps:
 	@scripts/install-deps
@@ -26,14 +26,19 @@ play: deps-play
 	@cmake --build --preset play -j $(JOBS)
 	build/play/gapstrike
 
-# CI runs this: warnings in src/ are errors.
+# CI runs this: warnings in src/ are errors, and the guard rails (format, linter, includes) hold.
 test: deps
 	@cmake --preset default -DGAPSTRIKE_WERROR=ON >/dev/null
 	@cmake --build --preset default -j $(JOBS)
+	@JOBS=$(JOBS) tools/check build/default
 	@cmake --preset asan -DGAPSTRIKE_WERROR=ON >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset default
 	ctest --preset asan
+
+# The guard rails alone: format, linter and include check over a configured default build.
+check: build
+	@JOBS=$(JOBS) tools/check build/default
 
 bench: build
 	tools/run-benchmarks build/default

@@ -99,7 +99,8 @@ engine::Routine WeaponController::PlayHitVfx() {
   engine::World* world = GetWorld();
   _vFxObject = world->Instantiate(*Information->VFxHit, GetObject().Position() + engine::Vec3{0, 2, 0});
   _vFxObject->layer = engine::Layers::NameToLayer("VFx");
-  const float s = static_cast<float>(Information->ArcaneDamege / 10 + 2);
+  const int32_t scale = Information->ArcaneDamege / 10 + 2;  // whole steps of ten by design
+  const float s = static_cast<float>(scale);
   _vFxObject->localScale = {s, s, s};
   if (auto* source = _vFxObject->GetComponent<engine::AudioSource>())
     source->SetVolume(SettingsManager::IsSoundOn ? 1.0f : 0.0f);
