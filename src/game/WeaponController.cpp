@@ -1,6 +1,7 @@
 // The weapon: the throw, its flight and what it hits (see WeaponController.h).
 #include "game/WeaponController.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
