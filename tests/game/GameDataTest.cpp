@@ -13,8 +13,8 @@
 #include "core/Angles.h"
 #include "core/Loader.h"
 #include "game/AnnouncementPanel.h"
-#include "physics/BoxCollider2D.h"
 #include "physics/CircleCollider2D.h"
+#include "physics/Collider2D.h"
 #include "physics/PolygonCollider2D.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
@@ -168,9 +168,9 @@ TEST_F(GameDataTest, PlayIsFair) {
     const float farSide = centre + inner;
     const float enemyBottom = body->GetObject().Position().y - body->Radius();
     for (auto& w : WeaponManager::Instance->Weapons) {
-      const auto& box = *w->GetComponent<engine::BoxCollider2D>();
-      const float top = box.Offset().y + box.Size().y / 2;
-      EXPECT_GT(2 * inner * std::sin(step), box.Size().x * 1.25f + 0.4f)
+      const engine::Collider2D::Box box = w->GetComponent<engine::Collider2D>()->Bounds({1, 1});
+      const float top = box.max.y;
+      EXPECT_GT(2 * inner * std::sin(step), box.max.x - box.min.x + 0.4f)
           << "a gap of level " << level << " is too narrow";
       for (int fps : {30, 60, 144}) {
         const float dt = 1.0f / static_cast<float>(fps);
