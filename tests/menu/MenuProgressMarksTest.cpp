@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "menu/Map.h"
 #include "menu/MapProgress.h"
 #include "ui/HorizontalScrollSnap.h"
+#include "ui/RectLayout.h"
 #include "ui/UiTesting.h"
 
 namespace {
@@ -58,6 +60,29 @@ TEST_F(MenuProgressMarksTest, TheMapTicksClearedLevelsAndPinsThePlayersPlace) {
     manager->OpenMap();  // the strip is built on its first frame shown
     world->Step(2);
     EXPECT_EQ(Marks(), c.marks) << "level " << c.level;
+  }
+}
+
+// The map opens where the player is, in whichever chapter's picture that is: the pin (or, once the
+// game is won, the last map's last mark) stands inside the visible part of the strip.
+TEST_F(MenuProgressMarksTest, TheMapOpensAtThePlayersPlace) {
+  for (const int32_t level : {0, 3, 7, 10}) {
+    GivePlayer("Alice", 0, level);
+    OpenMenu();
+    manager->OpenMap();
+    world->Step(2);
+    const engine::Object* pin = world->Find("Map You Are Here");
+    const engine::UiRect shown = engine::ui::CanvasRect(*world->Find("Map View"));
+    engine::Vec2 place;
+    if (pin) {
+      place = engine::ui::CanvasRect(*pin).Center();
+    } else {
+      const engine::UiRect last = engine::ui::CanvasRect(*world->Find("MapSnow"));
+      const engine::Vec2 at = world->Find("MapSnow")->GetComponent<Map>()->Nodes.back();
+      place = {last.x + at.x * last.width, last.y + at.y * last.height};
+    }
+    EXPECT_TRUE(shown.Contains(place)) << "level " << level << ": the place at " << place.y << ", the view "
+                                       << shown.yMin() << ".." << shown.yMax();
   }
 }
 
