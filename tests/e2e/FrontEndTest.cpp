@@ -160,7 +160,7 @@ TEST_F(FrontEndTest, AScriptedGameOverShowsTheGameOverPanel) {
   const std::string script =
       Write("over.txt",
             "wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\n"
-            "expect Title \"Game Over\"\nscreenshot \"" +
+            "expect Title \"GAME OVER\"\nscreenshot \"" +
                 shot + "\"\n");
   const Outcome r = Gapstrike("--headless --seed 3 --screen Game --script " + script);
   ASSERT_EQ(r.status, 0) << r.err;
