@@ -56,7 +56,7 @@ class Collider2D : public Component {
   struct Box {
     Vec2 min{0, 0}, max{0, 0};
   };
-  Box Bounds(Vec2 scale) const;
+  virtual Box Bounds(Vec2 scale) const;
 
   static void Reflect(TypeBuilder<Collider2D>& t);
 
