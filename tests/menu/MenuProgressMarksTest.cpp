@@ -7,6 +7,7 @@
 #include "menu/MapProgress.h"
 #include "ui/HorizontalScrollSnap.h"
 #include "ui/RectLayout.h"
+#include "ui/ScrollRect.h"
 #include "ui/UiTesting.h"
 
 namespace {
@@ -14,6 +15,14 @@ namespace {
 class MenuProgressMarksTest : public MenuTest {
  protected:
   bool Badge() { return world->Find("Nav Reward")->FindInDescendants("Badge", true)->ActiveSelf(); }
+  // The pin on the canvas, or the last map's last mark when there is none (the game won).
+  engine::Vec2 PlaceOnTheMap() {
+    if (const engine::Object* pin = world->Find("Map You Are Here")) return engine::ui::CanvasRect(*pin).Center();
+    engine::Object* last = world->Find("MapSnow");
+    const engine::UiRect r = engine::ui::CanvasRect(*last);
+    const engine::Vec2 at = last->GetComponent<Map>()->Nodes.back();
+    return {r.x + at.x * r.width, r.y + at.y * r.height};
+  }
   // Per map picture, in order: "<cleared marks>+<pin>" ("2+1": two ticks and the pin).
   std::vector<std::string> Marks() {
     std::vector<std::string> out;
@@ -71,19 +80,17 @@ TEST_F(MenuProgressMarksTest, TheMapOpensAtThePlayersPlace) {
     OpenMenu();
     manager->OpenMap();
     world->Step(2);
-    const engine::Object* pin = world->Find("Map You Are Here");
     const engine::UiRect shown = engine::ui::CanvasRect(*world->Find("Map View"));
-    engine::Vec2 place;
-    if (pin) {
-      place = engine::ui::CanvasRect(*pin).Center();
-    } else {
-      const engine::UiRect last = engine::ui::CanvasRect(*world->Find("MapSnow"));
-      const engine::Vec2 at = world->Find("MapSnow")->GetComponent<Map>()->Nodes.back();
-      place = {last.x + at.x * last.width, last.y + at.y * last.height};
-    }
+    const engine::Vec2 place = PlaceOnTheMap();
     EXPECT_TRUE(shown.Contains(place)) << "level " << level << ": the place at " << place.y << ", the view "
                                        << shown.yMin() << ".." << shown.yMax();
   }
+  // Scrolled away to the top, the map opens at the place again the next time it is shown.
+  world->FindComponent<engine::ScrollRect>("Map View")->verticalNormalizedPosition(1);
+  manager->OpenInfo();
+  manager->OpenMap();
+  world->Step(1);
+  EXPECT_TRUE(engine::ui::CanvasRect(*world->Find("Map View")).Contains(PlaceOnTheMap()));
 }
 
 TEST(MapProgressTest, AChaptersLevelsSpreadOverItsMarks) {
