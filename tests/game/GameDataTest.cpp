@@ -68,6 +68,11 @@ TEST_F(GameDataTest, ThePlayPanelsWearTheMenuPopupsFrameRibbonAndButtons) {
     for (auto* button : window->GetComponentsInChildren<engine::Button>(true))
       EXPECT_EQ(sprite(&button->GetObject()).rfind("menu/button_", 0), 0u) << button->GetObject().name;
   }
+  // The boss announcement is a ribbon of its own, lettered like the titles.
+  EXPECT_EQ(sprite(game().PanelBoss.Get()), sprite(popupWindow->FindChild("Header")));
+  const engine::Label& boss = *game().PanelBoss->FindChild("Title")->GetComponent<engine::Label>();
+  EXPECT_EQ(boss.color, popupTitle.color);
+  EXPECT_EQ(boss.outlineColor, popupTitle.outlineColor);
 }
 
 TEST_F(GameDataTest, TheBootScreensManagersOutliveTheNextScreen) {
