@@ -1,8 +1,10 @@
 # The developer's entry points. Each installs what is missing first.
 #   JOBS      parallel compile jobs (default: every core)
 #   DATA_DIR  where `make server` keeps the player service's database (default ~/.local/share/gapstrike)
+#   PORT      the port `make server` serves on at 127.0.0.1 (default 10000)
 JOBS ?= $(shell nproc)
 DATA_DIR ?= $(HOME)/.local/share/gapstrike
+PORT ?= 10000
 
 .PHONY: deps deps-play build build-asan play test check bench server package web web-deps web-play clean
 
@@ -42,9 +44,12 @@ check: build
 bench: build
 	tools/run-benchmarks build/default
 
-server: build
+# Only the player service, then serve it.
+server: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target gapstrike-server
 	@mkdir -p $(DATA_DIR)
-	build/default/gapstrike-server --listen 127.0.0.1:10000 --db $(DATA_DIR)/server.db
+	build/default/gapstrike-server --listen 127.0.0.1:$(PORT) --db $(DATA_DIR)/server.db
 
 # The Debian package of the game and the player service: build/package/gapstrike_*.deb.
 package: deps

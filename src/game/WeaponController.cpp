@@ -24,10 +24,6 @@
 #include "render/SpriteRenderer.h"
 #include "ui/EventSystem.h"
 
-namespace {
-constexpr float kTipAbove = 0.8f;  // world units from the weapon's origin to its tip
-}  // namespace
-
 void WeaponController::Start() {
   if (auto* renderer = GetComponent<engine::SpriteRenderer>(); renderer && Information)
     renderer->sprite = Information->Artwork;
@@ -86,8 +82,12 @@ void WeaponController::collideWithShield() {
   // Stopped where it met the fragment, not where this step's move would have taken it.
   GetObject().SetPosition(engine::Physics2D::ContactPosition(GetObject()));
   engine::Physics2D::Teleport(GetObject());
-  if (HitFeedback* feedback = HitFeedback::Instance.Get())
-    feedback->ShieldHit(GetObject().Position() + engine::Vec3{0, kTipAbove, 0});
+  if (HitFeedback* feedback = HitFeedback::Instance.Get()) {
+    // The flash at the weapon's tip: the top of its collider, which follows its picture.
+    const auto* collider = GetComponent<engine::Collider2D>();
+    const float tip = collider ? collider->Bounds({1, 1}).max.y * GetObject().LossyScale().y : 0;
+    feedback->ShieldHit(GetObject().Position() + engine::Vec3{0, tip, 0});
+  }
   if (GameManager* gm = GameManager::Instance.Get()) gm->Process(ProcessType::ShieldCollision);
 }
 
