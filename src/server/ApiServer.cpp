@@ -254,7 +254,7 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
 
 // Runs the store work on a database thread; a request that waits too long for one, or is still
 // waiting when the service stops, gets 503.
-void ApiServer::onDatabase(std::shared_ptr<Exchange> exchange, std::function<void(Exchange&)> work) {
+void ApiServer::onDatabase(const std::shared_ptr<Exchange>& exchange, std::function<void(Exchange&)> work) {
   // The log line and the reply are made on the connection's thread: the database thread goes on.
   auto reply = [this, exchange] { boost::asio::post(exchange->connection, [this, exchange] { finish(*exchange); }); };
   auto run = [exchange, work = std::move(work), reply] {

@@ -74,7 +74,7 @@ class ApiServer {
   struct Exchange;
 
   void handle(HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection);
-  void onDatabase(std::shared_ptr<Exchange> exchange, std::function<void(Exchange&)> work);
+  void onDatabase(const std::shared_ptr<Exchange>& exchange, std::function<void(Exchange&)> work);
   void finish(Exchange& exchange);
   void abandonDatabase();
 

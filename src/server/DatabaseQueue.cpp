@@ -2,6 +2,7 @@
 #include "server/DatabaseQueue.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace server {

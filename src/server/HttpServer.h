@@ -45,9 +45,9 @@ struct HttpLimits {
   std::chrono::milliseconds RequestDeadline{10000};
   std::chrono::milliseconds IdleTimeout{5000};
   std::chrono::milliseconds StopGrace{1000};
-  size_t MaxBodyBytes = 64 * 1024;  // kept of a body; the handler sees whether there was more
-  size_t DrainBytes = 1024 * 1024;  // read (and dropped) past MaxBodyBytes before the connection closes
-  int Threads = 0;                  // I/O threads besides the accepting one; 0: one per core
+  size_t MaxBodyBytes = size_t{64} * 1024;  // kept of a body; the handler sees whether there was more
+  size_t DrainBytes = size_t{1024} * 1024;  // read (and dropped) past MaxBodyBytes before the connection closes
+  int Threads = 0;                          // I/O threads besides the accepting one; 0: one per core
 };
 
 class HttpServer {

@@ -54,7 +54,9 @@ void raiseDescriptorLimit() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever escapes (the command line's own set-up included) ends the program with a line and
+// status 1, never with std::terminate.
+int main(int argc, char** argv) try {
   CLI::App cli{"Gapstrike player service"};
   std::string listen = "127.0.0.1:10000";
   std::string db = "gapstrike-server.db";
@@ -142,4 +144,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "gapstrike-server: %s\n", e.what());
+  return 1;
+} catch (...) {
+  std::fprintf(stderr, "gapstrike-server: failed for an unknown reason\n");
+  return 1;
 }
