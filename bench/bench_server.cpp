@@ -159,9 +159,11 @@ class Floor : public Target {
 
   void accept() {
     _acceptor.async_accept([this](boost::beast::error_code ec, tcp::socket socket) {
-      if (ec) return;
-      socket.set_option(tcp::no_delay(true));
-      std::make_shared<Connection>(std::move(socket))->Read();
+      if (ec == boost::asio::error::operation_aborted) return;
+      if (!ec) {  // a connection reset before it was taken is only skipped
+        socket.set_option(tcp::no_delay(true), ec);
+        std::make_shared<Connection>(std::move(socket))->Read();
+      }
       accept();
     });
   }
