@@ -40,7 +40,7 @@ bool AutoPlayer::levelsReached() const { return started_ && levels_ && lastLevel
 
 void AutoPlayer::BeforeFrame(engine::World& world) {
   GameManager* game = GameManager::Instance.Get();
-  if (!game || !game->Started() || Finished()) return;
+  if (!game || !game->PlayBegun() || Finished()) return;
   if (!started_) {
     started_ = true;
     firstLevel_ = lastLevel_ = DataContainer::Player::Level();

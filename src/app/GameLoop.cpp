@@ -83,7 +83,7 @@ bool GameLoop::RunIsOver() {
     return autoplay_->Finished() && (options_.headless || options_.levels || autoplay_->Stuck());
   }
   const GameManager* game = GameManager::Instance.Get();
-  if (!game || !options_.levels) return false;
+  if (!game || !game->PlayBegun() || !options_.levels) return false;
   if (!firstLevel_) firstLevel_ = DataContainer::Player::Level();
   return game->State() == GameState::GameWon || DataContainer::Player::Level() - *firstLevel_ >= *options_.levels;
 }

@@ -25,6 +25,7 @@ using engine::KeyValueStore;
 
 struct State {
   bool busy = false;
+  bool failed = false;          // this load found no profile to play
   bool readOnlyLogged = false;  // one line per run says that nothing can be saved
 };
 State& state() {
@@ -41,13 +42,15 @@ bool storeIsReadOnly() {
   }
 }
 
+// The profile counts as loaded only here, once the load has ended with a profile to play.
 void finish() {
   if (PlayerStatus::Notice() == ProfileNotice::None && storeIsReadOnly()) PlayerStatus::Notice(ProfileNotice::ReadOnly);
+  PlayerStatus::Loaded(!state().failed);
   state().busy = false;
 }
 
 void notLoaded(ProfileNotice notice) {
-  PlayerStatus::Loaded(false);
+  state().failed = true;
   PlayerStatus::Notice(notice);
 }
 
@@ -86,7 +89,8 @@ void loadOnline(const std::optional<::Guid>& stored) {
 void PlayerLoader::Start() {
   (void)registered;
   state().busy = true;
-  PlayerStatus::Loaded(true);
+  state().failed = false;
+  PlayerStatus::Loaded(false);  // nothing is saved and nothing is played until the load has ended
   PlayerStatus::Notice(ProfileNotice::None);
   try {
     if (KeyValueStore::IsReadOnly() && !state().readOnlyLogged) {
