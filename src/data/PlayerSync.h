@@ -3,7 +3,8 @@
 // service through HttpClient, so no frame waits on the network. One save is on the wire at a
 // time; a save that fails stays pending and is sent again with back-off (1 s, doubling up to
 // 30 s), also at the next start before the boot's load; a newer save replaces an older pending
-// one. The keys are the sync's own: the seven offline keys keep their meaning.
+// one. A reply that carries another player's record is refused. The keys are the sync's own: the
+// seven offline keys keep their meaning.
 #pragma once
 #include <chrono>
 #include <functional>
@@ -18,6 +19,10 @@ class PlayerSync {
  public:
   static inline const std::string LocalCopyKey = "Service.Player.LocalCopy";  // the player record
   static inline const std::string PendingKey = "Service.Player.Pending";      // {"Method", "Record"}
+  // The record last had from the service, with its revision: every write names that revision,
+  // and a write the service refuses as based on an older one is merged three ways (ProfileMerge)
+  // with the record it sends back, then sent again.
+  static inline const std::string BaseKey = "Service.Player.Base";
   // The time-out of each request of the boot's load (the pending save, then the GET).
   static constexpr std::chrono::milliseconds BootTimeout{4000};
 

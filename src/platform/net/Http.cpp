@@ -146,7 +146,7 @@ HttpResponse Http::Send(const HttpRequest& request) {
   if (response.Status >= 400) {
     std::string msg = what + ": error status " + std::to_string(response.Status);
     if (!response.Body.empty()) msg += ": " + response.Body.substr(0, 200);
-    throw HttpError(HttpErrorKind::ErrorStatus, msg, response.Status);
+    throw HttpError(HttpErrorKind::ErrorStatus, msg, response.Status, std::move(response.Body));
   }
   return response;
 }

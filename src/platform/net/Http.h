@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -36,15 +37,18 @@ enum class HttpErrorKind {
 
 class HttpError : public std::runtime_error {
  public:
-  HttpError(HttpErrorKind kind, const std::string& message, long status = 0)
-      : std::runtime_error(message), kind_(kind), status_(status) {}
+  HttpError(HttpErrorKind kind, const std::string& message, long status = 0, std::string body = "")
+      : std::runtime_error(message), kind_(kind), status_(status), body_(std::move(body)) {}
   HttpErrorKind Kind() const { return kind_; }
   // The reply's status for ErrorStatus, else 0.
   long Status() const { return status_; }
+  // The reply's whole body for ErrorStatus (a refusal may carry what the service holds), else empty.
+  const std::string& Body() const { return body_; }
 
  private:
   HttpErrorKind kind_;
   long status_;
+  std::string body_;
 };
 
 class Http {
