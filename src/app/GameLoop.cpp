@@ -92,6 +92,8 @@ int GameLoop::Finish(std::ostream& out) {
   if (autoplay_) out << autoplay_->Summary() << std::endl;
   if (Service::PlayerSync::HasPending() && !Service::PlayerSync::Flush(kQuitSaveLimit))
     engine::Log::Write("The last online save could not be sent; it is kept and sent at the next start");
+  // No request thread outlives the run: what is still on the wire (kept pending above) is cancelled.
+  engine::HttpClient::Shutdown(engine::HttpClient::kShutdownLimit);
   return std::max(status_, modes_.Finish(world_));
 }
 

@@ -155,4 +155,27 @@ TEST(OnlineE2ESlowServiceTest, APlayScreenReachedBeforeTheLoadPlaysTheLoadedProf
   }
 }
 
+// Short online runs, a few frames each, end while the boot's requests are on the wire, with the
+// service up, refusing connections or silent: every one exits cleanly (no request thread is left
+// running as the process ends).
+TEST_F(OnlineE2ETest, TwoHundredShortRunsAllExitCleanly) {
+  testing_http::SilentListener silent;
+  const std::string services[] = {api_->BaseUrl(), testing_http::RefusedUrl() + "/api", silent.Url() + "/api"};
+  engine::DataFolder::Set(dir_ / "data");
+  engine::KeyValueStore::SetString("DataContainer.Player.Guid", "0a1b2c3d-4e5f-4789-abcd-ef0123456789");
+  engine::KeyValueStore::Close();
+  int failures = 0;
+  std::string firstFailure;
+  for (int run = 0; run < 200; ++run) {
+    const GapstrikeRun r =
+        RunGapstrike("--headless --connection online --server " + services[run % 3] + " --data-dir " +
+                         (dir_ / "data").string() + " --frames " + std::to_string(1 + run % 5),
+                     dir_);
+    if (r.status == 0) continue;
+    if (!failures++)
+      firstFailure = "run " + std::to_string(run) + ": status " + std::to_string(r.status) + "\n" + r.err;
+  }
+  EXPECT_EQ(failures, 0) << firstFailure;
+}
+
 }  // namespace

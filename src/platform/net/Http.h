@@ -4,6 +4,7 @@
 // kind of failure (refused connection, time-out, error status, ...) is an HttpError whose
 // message says which.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -56,6 +57,9 @@ class Http {
   // Sends the request and reads the whole reply. Redirects are followed (at most 5, http and
   // https only). Throws HttpError; a status of 400 or above is an error too.
   static HttpResponse Send(const HttpRequest& request);
+  // The same, ended early (a Network error saying it was cancelled) once `*cancelled` turns true;
+  // curl looks at it at least about once a second, and more often while data flows.
+  static HttpResponse Send(const HttpRequest& request, const std::atomic<bool>* cancelled);
   // Throws HttpError(InvalidUrl) unless url is an absolute http or https URL with a host.
   static void CheckUrl(const std::string& url);
 

@@ -165,4 +165,12 @@ void HttpClient::Reset() {
   q.finished.clear();
 }
 
+// A page has no threads, and the browser ends its fetches with the page.
+bool HttpClient::Shutdown(std::chrono::milliseconds) {
+  Reset();
+  return true;
+}
+
+std::size_t HttpClient::Workers() { return 0; }
+
 }  // namespace engine
