@@ -311,6 +311,16 @@ bool PlayerSync::Flush(std::chrono::milliseconds limit) {
 
 bool PlayerSync::HasPending() { return sync().pending.has_value(); }
 
+void PlayerSync::ForgetPlayer() {
+  if (sync().pending) throw std::logic_error("PlayerSync::ForgetPlayer: a save is still pending");
+  sync().base = "";
+  KeyValueStore::Transaction([] {
+    KeyValueStore::DeleteKey(LocalCopyKey);
+    KeyValueStore::DeleteKey(BaseKey);
+    KeyValueStore::DeleteKey(PendingKey);
+  });
+}
+
 void PlayerSync::Load(const ::Guid& guid, std::function<void(LoadResult)> done) {
   Sync& s = sync();
   if (!s.pending) s.pending = storedPending();

@@ -35,6 +35,9 @@ class PlayerSync {
   // On quit: sends what is pending and waits at most `limit`; true when nothing stays pending.
   static bool Flush(std::chrono::milliseconds limit);
   static bool HasPending();
+  // Forgets what the sync keeps of the player (local copy, last record from the service), when
+  // the device takes another identifier. Nothing may be pending (it would be lost).
+  static void ForgetPlayer();
 
   enum class LoadResult { FromService, FromLocalCopy, None };
   // The boot's load of the player `guid`: a pending save from an earlier run goes first; then the

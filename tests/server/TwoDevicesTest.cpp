@@ -1,11 +1,12 @@
 // One player on two devices (two data folders, one identifier) against the service, once per
 // store: both play while the service is down, then come back in either order. Neither device's
 // progress replaces the other's: the service ends with the higher level, both devices' earnings
-// and every weapon either bought.
+// and every weapon either bought. A transfer code moves the player to a device that has none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "ServerFixture.h"
 #include "common/Constants.h"
 #include "common/Guid.h"
+#include "common/TransferCode.h"
 #include "core/ProcessState.h"
 #include "data/Player.h"
 #include "data/PlayerLoader.h"
@@ -116,6 +118,55 @@ TEST_P(TwoDevicesTest, PlayingOfflineOnBothKeepsTheProgressOfEachInEitherOrder) 
     EXPECT_EQ(Player::Level(), 6);
     EXPECT_EQ(Player::Gold(), 180);
   }
+}
+
+// The transfer code moves the player to a device that has none (a new one, or one whose storage
+// was cleared); a code the service does not know, or a device with progress still to send,
+// changes nothing.
+TEST_P(TwoDevicesTest, TheTransferCodeMovesThePlayerToAnotherDevice) {
+  start("a", true);
+  Player::Guid(::Guid::NewGuid());
+  Player::Name("Zoë");
+  Player::Level(5);
+  Player::Gold(321);
+  Player::OwnedWeapons({"A001", "A002"});
+  Player::SelectedWeapon("A002");
+  Service::Player::Add();
+  ASSERT_TRUE(engine::HttpClient::Drain(5s));
+  const std::string code = TransferCode::Encode(Player::Guid());
+  const ::Guid guid = Player::Guid();
+
+  start("b", true);  // nothing stored: a new device
+  std::optional<std::string> refusal;
+  const auto transfer = [&](const std::string& typed) {
+    refusal.reset();
+    Service::PlayerLoader::StartFor(TransferCode::Decode(typed), [&](const std::string& r) { refusal = r; });
+    EXPECT_TRUE(engine::HttpClient::Drain(10s));
+  };
+  transfer(TransferCode::Encode(::Guid::NewGuid()));
+  EXPECT_EQ(refusal, "the service has no player with this code");
+  EXPECT_FALSE(engine::KeyValueStore::HasKey(DataContainer::PlayerStore::GuidKey));
+  EXPECT_TRUE(Player::Guid().IsEmpty());
+
+  transfer(code);
+  EXPECT_EQ(refusal, "");
+  EXPECT_TRUE(Service::PlayerStatus::Loaded());
+  EXPECT_EQ(Player::Guid(), guid);
+  EXPECT_EQ(Player::Name(), "Zoë");
+  EXPECT_EQ(Player::Level(), 5);
+  EXPECT_EQ(Player::Gold(), 321);
+  EXPECT_EQ(Player::SelectedWeapon(), std::optional<std::string>("A002"));
+  EXPECT_EQ(engine::KeyValueStore::GetString(DataContainer::PlayerStore::GuidKey), guid.ToString());
+
+  start("b", true);  // the next run of that device plays the player too
+  EXPECT_EQ(Player::Level(), 5);
+  Constants::Common::SetApiServiceAddress(testing_http::RefusedUrl() + "/api");
+  Player::Level(6);
+  Service::Player::Update();  // not sent: the service is down
+  EXPECT_TRUE(engine::HttpClient::Drain(5s));
+  transfer(TransferCode::Encode(::Guid::NewGuid()));
+  EXPECT_EQ(refusal, "this device's progress has not reached the service yet; try again online");
+  EXPECT_EQ(Player::Guid(), guid);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, TwoDevicesTest, ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres), StoreName);
