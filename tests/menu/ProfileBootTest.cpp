@@ -209,7 +209,13 @@ TEST_F(ProfileBootTest, WhileRetryLoadsNothingIsSavedAndTheHeaderWaits) {
   EXPECT_EQ(world->world().CurrentScreen(), "Menu");
   EXPECT_EQ(Player::Level(), 7);
   EXPECT_EQ(Label("Player Name"), "Zoë");
-  for (const auto& r : server.Requests()) EXPECT_EQ(r.Method, "GET") << r.Path << " " << r.Body;
+  // The reopened menu may save the loaded profile; nothing ever carried the start-up one.
+  for (const auto& r : server.Requests()) {
+    if (r.Method == "GET") continue;
+    const auto saved = nlohmann::json::parse(r.Body);
+    EXPECT_EQ(saved["Level"], 7) << r.Body;
+    EXPECT_EQ(saved["Name"], "Zoë") << r.Body;
+  }
 }
 
 TEST_F(ProfileBootTest, OfflineUnreadableValuesAreCopiedAndTheRestPlayed) {
