@@ -161,7 +161,7 @@ std::optional<PendingSave> storedPending() {
 // `then` learns whether the pending save was accepted, once refusals that are merged have been
 // sent again.
 using Settled = std::function<void(bool)>;
-void send(std::chrono::milliseconds timeout, Settled then = nullptr);
+void send(std::chrono::milliseconds timeout, const Settled& then = nullptr);
 
 // True when a refusal was answered by sending again: an add the service has already (an earlier
 // add arrived, its reply did not) becomes an update; an update based on an older revision is
@@ -226,7 +226,7 @@ void finish(const PendingSave& sent, const engine::HttpOutcome& outcome, std::ch
 }
 
 // Sends the pending save (timeout 0: the default).
-void send(std::chrono::milliseconds timeout, Settled then) {
+void send(std::chrono::milliseconds timeout, const Settled& then) {
   Sync& s = sync();
   if (!s.pending || s.onWire) return;
   s.onWire = true;
@@ -272,7 +272,7 @@ void keepFromService(const PlayerValues& theirs, const std::string& theirsText) 
   PlayerSync::Save(false);
 }
 
-void getFromService(const ::Guid& guid, std::function<void(PlayerSync::LoadResult)> done) {
+void getFromService(const ::Guid& guid, const std::function<void(PlayerSync::LoadResult)>& done) {
   const std::string url =
       fmt::format("{0}/{1}/{2}/{3}", Constants::Common::ApiServiceAddress(), "player", "byguid", guid.ToString());
   engine::HttpClient::Start(
@@ -324,7 +324,7 @@ void PlayerSync::ForgetPlayer() {
 void PlayerSync::Load(const ::Guid& guid, std::function<void(LoadResult)> done) {
   Sync& s = sync();
   if (!s.pending) s.pending = storedPending();
-  if (!s.pending || s.onWire) return getFromService(guid, std::move(done));
+  if (!s.pending || s.onWire) return getFromService(guid, done);
   send(BootTimeout, [guid, done](bool accepted) {
     if (accepted) return getFromService(guid, done);
     done(fromLocalCopy(guid));

@@ -106,7 +106,7 @@ void HttpClient::Start(HttpRequest request, HttpCompletion done) {
   (void)registered;
   // The default time-out is read here, on the caller's thread, where it is set.
   if (!request.Timeout) request.Timeout = Http::DefaultTimeout();
-  std::shared_ptr<Queue> q = queue();
+  const std::shared_ptr<Queue>& q = queue();
   std::lock_guard lock(q->mutex);
   const uint64_t generation = q->generation;
   ++q->inFlight;
