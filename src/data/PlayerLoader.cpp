@@ -127,7 +127,7 @@ void PlayerLoader::Start() {
 
 bool PlayerLoader::Busy() { return state().busy; }
 
-void PlayerLoader::StartFor(const ::Guid& guid, std::function<void(const std::string& refusal)> done) {
+void PlayerLoader::StartFor(const ::Guid& guid, const std::function<void(const std::string& refusal)>& done) {
   auto refusal = [&]() -> std::string {
     if (Common::Variable::ConnectionType != ConnectionType::Online) return "transfer codes need the player service";
     if (state().busy) return "a saved game is still loading; try again in a moment";

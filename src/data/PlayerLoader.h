@@ -23,7 +23,7 @@ class PlayerLoader {
   // and starts its load. `done` runs (at once, or on a later HttpClient::Poll) with an empty text, or with the
   // reason nothing changed: no such player, the service not answering, the profile not kept
   // online, or a save of the current player that has not reached the service yet (it would be lost).
-  static void StartFor(const ::Guid& guid, std::function<void(const std::string& refusal)> done);
+  static void StartFor(const ::Guid& guid, const std::function<void(const std::string& refusal)>& done);
 };
 
 }  // namespace Service

@@ -321,7 +321,7 @@ void PlayerSync::ForgetPlayer() {
   });
 }
 
-void PlayerSync::Load(const ::Guid& guid, std::function<void(LoadResult)> done) {
+void PlayerSync::Load(const ::Guid& guid, const std::function<void(LoadResult)>& done) {
   Sync& s = sync();
   if (!s.pending) s.pending = storedPending();
   if (!s.pending || s.onWire) return getFromService(guid, done);

@@ -43,7 +43,7 @@ class PlayerSync {
   // The boot's load of the player `guid`: a pending save from an earlier run goes first; then the
   // service's record, else the local copy; `done` runs (on a later Poll) with where the profile
   // came from, the profile filled when not None.
-  static void Load(const ::Guid& guid, std::function<void(LoadResult)> done);
+  static void Load(const ::Guid& guid, const std::function<void(LoadResult)>& done);
 };
 
 }  // namespace Service
