@@ -34,7 +34,7 @@ class SqliteDatabase : public PlayerDatabase {
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
   bool Insert(const PlayerEntry& record) override;
-  bool Update(const PlayerEntry& record) override;
+  UpdateResult Update(const PlayerEntry& record) override;
   std::optional<std::string> FindJson(const std::string& guid) override;
   // Reads at once unless a write holds (or waits for) the connection; behind another read it waits,
   // as a read takes microseconds.
@@ -56,8 +56,8 @@ class SqliteDatabase : public PlayerDatabase {
   [[noreturn]] void fail(const char* what);
   void createSchema();
   void bindRecord(sqlite3_stmt* statement, const PlayerEntry& record);
-  bool write(sqlite3_stmt* statement, const PlayerEntry& record, const char* what);
-  std::optional<std::string> find(const std::string& guid);  // with the mutex held
+  // FindJson under the lock the caller holds.
+  std::optional<std::string> findJson(const std::string& guid);
   // Throws DatabaseUnavailable unless the path still names the file that was opened; `quick`: only
   // unless the opened file has lost its name.
   void checkFile(bool quick) const;

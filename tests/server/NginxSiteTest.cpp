@@ -179,7 +179,7 @@ TEST_F(NginxSiteTest, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFold
     auto res = client->Get(path);
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 200);
-    EXPECT_EQ(json::parse(res->body), record);
+    EXPECT_EQ(json::parse(res->body), Revised(record, 1));
   }
   instances[0]->Signal(SIGTERM);
   instances[0]->Wait();
