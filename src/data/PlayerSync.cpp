@@ -15,6 +15,7 @@
 #include "data/JsonRecord.h"
 #include "data/PlayerRecord.h"
 #include "data/PlayerStatus.h"
+#include "data/SaveRetries.h"
 #include "net/Http.h"
 #include "net/HttpClient.h"
 #include "store/KeyValueStore.h"
@@ -182,6 +183,7 @@ void PlayerSync::Save(bool add) {
   const bool stillNew = add || (s.pending && s.pending->method == "POST");
   s.pending = PendingSave{stillNew ? "POST" : "PUT", PlayerRecord::Compose()};
   keepPending();
+  SaveRetries::Begin();  // the world sends it again while it stays pending
   if (Clock::now() >= s.nextTry) send(std::chrono::milliseconds(0));
 }
 
@@ -200,6 +202,7 @@ bool PlayerSync::HasPending() { return sync().pending.has_value(); }
 void PlayerSync::Load(const ::Guid& guid, std::function<void(LoadResult)> done) {
   Sync& s = sync();
   if (!s.pending) s.pending = storedPending();
+  if (s.pending) SaveRetries::Begin();
   if (!s.pending || s.onWire) return getFromService(guid, std::move(done));
   send(BootTimeout, [guid, done](bool accepted) {
     if (accepted) return getFromService(guid, done);

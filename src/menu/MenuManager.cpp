@@ -24,6 +24,7 @@
 #include "data/Player.h"
 #include "data/PlayerService.h"
 #include "data/PlayerStatus.h"
+#include "data/RewardClock.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/GameUtils.h"
@@ -192,7 +193,7 @@ void MenuManager::RegisterNewPlayer() {
   DataContainer::Player::Name(typed);
   DataContainer::Player::OwnedWeapons({Constants::Player::DefaultSelectedWeapon});
   DataContainer::Player::SelectedWeapon(Constants::Player::DefaultSelectedWeapon);
-  DataContainer::Player::NextRewardTime(DateTime::Now().AddHours(_rewardFrequency));
+  DataContainer::Player::NextRewardTime(DataContainer::RewardClock::Now().AddHours(_rewardFrequency));
   Service::Player::Add();
   if (!engine::KeyValueStore::IsReadOnly())
     engine::KeyValueStore::SetString("DataContainer.Player.Guid", DataContainer::Player::Guid().ToString());

@@ -4,10 +4,11 @@
 #include "common/DateTime.h"
 #include "common/Guid.h"
 #include "data/Player.h"
+#include "data/RewardClock.h"
 
 bool RewardBadge::RewardReady() {
   if (DataContainer::Player::Guid().IsEmpty()) return false;
-  return (DataContainer::Player::NextRewardTime() - DateTime::Now()).TotalSeconds() <= 0;
+  return DataContainer::RewardClock::Remaining().TotalSeconds() <= 0;
 }
 
 void RewardBadge::Update() {

@@ -4,6 +4,7 @@
 // reset finds the queue alive; a reset only makes its outcome stale, and stale outcomes are
 // dropped (on the polling thread, where their completions were made).
 #include "net/HttpClient.h"
+#include "net/HttpResults.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -72,6 +73,7 @@ std::deque<Finished> takeFinished(Queue& q, uint64_t& generation) {
 
 void HttpClient::Start(HttpRequest request, HttpCompletion done) {
   (void)registered;
+  HttpResults::Begin();  // the current world delivers the outcome
   // The default time-out is read here, on the caller's thread, where it is set.
   if (!request.Timeout) request.Timeout = Http::DefaultTimeout();
   std::shared_ptr<Queue> q = queue();
