@@ -6,7 +6,6 @@
 #include <sys/mount.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -65,12 +64,6 @@ class StoreFaultTest : public DataTest {
   void emptyDisk() { std::filesystem::remove(filler()); }
   std::filesystem::path filler() const { return folder_ / "filler"; }
 
-  // Steps frames until the kept save has landed; false when it has not within a long while.
-  bool retriesLand(engine::testing::TestWorld& world) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (PlayerStoreSaver::HasPending() && std::chrono::steady_clock::now() < deadline) world.Step();
-    return !PlayerStoreSaver::HasPending();
-  }
   static void save(int32_t level) {
     Player::Level(level);
     Service::Player::Update();
@@ -132,7 +125,7 @@ TEST_F(StoreFaultTest, ASaveTheStoreRefusesIsKeptToldAndWrittenOnceTheFaultEnds)
     }
 
     fault.end();
-    ASSERT_TRUE(retriesLand(world));
+    ASSERT_TRUE(world.StepUntil([] { return !PlayerStoreSaver::HasPending(); }));
     EXPECT_EQ(PlayerStatus::Notice(), ProfileNotice::None);
     EXPECT_EQ(storedLevel(), 34);
     KeyValueStore::Close();
