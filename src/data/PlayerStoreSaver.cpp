@@ -38,14 +38,15 @@ std::string reasonFor(const StoreError& e) {
   return "the saved game cannot be written";
 }
 
-void keep(const std::string& reason, const std::string& detail) {
+// Keeps the profile to be written again; a refused retry waits twice as long as the last one.
+void keep(const std::string& reason, const std::string& detail, bool retry) {
   Kept& k = kept();
   if (!k.pending || k.reason != reason)
     engine::Log::Write("Saving the profile failed (" + detail + "); it is kept and saved again");
   if (!k.pending && PlayerStatus::Notice() != ProfileNotice::NotSaved) k.noticeBefore = PlayerStatus::Notice();
   k.pending = true;
   k.reason = reason;
-  k.pause = std::clamp(k.pause * 2, PlayerStoreSaver::FirstRetry, PlayerStoreSaver::LongestRetry);
+  k.pause = std::clamp(retry ? k.pause * 2 : k.pause, PlayerStoreSaver::FirstRetry, PlayerStoreSaver::LongestRetry);
   k.nextTry = Clock::now() + k.pause;
   PlayerStatus::Notice(ProfileNotice::NotSaved);
   SaveRetries::Begin();
@@ -60,15 +61,15 @@ void landed() {
 }
 
 // One try; true when the profile landed.
-bool tryWrite() {
+bool tryWrite(bool retry) {
   try {
     if (!engine::KeyValueStore::IsReadOnly()) DataContainer::PlayerStore::Write();
     landed();
     return true;
   } catch (const StoreError& e) {
-    keep(reasonFor(e), e.what());
+    keep(reasonFor(e), e.what(), retry);
   } catch (const std::exception& e) {
-    keep("the saved game cannot be written", e.what());
+    keep("the saved game cannot be written", e.what(), retry);
   }
   return false;
 }
@@ -76,16 +77,16 @@ bool tryWrite() {
 
 void PlayerStoreSaver::Save() {
   (void)registered;
-  tryWrite();
+  tryWrite(false);
 }
 
 void PlayerStoreSaver::Tick() {
-  if (kept().pending && Clock::now() >= kept().nextTry) tryWrite();
+  if (kept().pending && Clock::now() >= kept().nextTry) tryWrite(true);
 }
 
 bool PlayerStoreSaver::Flush(std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
-  while (kept().pending && !tryWrite() && Clock::now() < deadline)
+  while (kept().pending && !tryWrite(true) && Clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   return !kept().pending;
 }

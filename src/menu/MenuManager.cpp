@@ -148,6 +148,20 @@ bool MenuManager::ProfileChangesWait(const std::string& what) {
   return true;
 }
 
+namespace {
+// The stored identifier marks a profile kept on this device, in every connection mode. A store
+// that refuses it just now (locked, full) does not stop the registration: offline the kept save
+// holds it too.
+void keepIdentifier() {
+  try {
+    if (!engine::KeyValueStore::IsReadOnly())
+      engine::KeyValueStore::SetString("DataContainer.Player.Guid", DataContainer::Player::Guid().ToString());
+  } catch (const std::exception& e) {
+    engine::Log::Write(std::string("The new player's identifier could not be stored yet: ") + e.what());
+  }
+}
+}  // namespace
+
 void MenuManager::RefreshPlayerContext() {
   DataBindContext* context = _context.Get();
   if (!context) throw std::logic_error("MenuManager.RefreshPlayerContext: there is no menu context");
@@ -195,8 +209,7 @@ void MenuManager::RegisterNewPlayer() {
   DataContainer::Player::SelectedWeapon(Constants::Player::DefaultSelectedWeapon);
   DataContainer::Player::NextRewardTime(DataContainer::RewardClock::Now().AddHours(_rewardFrequency));
   Service::Player::Add();
-  if (!engine::KeyValueStore::IsReadOnly())
-    engine::KeyValueStore::SetString("DataContainer.Player.Guid", DataContainer::Player::Guid().ToString());
+  keepIdentifier();
   RefreshPlayerContext();
   CollectReward();
   openMenu(MenuType::Info);
