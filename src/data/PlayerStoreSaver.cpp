@@ -2,6 +2,7 @@
 #include "data/PlayerStoreSaver.h"
 
 #include <algorithm>
+#include <map>
 #include <thread>
 
 #include "core/Log.h"
@@ -16,8 +17,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using engine::StoreError;
 
+// What waits to be written: the profile, and audio settings by key.
 struct Kept {
-  bool pending = false;
+  bool profile = false;
+  std::map<std::string, int32_t> settings;
+  bool pending = false;  // something is kept after a refused write
   std::string reason;
   std::chrono::milliseconds pause{0};
   Clock::time_point nextTry{};
@@ -54,16 +58,22 @@ void keep(const std::string& reason, const std::string& detail, bool retry) {
 
 void landed() {
   Kept& k = kept();
-  if (!k.pending) return;
-  engine::Log::Write("The profile is saved again");
-  if (PlayerStatus::Notice() == ProfileNotice::NotSaved) PlayerStatus::Notice(k.noticeBefore);
+  if (k.pending) {
+    engine::Log::Write("The profile is saved again");
+    if (PlayerStatus::Notice() == ProfileNotice::NotSaved) PlayerStatus::Notice(k.noticeBefore);
+  }
   k = Kept();
 }
 
-// One try; true when the profile landed.
+// One try of everything kept; true when it landed.
 bool tryWrite(bool retry) {
   try {
-    if (!engine::KeyValueStore::IsReadOnly()) DataContainer::PlayerStore::Write();
+    const Kept& k = kept();
+    if (!engine::KeyValueStore::IsReadOnly())
+      engine::KeyValueStore::Transaction([&] {
+        if (k.profile) DataContainer::PlayerStore::Write();
+        for (const auto& [key, value] : k.settings) engine::KeyValueStore::SetInt(key, value);
+      });
     landed();
     return true;
   } catch (const StoreError& e) {
@@ -77,6 +87,12 @@ bool tryWrite(bool retry) {
 
 void PlayerStoreSaver::Save() {
   (void)registered;
+  kept().profile = true;
+  tryWrite(false);
+}
+
+void PlayerStoreSaver::SaveSetting(const std::string& key, int32_t value) {
+  kept().settings[key] = value;
   tryWrite(false);
 }
 

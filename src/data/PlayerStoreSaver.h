@@ -3,9 +3,11 @@
 // frames, with a growing pause between tries, until it lands. Since every try writes the whole
 // current profile, later saves join the one kept. While a save is kept the menu's notice bar says
 // so; once it lands the bar goes back to what it showed before. A store whose data folder was
-// deleted is made again by the store itself, and the kept save fills it.
+// deleted is made again by the store itself, and the kept save fills it. The audio settings'
+// switches are kept the same way, and land with the profile.
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace Service {
@@ -19,6 +21,8 @@ class PlayerStoreSaver {
   // Writes the profile to the store now (a read-only store, which the boot has reported, takes
   // nothing); on failure keeps it to be written again. Never throws for a failing store.
   static void Save();
+  // Writes an audio setting (MusicOn, SoundOn) now, or keeps it as Save does.
+  static void SaveSetting(const std::string& key, int32_t value);
   // Tries a kept save again once its pause has run out. The world's background step calls it.
   static void Tick();
   // On quit: tries a kept save again until it lands or `limit` has passed; true when nothing is

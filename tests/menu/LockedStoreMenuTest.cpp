@@ -1,11 +1,12 @@
-// The menu while another program holds the store locked: registering and collecting the first
-// reward go on, the notice bar says that the progress is not saved yet and why, and once the lock
-// goes the kept save lands and the bar goes away.
+// The menu while another program holds the store locked: registering, collecting the first
+// reward and switching the music off go on, the notice bar says that the progress is not saved yet and why, and once
+// the lock goes the kept save lands and the bar goes away.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include "MenuFixture.h"
 #include "data/PlayerStoreSaver.h"
+#include "menu/Settings.h"
 #include "ui/InputField.h"
 
 namespace {
@@ -27,7 +28,7 @@ class LockedStoreMenuTest : public MenuTest {
   sqlite3* holder = nullptr;
 };
 
-TEST_F(LockedStoreMenuTest, RegisteringAgainstALockedStoreGoesOnAndIsSavedOnceTheLockGoes) {
+TEST_F(LockedStoreMenuTest, RegisteringAndSwitchingMusicOffAgainstALockedStoreAreSavedOnceTheLockGoes) {
   OpenMenu();
   ASSERT_EQ(sqlite3_open(engine::KeyValueStore::FilePath().c_str(), &holder), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -40,6 +41,7 @@ TEST_F(LockedStoreMenuTest, RegisteringAgainstALockedStoreGoesOnAndIsSavedOnceTh
   EXPECT_TRUE(Shown("Notice Bar"));
   EXPECT_EQ(Label("Notice Message"),
             "Not saved yet: another program is using the saved game \xE2\x80\x94 the game keeps trying");
+  world->world().FindIncludingInactive("Menu")->GetComponentInChildren<Settings>(true)->MusicOff();
 
   sqlite3_close_v2(holder);
   holder = nullptr;
@@ -50,6 +52,7 @@ TEST_F(LockedStoreMenuTest, RegisteringAgainstALockedStoreGoesOnAndIsSavedOnceTh
   EXPECT_EQ(engine::KeyValueStore::GetString("DataContainer.Player.Name"), "Ada");
   EXPECT_EQ(engine::KeyValueStore::GetInt("DataContainer.Player.Gold"), 51);
   EXPECT_EQ(engine::KeyValueStore::GetString("DataContainer.Player.Guid"), DataContainer::Player::Guid().ToString());
+  EXPECT_EQ(engine::KeyValueStore::GetInt("MusicOn"), 0);
 }
 
 }  // namespace
