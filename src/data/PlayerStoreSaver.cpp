@@ -2,7 +2,10 @@
 #include "data/PlayerStoreSaver.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
 #include <map>
+#include <string>
 #include <thread>
 
 #include "core/Log.h"

@@ -23,7 +23,7 @@ class PlayerStoreSaver {
   static void Save();
   // Writes an audio setting (MusicOn, SoundOn) now, or keeps it as Save does.
   static void SaveSetting(const std::string& key, int32_t value);
-  // Tries a kept save again once its pause has run out. The world's background step calls it.
+  // Tries a kept save again once its pause has run out. The world's SaveRetries step calls it.
   static void Tick();
   // On quit: tries a kept save again until it lands or `limit` has passed; true when nothing is
   // kept.
