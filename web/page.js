@@ -52,26 +52,63 @@
     message.hidden = true;
     otherTab.hidden = false;
   }
+  // The tabs tell each other when one has stopped: the tab taking over reads the storage only
+  // after the other's last write has landed (or after two seconds, for a tab that cannot answer).
+  const tabs = "BroadcastChannel" in window ? new BroadcastChannel("gapstrike-tabs") : null;
+  function whenWrittenBack(then) {
+    const sync = Module.gapstrikeSync;
+    if (!sync || !sync.running) return then();
+    setTimeout(() => whenWrittenBack(then), 20);
+  }
   // Stops the game of a tab that another has taken over: no frame, and no write to the storage.
   function lostTheTab() {
     Module.tabLost = true;
     if (Module.pauseMainLoop) Module.pauseMainLoop();
     showOtherTab();
+    whenWrittenBack(() => tabs && tabs.postMessage("stopped"));
   }
-  // Resolves once this tab may play.
-  function holdTheTab() {
-    if (!navigator.locks) return Promise.resolve();
-    const steal = sessionStorage.getItem(takeOver) === "1";
-    sessionStorage.removeItem(takeOver);
-    return new Promise((mayPlay) => {
-      navigator.locks.request("gapstrike-player", steal ? { steal: true } : { ifAvailable: true }, (lock) => {
-        if (!lock) return showOtherTab();
-        mayPlay();
+  function otherTabStopped() {
+    return new Promise((stopped) => {
+      if (!tabs) return stopped();
+      const done = () => {
+        tabs.removeEventListener("message", heard);
+        clearTimeout(late);
+        stopped();
+      };
+      const heard = (event) => event.data === "stopped" && done();
+      tabs.addEventListener("message", heard);
+      const late = setTimeout(done, 2000);
+    });
+  }
+  // Runs `play` while this tab holds the lock; a tab that takes it from another first waits for
+  // that one to stop. Resolves false when another tab plays.
+  function lock(mode, play) {
+    const stopped = mode.steal ? otherTabStopped() : null;
+    return new Promise((held) => {
+      navigator.locks.request("gapstrike-player", mode, async (lock) => {
+        if (!lock) return held(false);
+        if (stopped) await stopped;
+        held(true);
+        play();
         return new Promise(() => {});  // held for as long as the page lives
       }).catch((error) => {
         if (error.name === "AbortError") return lostTheTab();  // another tab took the lock
         console.log("gapstrike: no tab lock: " + error);
-        mayPlay();
+        held(true);
+        play();
+      });
+    });
+  }
+  // Resolves once this tab may play.
+  function holdTheTab() {
+    if (!navigator.locks) return Promise.resolve();
+    const takingOver = sessionStorage.getItem(takeOver) === "1";
+    sessionStorage.removeItem(takeOver);
+    return new Promise((mayPlay) => {
+      lock({ ifAvailable: true }, mayPlay).then((held) => {
+        if (held) return;
+        if (takingOver) lock({ steal: true }, mayPlay);
+        else showOtherTab();
       });
     });
   }
