@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <stdexcept>
 
 namespace Utils {

@@ -7,6 +7,7 @@
 #pragma once
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace engine {
 
