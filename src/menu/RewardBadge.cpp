@@ -4,10 +4,11 @@
 #include "common/DateTime.h"
 #include "common/Guid.h"
 #include "data/Player.h"
+#include "data/PlayerStatus.h"
 #include "data/RewardClock.h"
 
 bool RewardBadge::RewardReady() {
-  if (DataContainer::Player::Guid().IsEmpty()) return false;
+  if (DataContainer::Player::Guid().IsEmpty() || !Service::PlayerStatus::Loaded()) return false;
   return DataContainer::RewardClock::Remaining().TotalSeconds() <= 0;
 }
 
