@@ -1,32 +1,174 @@
-// The page around the game: the command line from the query string, the canvas, the hidden input
-// that brings up a phone's keyboard, the one notice about storage, the service worker.
+// The page around the game: the command line from the query string (with its addresses checked),
+// the download of the game's files with a progress bar, the one message shown when the game cannot
+// start, the canvas, the hidden input that brings up a phone's keyboard, the faces fetched when a
+// text needs them, the one notice about storage, the service worker.
 "use strict";
 
 (function () {
   const canvas = document.getElementById("canvas");
   const textEntry = document.getElementById("text-entry");
   const message = document.getElementById("message");
+  const loading = document.getElementById("loading");
+  const build = window.gapstrikeBuild;  // build.js: this build's files, their sizes and hashes
+
+  // ---- Addresses a link may name ----
+
+  // The address `value` names (relative to this page), when it is one the page may fetch for a
+  // link: this page's own origin, or a data: address when `allowData`. Otherwise null: a link from
+  // anywhere could otherwise make the game play another site's script (or replay) against the
+  // player's profile, or send the profile to another site's service.
+  function sameOriginAddress(value, { allowData = false } = {}) {
+    let url;
+    try {
+      url = new URL(value, location.href);
+    } catch {
+      return null;
+    }
+    if (url.protocol === "data:") return allowData ? url.href : null;
+    return url.origin === location.origin ? url.href : null;
+  }
+  window.gapstrikeSameOriginAddress = sameOriginAddress;
+
+  // ---- The command line ----
 
   // The query string is the game's command line: "?autoplay&levels=3" runs
-  // "gapstrike --autoplay --levels 3". A --script names a file of the site (or any same-origin
-  // address); the page fetches it into the game's file system before the game starts.
+  // "gapstrike --autoplay --levels 3". A --script names a same-origin or data: address; the page
+  // fetches it into the game's file system before the game starts. --server may name only this
+  // page's own origin (which is also the default).
   const params = new URLSearchParams(location.search);
   const args = [];
   const fetches = [];
+  const refused = [];
   for (const [name, value] of params) {
     const option = "--" + name.replace(/^-+/, "");
-    args.push(option);
-    if (value === "") continue;
-    if (option === "--script") {
+    if (option === "--script" && value !== "") {
+      if (!sameOriginAddress(value, { allowData: true })) {
+        refused.push(`?${name}= may name only a file of this site or a data: address, not ${value}`);
+        continue;
+      }
       const path = "/run/script-" + fetches.length + ".txt";
-      fetches.push({ url: value, path });
-      args.push(path);
-    } else {
-      args.push(value);
+      fetches.push({ url: sameOriginAddress(value, { allowData: true }), path });
+      args.push(option, path);
+      continue;
+    }
+    if (option === "--server" && !sameOriginAddress(value)) {
+      refused.push(`?${name}= may name only this site's own player service (${location.origin}), not ${value}`);
+      continue;
+    }
+    args.push(option);
+    if (value !== "") args.push(value);
+  }
+  if (!params.has("server") && !params.has("--server")) args.push("--server", location.origin + "/api");
+
+  // ---- Loading and the message when the game cannot start ----
+
+  let started = false;  // the game drew its first frame
+
+  // The one message shown instead of the game: what went wrong, and one button. Before the first
+  // frame only (later errors are the game's own to report); the first one stays.
+  function showStartupError(text, button) {
+    if (started || !document.getElementById("startup-error").hidden) return;
+    loading.hidden = true;
+    const box = document.getElementById("startup-error");
+    document.getElementById("startup-error-text").textContent = text;
+    const action = box.querySelector("button");
+    action.textContent = button.label;
+    action.onclick = button.run;
+    box.hidden = false;
+    console.error("gapstrike: the page cannot start the game: " + text);
+  }
+  const reloadButton = { label: "Reload", run: () => location.reload() };
+  // The page without the link's options: the player's saved game is in the browser's storage and
+  // stays as it is.
+  const startAnywayButton = { label: "Start anyway", run: () => location.replace(location.pathname) };
+
+  function showProgress(fraction) {
+    const percent = Math.floor(Math.min(1, fraction) * 100);
+    loading.querySelector(".fill").style.width = percent + "%";
+    loading.querySelector(".percent").textContent = percent + "%";
+    loading.setAttribute("aria-valuenow", String(percent));
+  }
+
+  function browserDraws() {
+    try {
+      return !!document.createElement("canvas").getContext("webgl2");
+    } catch {
+      return false;
     }
   }
-  // The player service is this page's own origin unless the query names another.
-  if (!params.has("server") && !params.has("--server")) args.push("--server", location.origin + "/api");
+
+  // The game's large files, fetched here so that the bar can follow them; their sizes come from
+  // build.js. Resolves with their bytes by name.
+  async function download(names) {
+    const total = names.reduce((sum, name) => sum + build.files[name].size, 0);
+    const received = {};
+    const report = () => showProgress(Object.values(received).reduce((a, b) => a + b, 0) / total);
+    const one = async (name) => {
+      let reply;
+      try {
+        reply = await fetch(name);
+      } catch {
+        throw new Error(`${name} could not be downloaded (no connection)`);
+      }
+      if (!reply.ok) throw new Error(`${name} could not be downloaded (HTTP ${reply.status})`);
+      const reader = reply.body.getReader();
+      const parts = [];
+      received[name] = 0;
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        parts.push(value);
+        received[name] += value.length;
+        report();
+      }
+      const bytes = new Uint8Array(received[name]);
+      let at = 0;
+      for (const part of parts) {
+        bytes.set(part, at);
+        at += part.length;
+      }
+      return [name, bytes.buffer];
+    };
+    return Object.fromEntries(await Promise.all(names.map(one)));
+  }
+
+  function loadScript(src) {
+    return new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = src;
+      script.onload = resolve;
+      script.onerror = () => reject(new Error(`${src} could not be downloaded`));
+      document.body.appendChild(script);
+    });
+  }
+
+  // A new build the service worker has kept ready is taken now, before any of this build's files
+  // are loaded: the worker takes over and the page starts again on the new build's files.
+  async function takeWaitingBuild() {
+    if (!("serviceWorker" in navigator) || location.protocol === "file:") return false;
+    const registration = await navigator.serviceWorker.getRegistration().catch(() => null);
+    if (!registration || !registration.waiting || !navigator.serviceWorker.controller) return false;
+    navigator.serviceWorker.addEventListener("controllerchange", () => location.reload());
+    registration.waiting.postMessage("take-over");
+    return true;
+  }
+
+  async function start() {
+    if (refused.length) return showStartupError("This link cannot be used: " + refused.join("; ") + ".", startAnywayButton);
+    if (!browserDraws())
+      return showStartupError("This browser cannot draw the game: WebGL 2 is switched off or missing.", reloadButton);
+    if (await takeWaitingBuild()) return;
+    try {
+      const files = await download(["gapstrike.wasm", "gapstrike.data"]);
+      Module.wasmBinary = files["gapstrike.wasm"];
+      Module.getPreloadedPackage = (name) => files[name.split("/").pop()];
+      await loadScript("gapstrike.js");
+    } catch (error) {
+      showStartupError(`The game could not be loaded: ${error.message}. Check the connection and reload.`, reloadButton);
+    }
+  }
+
+  // ---- Typing ----
 
   function say(text, seconds) {
     message.textContent = text;
@@ -73,23 +215,72 @@
       focusTextEntry();
     });
   }
+  // A long press over the game is a held finger, not a request for the page's menu.
+  document.addEventListener("contextmenu", (event) => event.preventDefault());
 
+  // ---- Faces fetched when a text needs them ----
+
+  // The game's faces that are not in its first download (the full faces behind the small ones, the
+  // faces of other scripts) are files of this site under fonts/. The game asks for one by name
+  // when a text needs a glyph that none of its loaded faces has (engine::LazyFace); the page
+  // fetches it (from its own cache when it was fetched before, so it is there offline too), writes
+  // it where the game reads its fonts and tells the game. Any face the game names can come this way.
+  const FACES_CACHE = "gapstrike-faces";
+  async function fetchFace(name) {
+    const url = new URL("fonts/" + name, location.href).href;
+    const cache = "caches" in window ? await caches.open(FACES_CACHE).catch(() => null) : null;
+    let reply = cache && (await cache.match(url));
+    if (!reply) {
+      reply = await fetch(url);
+      if (!reply.ok) throw new Error("HTTP " + reply.status);
+      if (cache) await cache.put(url, reply.clone()).catch(() => {});
+    }
+    const bytes = new Uint8Array(await reply.arrayBuffer());
+    const path = "/assets/fonts/" + name;
+    FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+    FS.writeFile(path, bytes);
+  }
+  function onFaceWanted(name) {
+    fetchFace(name).then(
+      () => Module.ccall("gapstrike_face_arrived", null, ["string", "number"], [name, 1]),
+      (error) => {
+        console.error(`gapstrike: the face ${name} could not be fetched: ${error.message}`);
+        Module.ccall("gapstrike_face_arrived", null, ["string", "number"], [name, 0]);
+      });
+  }
+
+  // ---- The game's module ----
+
+  // Lines the game writes while its main function runs: a refused option or another start-up
+  // failure is said there ("gapstrike: ..."), and then no frame follows.
+  let inMain = false;
+  const mainErrors = [];
   var Module = (window.Module = {
     canvas,
     arguments: args,
     print: (text) => console.log(text),
-    printErr: (text) => console.error(text),
+    printErr: (text) => {
+      console.error(text);
+      if (inMain && text.startsWith("gapstrike: ")) mainErrors.push(text.slice("gapstrike: ".length));
+    },
     textWanted: false,
     beforeFrame: handOverTyping,
+    onFirstFrame: () => {
+      started = true;
+      loading.hidden = true;
+    },
     onTextWanted: (wanted) => {
       if (wanted) focusTextEntry();
       else textEntry.blur();
     },
+    onFaceWanted,
     onStorageLost: () => say("This browser keeps no storage for the game: progress will not be kept.", 8),
+    onAbort: (reason) => showStartupError(`The game stopped while starting (${reason}).`, reloadButton),
     preRun: [
       () => {
         // Keys reach the game only through the canvas (the hidden input forwards its own typing).
         ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
+        inMain = true;
         if (!fetches.length) return;
         FS.mkdirTree("/run");
         addRunDependency("script");
@@ -102,11 +293,21 @@
           .finally(() => removeRunDependency("script"));
       },
     ],
-    onRuntimeInitialized: () => { message.hidden = true; },
+    postRun: [
+      () => {
+        inMain = false;
+        if (!mainErrors.length) return;
+        const withOptions = params.toString() !== "";
+        showStartupError((withOptions ? "This link's options cannot be used: " : "The game cannot start: ") +
+                         mainErrors.join("; "), withOptions ? startAnywayButton : reloadButton);
+      },
+    ],
   });
 
-  // The canvas fills the page; the game letterboxes its portrait picture inside, at the
-  // device's pixel density.
+  // ---- The canvas ----
+
+  // The canvas fills the page; the game fits its portrait picture inside, at the device's pixel
+  // density.
   function fit() {
     canvas.style.width = window.innerWidth + "px";
     canvas.style.height = window.innerHeight + "px";
@@ -114,8 +315,10 @@
   window.addEventListener("resize", fit);
   fit();
 
-  // Offline start: the service worker keeps the game's files.
+  // Offline start: the service worker keeps the game's files, one build at a time (sw.js).
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     navigator.serviceWorker.register("sw.js").catch(() => {});
   }
+
+  start();
 })();

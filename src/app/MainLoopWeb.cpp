@@ -12,9 +12,13 @@ namespace app {
 namespace {
 
 // The page counts the frames shown and notes when the first one was (its tests and benchmarks
-// read Module.frameCount and Module.firstFrameAt, in ms since the navigation began).
+// read Module.frameCount and Module.firstFrameAt, in ms since the navigation began); the first
+// one takes the loading bar away.
 EM_JS(void, tellPageFrameShown, (), {
-  if (!Module.frameCount) Module.firstFrameAt = performance.now();
+  if (!Module.frameCount) {
+    Module.firstFrameAt = performance.now();
+    if (Module.onFirstFrame) Module.onFirstFrame();
+  }
   Module.frameCount = (Module.frameCount || 0) + 1;
 });
 
