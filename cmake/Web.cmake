@@ -134,9 +134,12 @@ function(gapstrike_web_probe target source)
   target_link_libraries(${target} PRIVATE ${ARGN})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}")
   target_link_options(${target} PRIVATE "SHELL:-s FETCH=1" "SHELL:-s EXIT_RUNTIME=0")
-  file(WRITE "${dir}/${target}.html"
-    "<!doctype html><meta charset=utf-8><title>${target}</title><script>\n"
+  # The module's settings in a file of their own: the service's Content-Security-Policy runs no
+  # inline script.
+  file(WRITE "${dir}/${target}-module.js"
     "var Module = { arguments: decodeURIComponent(location.search.slice(1)).split(' '),\n"
-    "               print: (t) => console.log(t), printErr: (t) => console.error(t) };\n"
-    "</script><script src=${target}.js></script>\n")
+    "               print: (t) => console.log(t), printErr: (t) => console.error(t) };\n")
+  file(WRITE "${dir}/${target}.html"
+    "<!doctype html><meta charset=utf-8><title>${target}</title>\n"
+    "<script src=${target}-module.js></script><script src=${target}.js></script>\n")
 endfunction()

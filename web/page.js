@@ -261,7 +261,9 @@
     print: (text) => console.log(text),
     printErr: (text) => {
       console.error(text);
-      if (inMain && text.startsWith("gapstrike: ")) mainErrors.push(text.slice("gapstrike: ".length));
+      // The game names its options as on a command line ("--levels"); a link names them "levels".
+      if (inMain && text.startsWith("gapstrike: "))
+        mainErrors.push(text.slice("gapstrike: ".length).replace(/(^|[\s(])--([\w-]+)/g, "$1$2"));
     },
     textWanted: false,
     beforeFrame: handOverTyping,

@@ -49,6 +49,12 @@ cases.PageLoads = async ({ browser, origin }) => {
   });
   assert.deepEqual(icons, [["192x192", "192x192", "fullscreen", "portrait"], ["512x512", "512x512", "fullscreen", "portrait"]]);
   assert.deepEqual(game.errors, []);
+  // The page runs under its Content-Security-Policy and nothing of it is refused; the faces
+  // beyond the small ones are not part of the first download.
+  const policy = (await fetch(origin + "/")).headers.get("content-security-policy");
+  assert.match(policy || "", /default-src 'self'/);
+  assert.deepEqual(game.log.filter((line) => /Content Security Policy/.test(line)), []);
+  assert.deepEqual(game.requests.filter((r) => r.includes("/fonts/")), []);
   await game.page.close();
 };
 
@@ -128,6 +134,15 @@ cases.WithoutStorageTheGamePlaysAndSaysSoOnce = async ({ browser, origin }) => {
   await context.close();
 };
 
+// Waits until the service worker serves and keeps every file of the build the page runs.
+async function buildKept(page) {
+  await page.waitForFunction(async () => {
+    await navigator.serviceWorker.ready;
+    const cache = await caches.open("gapstrike-" + gapstrikeBuild.id);
+    return navigator.serviceWorker.controller && (await cache.keys()).length === Object.keys(gapstrikeBuild.files).length + 1;
+  }, { timeout: 30000, polling: 200 });
+}
+
 // Added to the home screen, the game starts without a network: the service worker has kept the
 // page's files. (A server of the case's own, stopped before the second start.)
 cases.StartsOfflineFromTheServiceWorker = async ({ browser }) => {
@@ -136,11 +151,7 @@ cases.StartsOfflineFromTheServiceWorker = async ({ browser }) => {
   try {
     const game = await openGame(context, server.origin + "/");
     await game.firstFrame;
-    await game.page.waitForFunction(async () => {
-      await navigator.serviceWorker.ready;
-      const cache = await caches.open("gapstrike");
-      return (await cache.keys()).length >= 9;
-    }, { timeout: 20000, polling: 200 });
+    await buildKept(game.page);
     await server.stop();
     await game.go(server.origin + "/");
     await game.firstFrame;
@@ -169,6 +180,9 @@ cases.HttpClientOnTheBrowsersFetch = async ({ browser }) => {
   const context = await browser.createBrowserContext();
   try {
     const game = await openGame(context, null);
+    // The client's outcomes against other origins are what is probed here: the page's own policy,
+    // which lets it reach only its own origin, is set aside.
+    await game.page.setBypassCSP(true);
     const args = [server.origin, `http://127.0.0.1:${silent.address().port}/`, `http://127.0.0.1:${refusedPort}/`];
     await game.go(server.origin + "/http_client_probe.html?" + encodeURIComponent(args.join(" ")));
     const started = Date.now();
@@ -236,6 +250,148 @@ cases.OnlineRoundTripThroughTheSameOrigin = async ({ browser, origin }) => {
   await game.go(origin + "/?connection=online&seed=4&" + scriptParam('wait 2.6\nexpect "Player Name" Alice\n'));
   assert.equal(await runEnd(game), 0, game.log.join("\n"));
   assert.ok(game.requests.some((r) => r.startsWith("GET " + origin + "/api/player/byguid/")), game.requests.join("\n"));
+  await context.close();
+};
+
+// A copy of the build in `dir` made into another build: gapstrike.js changed, and the lists in
+// build.js and sw.js written again as the build writes them. `broken` names a file the new build
+// lists but the server no longer has (a download that fails during the update).
+function makeAnotherBuild(dir, id, broken) {
+  const sha256 = (file) => require("node:crypto").createHash("sha256").update(fs.readFileSync(path.join(dir, file))).digest("hex");
+  fs.appendFileSync(path.join(dir, "gapstrike.js"), `\n// build ${id}\n`);
+  const entry = (file) => ({ size: fs.statSync(path.join(dir, file)).size, sha256: sha256(file) });
+  const buildJs = path.join(dir, "build.js");
+  const text = fs.readFileSync(buildJs, "utf8");
+  const listed = JSON.parse(text.slice(text.indexOf("{"), text.lastIndexOf("}") + 1));
+  listed.id = id;
+  listed.files["gapstrike.js"] = entry("gapstrike.js");
+  fs.writeFileSync(buildJs, "self.gapstrikeBuild = " + JSON.stringify(listed, null, 2) + ";\n");
+  const workerJs = path.join(dir, "sw.js");
+  const worker = fs.readFileSync(workerJs, "utf8");
+  const at = worker.indexOf("const BUILD = "), end = worker.indexOf(";\nconst CACHE");
+  const all = { id, files: { ...listed.files, "build.js": entry("build.js") } };
+  fs.writeFileSync(workerJs, worker.slice(0, at) + "const BUILD = " + JSON.stringify(all, null, 2) + worker.slice(end));
+  if (broken) fs.renameSync(path.join(dir, broken), path.join(dir, broken + ".away"));
+}
+
+// Asks the service worker to look for a new build; resolves with what became of it ("redundant":
+// it could not be installed, "installed": it waits for the next start).
+function lookForUpdate(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update().catch(() => {});
+    const worker = registration.installing || registration.waiting;
+    if (!worker) return "none";
+    if (worker.state === "installed") return "installed";
+    return new Promise((resolve) => worker.addEventListener("statechange", () => {
+      if (worker.state === "redundant" || worker.state === "installed") resolve(worker.state);
+    }));
+  });
+}
+
+// An update whose download of one file fails: the page goes on running the old build whole, online
+// and offline, and takes the new one at a later start once its files can all be had.
+cases.AnUpdateWithAFailedDownloadKeepsTheOldBuild = async ({ browser }) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "gapstrike-site-"));
+  fs.cpSync(webDir, dir, { recursive: true });
+  let server = await startServer(binDir, dir);
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await openGame(context, server.origin + "/");
+    await game.firstFrame;
+    await buildKept(game.page);
+    const first = await game.page.evaluate(() => gapstrikeBuild.id);
+    const runsWhole = async (id) => {
+      await game.go(server.origin + "/");
+      await game.firstFrame;
+      assert.equal(await game.page.evaluate(() => gapstrikeBuild.id), id);
+      assert.deepEqual(game.errors, []);
+    };
+
+    makeAnotherBuild(dir, "second-build", "gapstrike.wasm");
+    assert.equal(await lookForUpdate(game.page), "redundant");
+    await runsWhole(first);
+    await server.stop();
+    await runsWhole(first);  // offline
+
+    fs.renameSync(path.join(dir, "gapstrike.wasm.away"), path.join(dir, "gapstrike.wasm"));
+    server = await startServer(binDir, dir, server.port);
+    assert.equal(await lookForUpdate(game.page), "installed");
+    await runsWhole("second-build");  // the start hands over to it before loading any file
+    const caches = await game.page.evaluate(() => caches.keys());
+    assert.deepEqual(caches.filter((name) => name !== "gapstrike-faces"), ["gapstrike-second-build"]);
+  } finally {
+    await server.stop();
+    await context.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+};
+
+// Whatever keeps the game from starting shows one message with one button over the page's
+// backdrop, never a black page. The link's own options refused: "Start anyway" starts without them.
+const startupProblems = [
+  { name: "an option the game does not know", query: "?levels=many", says: /options cannot be used: .*levels/, button: "Start anyway" },
+  { name: "a script from another site", query: "?script=" + encodeURIComponent("http://127.0.0.2:9/x.txt"), says: /\?script= may name only/, button: "Start anyway" },
+  { name: "a player service on another site", query: "?connection=online&server=" + encodeURIComponent("http://127.0.0.2:9/api"), says: /\?server= may name only this site's own player service/, button: "Start anyway" },
+  { name: "a download that fails", query: "", failing: "gapstrike.wasm", says: /gapstrike\.wasm could not be downloaded/, button: "Reload" },
+  { name: "a browser without WebGL", query: "", noWebGL: true, says: /cannot draw the game: WebGL 2/, button: "Reload" },
+];
+cases.StartupProblemsShowOneMessage = async ({ browser, origin }) => {
+  for (const problem of startupProblems) {
+    const context = await browser.createBrowserContext();
+    const game = await openGame(context, null);
+    if (problem.noWebGL) {
+      await game.page.evaluateOnNewDocument(() => {
+        const original = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/.test(kind) ? null : original.call(this, kind, ...rest);
+        };
+      });
+    }
+    if (problem.failing) {
+      await game.page.setRequestInterception(true);
+      game.page.on("request", (request) => (request.url().endsWith("/" + problem.failing) ? request.abort() : request.continue()));
+    }
+    await game.go(origin + "/" + problem.query);
+    await game.page.waitForSelector("#startup-error:not([hidden])", { timeout: 20000 });
+    const shown = await game.page.evaluate(() => ({
+      text: document.getElementById("startup-error-text").textContent,
+      button: document.querySelector("#startup-error button").textContent,
+      loading: !document.getElementById("loading").hidden,
+    }));
+    assert.match(shown.text, problem.says, problem.name);
+    assert.equal(shown.button, problem.button, problem.name);
+    assert.equal(shown.loading, false, problem.name);
+    assert.ok(!game.requests.some((r) => new URL(r.split(" ")[1]).hostname === "127.0.0.2"), `${problem.name}: the other site was reached`);
+    const colours = new Set((await shownPixels(game.page, 30, 30)).map(([r, g, b]) => (r >> 4) * 256 + (g >> 4) * 16 + (b >> 4)));
+    assert.ok(colours.size > 8, `${problem.name}: the page shows ${colours.size} colours`);
+    if (problem.query === "?levels=many") await game.page.screenshot({ path: path.join(shots, "startup-error.png") });
+    if (problem.button === "Start anyway") {
+      await Promise.all([game.page.waitForNavigation(), game.page.click("#startup-error button")]);
+      assert.equal(new URL(game.page.url()).search, "", problem.name);
+      await game.firstFrame;
+    }
+    await context.close();
+  }
+};
+
+// While the game's files come, a bar over the game's backdrop says how far they are; the first
+// frame takes it away. (The download slowed down to be seen.)
+cases.LoadingShowsItsProgress = async ({ browser, origin }) => {
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, null);
+  await game.page.emulateNetworkConditions({ download: 400e3, upload: 400e3, latency: 20 });
+  await game.page.goto(origin + "/", { waitUntil: "domcontentloaded" });
+  await game.page.waitForFunction(() => {
+    const now = Number(document.getElementById("loading").getAttribute("aria-valuenow"));
+    return now >= 30 && now < 80;
+  }, { timeout: 60000, polling: 20 });
+  const percent = await game.page.$eval("#loading .percent", (element) => element.textContent);
+  assert.match(percent, /^\d+%$/);
+  await game.page.screenshot({ path: path.join(shots, "loading.png") });
+  await game.page.emulateNetworkConditions(null);
+  await game.firstFrame;
+  assert.equal(await game.page.$eval("#loading", (element) => element.hidden), true);
   await context.close();
 };
 
