@@ -270,6 +270,7 @@
     onFirstFrame: () => {
       started = true;
       loading.hidden = true;
+      tellSafeArea();
     },
     onTextWanted: (wanted) => {
       if (wanted) focusTextEntry();
@@ -308,11 +309,24 @@
 
   // ---- The canvas ----
 
-  // The canvas fills the page; the game fits its portrait picture inside, at the device's pixel
-  // density.
+  // The canvas fills the page; the game's scene fills the canvas and its portrait view (the play
+  // area and the interface) stands inside the safe area (clear of a notch and a home bar), at
+  // the device's pixel density.
+  const safeArea = document.createElement("div");
+  safeArea.style.cssText = "position: fixed; visibility: hidden; pointer-events: none; padding: " +
+    "env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)";
+  document.body.appendChild(safeArea);
+  function tellSafeArea() {
+    if (!Module._gapstrike_set_safe_area) return;
+    const style = getComputedStyle(safeArea);
+    const scale = canvas.width / Math.max(1, canvas.clientWidth);
+    const inset = (side) => parseFloat(style["padding" + side]) * scale || 0;
+    Module._gapstrike_set_safe_area(inset("Top"), inset("Right"), inset("Bottom"), inset("Left"));
+  }
   function fit() {
     canvas.style.width = window.innerWidth + "px";
     canvas.style.height = window.innerHeight + "px";
+    requestAnimationFrame(tellSafeArea);  // once SDL has sized the canvas's pixels
   }
   window.addEventListener("resize", fit);
   fit();

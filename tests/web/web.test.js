@@ -58,23 +58,44 @@ cases.PageLoads = async ({ browser, origin }) => {
   await game.page.close();
 };
 
-// A phone (390 x 844 CSS pixels at density 3) on the play screen: the canvas's backing store follows
-// the density and the portrait game sits letterboxed in the middle, black bars above and below.
-cases.PhoneViewportIsLetterboxed = async ({ browser, origin }) => {
-  const game = await openGame(browser, origin + "/?seed=1&screen=Game", { width: 390, height: 844, deviceScaleFactor: 3 });
-  await waitFrames(game, 200);
-  const size = await game.page.evaluate(() => [canvas.width, canvas.height]);
-  assert.deepEqual(size, [1170, 2532]);
-  const file = path.join(shots, "phone-390x844-density-3.png");
-  await game.page.screenshot({ path: file });
-  // Letterbox bars: the top and bottom rows are black, the middle is the game.
-  const rows = (await shownPixels(game.page, 1, 100)).map(([r, g, b]) => r + g + b);
-  const bar = Math.round((844 - (390 * 16) / 9) / 2 / 844 * 100);  // 9 of 100 rows
-  assert.ok(rows.slice(0, bar - 1).every((v) => v < 40), `top bar not black: ${rows.slice(0, bar)}`);
-  assert.ok(rows.slice(100 - bar + 1).every((v) => v < 40), `bottom bar not black: ${rows.slice(100 - bar)}`);
-  assert.ok(rows.slice(bar + 1, 100 - bar - 1).some((v) => v > 120), "the game area is dark throughout");
-  console.log("screenshot: " + file);
-  await game.page.close();
+// Phones of every height, a tablet and a phone held sideways, on the play screen: the scene fills
+// the whole page (no bars of one colour at its edges) and the canvas's backing store follows the
+// density. Sideways, the portrait game stands in the middle with the hint to turn the phone.
+const screens = [
+  { name: "phone-390x844-density-3", width: 390, height: 844, deviceScaleFactor: 3 },
+  { name: "phone-412x915", width: 412, height: 915, deviceScaleFactor: 2.625 },
+  { name: "phone-360x740", width: 360, height: 740, deviceScaleFactor: 1 },
+  { name: "tablet-820x1180", width: 820, height: 1180, deviceScaleFactor: 1 },
+  { name: "landscape-844x390", width: 844, height: 390, deviceScaleFactor: 1, sideways: true },
+];
+cases.TheSceneFillsEveryScreen = async ({ browser, origin }) => {
+  for (const screen of screens) {
+    const { name, sideways, ...viewport } = screen;
+    const game = await openGame(browser, origin + "/?seed=1&screen=Game", viewport);
+    await waitFrames(game, 120);
+    const size = await game.page.evaluate(() => [canvas.width, canvas.height]);
+    assert.deepEqual(size, [Math.floor(viewport.width * viewport.deviceScaleFactor), Math.floor(viewport.height * viewport.deviceScaleFactor)], name);
+    const file = path.join(shots, name + ".png");
+    await game.page.screenshot({ path: file });
+    // The outermost rows and columns of the picture show the scene: no black of a bar on any of
+    // them, and more than a few colours around the whole border (a sky may be one colour along
+    // the top, but not the whole border).
+    const columns = 40, rows = 40;
+    const cells = await shownPixels(game.page, columns, rows);
+    const edges = {
+      top: cells.slice(0, columns), bottom: cells.slice((rows - 1) * columns),
+      left: cells.filter((_, i) => i % columns === 0), right: cells.filter((_, i) => i % columns === columns - 1),
+    };
+    for (const [edge, line] of Object.entries(edges))
+      assert.ok(line.every(([r, g, b]) => r + g + b > 45), `${name}: the ${edge} edge has black in it`);
+    const border = new Set(Object.values(edges).flat().map(([r, g, b]) => (r >> 3) * 1024 + (g >> 3) * 32 + (b >> 3)));
+    assert.ok(border.size > 6, `${name}: the border shows ${border.size} colours`);
+    const hint = await game.page.$eval("#turn-hint", (element) => getComputedStyle(element).display !== "none");
+    assert.equal(hint, !!sideways, name);
+    assert.deepEqual(game.errors, [], name);
+    console.log("screenshot: " + file);
+    await game.page.close();
+  }
 };
 
 // A tap on the name field focuses the page's hidden input (what opens a phone's keyboard); typing
