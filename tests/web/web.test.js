@@ -397,23 +397,59 @@ cases.StartupProblemsShowOneMessage = async ({ browser, origin }) => {
 };
 
 // While the game's files come, a bar over the game's backdrop says how far they are; the first
-// frame takes it away. (The download slowed down to be seen.)
+// frame takes it away. (The packed assets are held back until the bar has shown the rest.)
 cases.LoadingShowsItsProgress = async ({ browser, origin }) => {
   const context = await browser.createBrowserContext();
   const game = await openGame(context, null);
-  await game.page.emulateNetworkConditions({ download: 400e3, upload: 400e3, latency: 20 });
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await game.page.setRequestInterception(true);
+  game.page.on("request", (request) => {
+    if (request.url().endsWith("/gapstrike.data")) held.then(() => request.continue());
+    else request.continue();
+  });
   await game.page.goto(origin + "/", { waitUntil: "domcontentloaded" });
-  await game.page.waitForFunction(() => {
-    const now = Number(document.getElementById("loading").getAttribute("aria-valuenow"));
-    return now >= 30 && now < 80;
-  }, { timeout: 60000, polling: 20 });
-  const percent = await game.page.$eval("#loading .percent", (element) => element.textContent);
-  assert.match(percent, /^\d+%$/);
+  const expected = await game.page.evaluate(() => {
+    const { files } = gapstrikeBuild;
+    const wasm = files["gapstrike.wasm"].size;
+    return Math.floor((wasm / (wasm + files["gapstrike.data"].size)) * 100);
+  });
+  await game.page.waitForFunction((percent) => document.querySelector("#loading .percent").textContent === percent + "%",
+                                  { timeout: 30000, polling: 20 }, expected);
+  assert.ok(expected > 10 && expected < 100, `the wasm is ${expected}% of the download`);
   await game.page.screenshot({ path: path.join(shots, "loading.png") });
-  await game.page.emulateNetworkConditions(null);
+  release();
   await game.firstFrame;
   assert.equal(await game.page.$eval("#loading", (element) => element.hidden), true);
   await context.close();
+};
+
+// The first download has small faces only: a name in another alphabet makes the page fetch the
+// full face (and only that), a name in Chinese the face of other scripts; each is kept for
+// offline starts.
+cases.FacesComeWhenANameNeedsThem = async ({ browser, origin }) => {
+  const names = [
+    { name: "Жанна", fetched: /\/fonts\/full\/DejaVuSans[-\w]*\.ttf$/, notFetched: /DroidSansFallback/ },
+    { name: "李雷", fetched: /\/fonts\/DroidSansFallback\.ttf$/ },
+  ];
+  for (const { name, fetched, notFetched } of names) {
+    const context = await browser.createBrowserContext();
+    const game = await openGame(context, null);
+    await game.go(origin + "/?seed=1&" + scriptParam(`wait 2.6\ntype "Input Player Name" ${name}\npress "Button Register"\nwait 1\n` +
+                                                     `expect "Player Name" ${name}\nwait 600\n`));
+    await game.page.waitForFunction(async (source) => {
+      const kept = await (await caches.open("gapstrike-faces")).keys();
+      return kept.some((request) => new RegExp(source).test(request.url));
+    }, { timeout: 30000, polling: 200 }, fetched.source);
+    const frames = await game.page.evaluate(() => Module.frameCount);
+    await waitFrames(game, frames + 30);  // drawn with the face
+    assert.ok(!game.log.some((line) => /the run ended/.test(line)), game.log.join("\n"));
+    const faces = game.requests.filter((r) => r.includes("/fonts/")).map((r) => r.split(" ")[1]);
+    if (notFetched) assert.ok(!faces.some((url) => notFetched.test(url)), `${name}: ${faces}`);
+    assert.deepEqual(game.errors, [], name);
+    await game.page.screenshot({ path: path.join(shots, "name-" + encodeURIComponent(name) + ".png") });
+    await context.close();
+  }
 };
 
 if (binDir !== "--list") (async () => {
