@@ -67,8 +67,15 @@ add_custom_command(OUTPUT "${WEB_SMALL_FACES}/DejaVuSans.ttf"
   COMMAND "${CMAKE_SOURCE_DIR}/scripts/subset-fonts" "${CMAKE_SOURCE_DIR}/assets" "${WEB_SMALL_FACES}"
   DEPENDS "${CMAKE_SOURCE_DIR}/scripts/subset-fonts" ${WEB_FULL_FACES} ${WEB_ASSET_TEXTS} VERBATIM)
 
+# A profiling build keeps the functions' names in the wasm (its name section), so that a browser's
+# performance trace names them; the code is optimised as in the release build.
+option(GAPSTRIKE_WEB_PROFILING "Keep function names in the wasm for profiling" OFF)
+
 function(gapstrike_web_executable target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${GAPSTRIKE_WEB_OUTPUT}")
+  if(GAPSTRIKE_WEB_PROFILING)
+    target_link_options(${target} PRIVATE --profiling-funcs)
+  endif()
   target_link_options(${target} PRIVATE
     "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_JS_HELPERS}"
     "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=134217728"

@@ -147,9 +147,16 @@
   async function takeWaitingBuild() {
     if (!("serviceWorker" in navigator) || location.protocol === "file:") return false;
     const registration = await navigator.serviceWorker.getRegistration().catch(() => null);
-    if (!registration || !registration.waiting || !navigator.serviceWorker.controller) return false;
-    navigator.serviceWorker.addEventListener("controllerchange", () => location.reload());
-    registration.waiting.postMessage("take-over");
+    const waiting = registration && registration.waiting;
+    if (!waiting || !navigator.serviceWorker.controller) return false;
+    let again = false;
+    const startAgain = () => {
+      if (!again) location.reload();
+      again = true;
+    };
+    waiting.addEventListener("statechange", () => waiting.state === "activated" && startAgain());
+    navigator.serviceWorker.addEventListener("controllerchange", startAgain);
+    waiting.postMessage("take-over");
     return true;
   }
 
@@ -271,6 +278,7 @@
       started = true;
       loading.hidden = true;
       tellSafeArea();
+      registerServiceWorker();
     },
     onTextWanted: (wanted) => {
       if (wanted) focusTextEntry();
@@ -331,9 +339,12 @@
   window.addEventListener("resize", fit);
   fit();
 
-  // Offline start: the service worker keeps the game's files, one build at a time (sw.js).
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    navigator.serviceWorker.register("sw.js").catch(() => {});
+  // Offline start: the service worker keeps the game's files, one build at a time (sw.js). It is
+  // registered once the game has started, so that its own download of the build does not hold
+  // up the first one (the browser's cache answers most of it then).
+  function registerServiceWorker() {
+    if ("serviceWorker" in navigator && location.protocol !== "file:")
+      navigator.serviceWorker.register("sw.js").catch(() => {});
   }
 
   start();

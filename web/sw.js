@@ -42,12 +42,13 @@ self.addEventListener("message", (event) => {
   if (event.data === "take-over") self.skipWaiting();
 });
 
-// Older builds' files go once this build serves.
+// Older builds' files go once this build serves. No page is taken over: one that started
+// without a worker may run another build than this one (the page that asked for this build
+// starts again by itself).
 self.addEventListener("activate", (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys())
       if (name.startsWith("gapstrike-") && name !== CACHE && name !== "gapstrike-faces") await caches.delete(name);
-    await self.clients.claim();
   })());
 });
 

@@ -155,12 +155,13 @@ cases.WithoutStorageTheGamePlaysAndSaysSoOnce = async ({ browser, origin }) => {
   await context.close();
 };
 
-// Waits until the service worker serves and keeps every file of the build the page runs.
+// Waits until the service worker serves and keeps every file of the build the page runs (it
+// serves the next start: the page that installed it runs without it).
 async function buildKept(page) {
   await page.waitForFunction(async () => {
     await navigator.serviceWorker.ready;
     const cache = await caches.open("gapstrike-" + gapstrikeBuild.id);
-    return navigator.serviceWorker.controller && (await cache.keys()).length === Object.keys(gapstrikeBuild.files).length + 1;
+    return (await cache.keys()).length === Object.keys(gapstrikeBuild.files).length + 1;
   }, { timeout: 30000, polling: 200 });
 }
 
