@@ -143,21 +143,26 @@
   }
 
   // A new build the service worker has kept ready is taken now, before any of this build's files
-  // are loaded: the worker takes over and the page starts again on the new build's files.
+  // are loaded: the worker takes over and the page starts again on the new build's files. The
+  // browser may hold the hand-over back (while another page of the old build lives on); then
+  // this start runs the installed build, whole, and a later one takes the new build.
   async function takeWaitingBuild() {
     if (!("serviceWorker" in navigator) || location.protocol === "file:") return false;
+    // The worker in charge hands over once it has served the page's own files.
+    if (document.readyState !== "complete") await new Promise((resolve) => addEventListener("load", resolve, { once: true }));
     const registration = await navigator.serviceWorker.getRegistration().catch(() => null);
     const waiting = registration && registration.waiting;
     if (!waiting || !navigator.serviceWorker.controller) return false;
-    let again = false;
-    const startAgain = () => {
-      if (!again) location.reload();
-      again = true;
-    };
-    waiting.addEventListener("statechange", () => waiting.state === "activated" && startAgain());
-    navigator.serviceWorker.addEventListener("controllerchange", startAgain);
-    waiting.postMessage("take-over");
-    return true;
+    return new Promise((resolve) => {
+      const startAgain = () => {
+        resolve(true);
+        location.reload();
+      };
+      waiting.addEventListener("statechange", () => waiting.state === "activated" && startAgain());
+      navigator.serviceWorker.addEventListener("controllerchange", startAgain, { once: true });
+      setTimeout(() => resolve(false), 3000);
+      waiting.postMessage("take-over");
+    });
   }
 
   async function start() {

@@ -323,23 +323,29 @@ cases.AnUpdateWithAFailedDownloadKeepsTheOldBuild = async ({ browser }) => {
     await game.firstFrame;
     await buildKept(game.page);
     const first = await game.page.evaluate(() => gapstrikeBuild.id);
-    const runsWhole = async (id) => {
+    // A start runs one build whole: its first frame, no error; resolves with the build's name.
+    const start = async () => {
       await game.go(server.origin + "/");
       await game.firstFrame;
-      assert.equal(await game.page.evaluate(() => gapstrikeBuild.id), id);
       assert.deepEqual(game.errors, []);
+      return game.page.evaluate(() => gapstrikeBuild.id);
     };
 
     makeAnotherBuild(dir, "second-build", "gapstrike.wasm");
     assert.equal(await lookForUpdate(game.page), "redundant");
-    await runsWhole(first);
+    assert.equal(await start(), first);
     await server.stop();
-    await runsWhole(first);  // offline
+    assert.equal(await start(), first);  // offline
 
     fs.renameSync(path.join(dir, "gapstrike.wasm.away"), path.join(dir, "gapstrike.wasm"));
     server = await startServer(binDir, dir, server.port);
     assert.equal(await lookForUpdate(game.page), "installed");
-    await runsWhole("second-build");  // the start hands over to it before loading any file
+    // A later start hands over to it before loading any file (the browser may hold the hand-over
+    // back for a start or two while the old page lingers; each of those runs the old build whole).
+    const builds = [await start()];
+    while (builds.at(-1) !== "second-build" && builds.length < 4) builds.push(await start());
+    assert.equal(builds.at(-1), "second-build", builds.join(", "));
+    assert.ok(builds.every((id) => id === first || id === "second-build"), builds.join(", "));
     const caches = await game.page.evaluate(() => caches.keys());
     assert.deepEqual(caches.filter((name) => name !== "gapstrike-faces"), ["gapstrike-second-build"]);
   } finally {
