@@ -55,6 +55,13 @@ cases.PageLoads = async ({ browser, origin }) => {
   assert.match(policy || "", /default-src 'self'/);
   assert.deepEqual(game.log.filter((line) => /Content Security Policy/.test(line)), []);
   assert.deepEqual(game.requests.filter((r) => r.includes("/fonts/")), []);
+  // A long press over the game opens no menu and selects nothing.
+  const pressed = await game.page.evaluate(() => {
+    const press = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+    canvas.dispatchEvent(press);
+    return [press.defaultPrevented, getComputedStyle(canvas).userSelect, getComputedStyle(document.body).userSelect];
+  });
+  assert.deepEqual(pressed, [true, "none", "none"]);
   await game.page.close();
 };
 
@@ -67,11 +74,15 @@ const screens = [
   { name: "phone-360x740", width: 360, height: 740, deviceScaleFactor: 1 },
   { name: "tablet-820x1180", width: 820, height: 1180, deviceScaleFactor: 1 },
   { name: "landscape-844x390", width: 844, height: 390, deviceScaleFactor: 1, sideways: true },
+  // A notch deeper than the band above the view: the interface moves below it.
+  { name: "phone-390x844-deep-notch", width: 390, height: 844, deviceScaleFactor: 1, safeArea: { top: 150, bottom: 20 } },
 ];
 cases.TheSceneFillsEveryScreen = async ({ browser, origin }) => {
   for (const screen of screens) {
-    const { name, sideways, ...viewport } = screen;
-    const game = await openGame(browser, origin + "/?seed=1&screen=Game", viewport);
+    const { name, sideways, safeArea, ...viewport } = screen;
+    const game = await openGame(browser, null, viewport);
+    if (safeArea) await (await game.page.createCDPSession()).send("Emulation.setSafeAreaInsetsOverride", { insets: safeArea });
+    await game.go(origin + "/?seed=1&screen=Game");
     await waitFrames(game, 120);
     const size = await game.page.evaluate(() => [canvas.width, canvas.height]);
     assert.deepEqual(size, [Math.floor(viewport.width * viewport.deviceScaleFactor), Math.floor(viewport.height * viewport.deviceScaleFactor)], name);
@@ -90,6 +101,12 @@ cases.TheSceneFillsEveryScreen = async ({ browser, origin }) => {
       assert.ok(line.every(([r, g, b]) => r + g + b > 45), `${name}: the ${edge} edge has black in it`);
     const border = new Set(Object.values(edges).flat().map(([r, g, b]) => (r >> 3) * 1024 + (g >> 3) * 32 + (b >> 3)));
     assert.ok(border.size > 6, `${name}: the border shows ${border.size} colours`);
+    if (safeArea) {
+      // The header (the dark bar at the top of the view) starts below the inset; sky above it.
+      const column = (await shownPixels(game.page, 1, viewport.height)).map(([r, g, b]) => r + g + b);
+      const headerTop = column.findIndex((v) => v < 200);
+      assert.ok(headerTop >= safeArea.top && headerTop < safeArea.top + 20, `${name}: the header starts at ${headerTop}`);
+    }
     const hint = await game.page.$eval("#turn-hint", (element) => getComputedStyle(element).display !== "none");
     assert.equal(hint, !!sideways, name);
     assert.deepEqual(game.errors, [], name);
@@ -346,8 +363,11 @@ cases.AnUpdateWithAFailedDownloadKeepsTheOldBuild = async ({ browser }) => {
     while (builds.at(-1) !== "second-build" && builds.length < 4) builds.push(await start());
     assert.equal(builds.at(-1), "second-build", builds.join(", "));
     assert.ok(builds.every((id) => id === first || id === "second-build"), builds.join(", "));
-    const caches = await game.page.evaluate(() => caches.keys());
-    assert.deepEqual(caches.filter((name) => name !== "gapstrike-faces"), ["gapstrike-second-build"]);
+    // The old build's files go once the new one serves.
+    await game.page.waitForFunction(async () => {
+      const names = (await caches.keys()).filter((name) => name !== "gapstrike-faces");
+      return names.length === 1 && names[0] === "gapstrike-second-build";
+    }, { timeout: 20000, polling: 100 });
   } finally {
     await server.stop();
     await context.close();

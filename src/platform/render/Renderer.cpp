@@ -130,14 +130,15 @@ struct Renderer::Impl {
   // centre until it covers the output, where the view leaves bars (a phone taller than 9:16, a
   // tablet, a window of another shape). The view itself is drawn on top as before, so an output
   // of the view's own shape is drawn exactly as it was.
-  void BleedToOutput(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
+  // Returns whether it drew (then nothing under it needs the camera's colour).
+  bool BleedToOutput(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(sdl, &ow, &oh);
     const SDL_Rect v = ViewClip();
-    if (v.x <= 0 && v.y <= 0 && v.w >= ow && v.h >= oh) return;
+    if (v.x <= 0 && v.y <= 0 && v.w >= ow && v.h >= oh) return false;
     if (dst.x > view.x + 1 || dst.y > view.y + 1 || dst.x + dst.w < view.x + view.width - 1 ||
         dst.y + dst.h < view.y + view.height - 1)
-      return;
+      return false;
     const float cx = view.x + view.width / 2, cy = view.y + view.height / 2;
     const float k = std::max({1.0f, (cx - dst.x) > 0 ? cx / (cx - dst.x) : 1.0f,
                               (dst.x + dst.w - cx) > 0 ? (static_cast<float>(ow) - cx) / (dst.x + dst.w - cx) : 1.0f,
@@ -150,6 +151,7 @@ struct Renderer::Impl {
     SDL_RenderSetClipRect(sdl, nullptr);
     SDL_RenderCopyF(sdl, texture, src, &grown);
     SDL_RenderSetClipRect(sdl, clipped ? &clip : nullptr);
+    return true;
   }
   SDL_Rect ViewClip() const {
     const int x0 = static_cast<int>(std::floor(view.x)), y0 = static_cast<int>(std::floor(view.y));
@@ -200,8 +202,7 @@ struct Renderer::Impl {
     // renderer).
     if (exact) dst = {x + ox, y + oy, static_cast<float>(e->width), static_cast<float>(e->height)};
     if (!turned && !flipX && !flipY) {
-      if (opaque && HidesView(dst)) background.reset();
-      if (opaque) BleedToOutput(e->texture, nullptr, dst);
+      if (opaque && (BleedToOutput(e->texture, nullptr, dst) || HidesView(dst))) background.reset();
       PaintBackground();
       SDL_RenderCopyF(sdl, e->texture, nullptr, &dst);
       return;
