@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "PostgresCluster.h"
-#include "server/StaticFiles.h"
 #include "ServerFixture.h"
 #include "ServerProcess.h"
+#include "server/StaticFiles.h"
 #include "support/FreePort.h"
 #include "support/TempFolder.h"
 

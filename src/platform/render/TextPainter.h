@@ -96,7 +96,7 @@ class TextPainter {
   std::map<std::tuple<int, int, int, std::string>, Texture> textures_;
   uint64_t frame_ = 1;
   bool failed_ = false;
-  bool noFallback_ = false;  // the fallback face could not be opened (logged once)
+  bool noFallback_ = false;                            // the fallback face could not be opened (logged once)
   std::map<std::string, LazyFace::State> faceStates_;  // by face file; looked at again on an arrival
   unsigned arrivals_ = 0;
 };

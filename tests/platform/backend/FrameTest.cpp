@@ -251,8 +251,8 @@ TEST_F(FrameTest, TheViewIsLetterboxedIntoOtherShapes) {
       R"({ "objects": [ { "name": "Back", "scale": [30, 30, 1], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/white" } } ] },
                        { "name": "Edge", "position": [-5.9, 0], "scale": [2, 2, 1], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/red" }, "sortingOrder": 1 } ] } ] })");
   Frame();
-  const int squareRow = static_cast<int>(std::lround((engine::Camera::kDefaultCentreY + engine::Camera::kDefaultSize) * 960 /
-                                                      (2 * engine::Camera::kDefaultSize)));
+  const int squareRow = static_cast<int>(std::lround((engine::Camera::kDefaultCentreY + engine::Camera::kDefaultSize) *
+                                                     960 / (2 * engine::Camera::kDefaultSize)));
   EXPECT_TRUE(Near(At(100, 100), kWhite));  // the bars show the backdrop
   EXPECT_TRUE(Near(At(900, 800), kWhite));
   EXPECT_TRUE(Near(At(500, 480), kWhite));
