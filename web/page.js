@@ -154,13 +154,16 @@
     const waiting = registration && registration.waiting;
     if (!waiting || !navigator.serviceWorker.controller) return false;
     return new Promise((resolve) => {
-      const startAgain = () => {
-        resolve(true);
-        location.reload();
+      let decided = false;  // a hand-over that comes after this start went on is left to the next
+      const decide = (again) => {
+        if (decided) return;
+        decided = true;
+        resolve(again);
+        if (again) location.reload();
       };
-      waiting.addEventListener("statechange", () => waiting.state === "activated" && startAgain());
-      navigator.serviceWorker.addEventListener("controllerchange", startAgain, { once: true });
-      setTimeout(() => resolve(false), 3000);
+      waiting.addEventListener("statechange", () => waiting.state === "activated" && decide(true));
+      navigator.serviceWorker.addEventListener("controllerchange", () => decide(true), { once: true });
+      setTimeout(() => decide(false), 3000);
       waiting.postMessage("take-over");
     });
   }
