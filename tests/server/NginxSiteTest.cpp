@@ -24,6 +24,7 @@
 #include "RawClients.h"
 #include "ServerFixture.h"
 #include "ServerProcess.h"
+#include "server/StaticFiles.h"
 #include "support/FreePort.h"
 #include "support/TempFolder.h"
 
@@ -123,6 +124,7 @@ class NginxSiteTest : public ::testing::Test {
     for (auto [from, to] :
          {std::pair<std::string, std::string>{"listen 80;", "listen 127.0.0.1:" + std::to_string(front) + ";"},
           {"/srv/gapstrike/web", (folder / "web").string()},
+          {"/var/log/nginx/gapstrike.access.log", (folder / "access.log").string()},
           {"127.0.0.1:10001", "127.0.0.1:" + std::to_string(ports[0])},
           {"127.0.0.1:10002", "127.0.0.1:" + std::to_string(ports[1])}}) {
       ASSERT_NE(site.find(from), std::string::npos) << "the sample site no longer has " << from;
@@ -167,6 +169,7 @@ TEST_F(NginxSiteTest, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFold
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
   EXPECT_EQ(page->body, "<!doctype html><title>Gapstrike</title>");
+  EXPECT_EQ(page->get_header_value("Content-Security-Policy"), server::kContentSecurityPolicy);
   auto wasm = client->Get("/gapstrike.wasm", {{"Accept-Encoding", "gzip"}});
   ASSERT_TRUE(wasm);
   EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
@@ -203,6 +206,13 @@ TEST_F(NginxSiteTest, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFold
     ASSERT_EQ(res->status, 200) << nginx->ErrorLog();
     EXPECT_EQ(json::parse(res->body)["Level"], 77);
   }
+
+  // The access log names the reads by the GUID's first group only.
+  const std::string guid = record["Guid"].get<std::string>();
+  const std::string log = readFile(folder / "access.log");
+  EXPECT_NE(log.find("GET /api/player/byguid/" + guid.substr(0, 8) + "-... HTTP/1.1\" 200"), std::string::npos) << log;
+  EXPECT_EQ(log.find(guid), std::string::npos) << log;
+  EXPECT_EQ(log.find(guid.substr(9)), std::string::npos) << log;
 }
 
 // Both instances restarted one right after the other while players register: no registration
