@@ -67,7 +67,7 @@ class Play {
 void BM_PlayFrameMidLevel(benchmark::State& state) {
   Play play(5);
   engine::World& world = play.world->world();
-  app::AutoPlayer player(kFrame, std::nullopt);
+  app::AutoPlayer player(std::nullopt);
   ChapterManager::Instance->CurrentChapter()->CurrentEnemy()->Health = 1 << 30;
   for (int i = 0; i < 120; ++i) {  // well into the level: gaps open, the shield turning
     player.BeforeFrame(world);

@@ -89,7 +89,7 @@ void BM_LongestFrameSavingToASlowService(benchmark::State& state) {
     auto world = std::make_unique<engine::testing::TestWorld>();
     world->world().LoadScreenNow("Boot");
     world->world().LoadScreenNow("Game");
-    app::AutoPlayer player(kFrame, 3);
+    app::AutoPlayer player(3);
     state.ResumeTiming();
 
     double longest = 0;

@@ -27,7 +27,7 @@ constexpr double kStuckSeconds = 120;
 bool shown(const engine::Ref<engine::Object>& panel) { return panel && panel->ActiveInHierarchy(); }
 }  // namespace
 
-AutoPlayer::AutoPlayer(float frameSeconds, std::optional<int> levels) : dt_(frameSeconds), levels_(levels) {
+AutoPlayer::AutoPlayer(std::optional<int> levels) : levels_(levels) {
   subscription_ = GameManager::GameStateChanged.Subscribe([this](GameState state) {
     if (state == GameState::GameOver) ++gameOvers_;
     if (state == GameState::GameWon) won_ = true;
@@ -56,7 +56,7 @@ void AutoPlayer::BeforeFrame(engine::World& world) {
     return;
   }
   if (game->State() != GameState::Play) return;
-  if (ThrowPredictor::Judge(*game, dt_).hit) {
+  if (ThrowPredictor::Judge(*game, engine::Time::TickSeconds).hit) {
     engine::InputFrame tap;
     tap.pointerDown = true;
     tap.pointerHeld = true;

@@ -22,7 +22,7 @@ namespace app {
 class AutoPlayer {
  public:
   // levels: stop once the player's level has risen by this much (or the game is won).
-  AutoPlayer(float frameSeconds, std::optional<int> levels);
+  explicit AutoPlayer(std::optional<int> levels);
   ~AutoPlayer();
   AutoPlayer(const AutoPlayer&) = delete;
   AutoPlayer& operator=(const AutoPlayer&) = delete;
@@ -47,7 +47,6 @@ class AutoPlayer {
  private:
   bool levelsReached() const;
 
-  float dt_;
   std::optional<int> levels_;
   bool started_ = false;
   int32_t firstLevel_ = 0, lastLevel_ = 0;

@@ -12,6 +12,7 @@
 #include "core/Log.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Time.h"
 #include "data/Player.h"
 #include "data/PlayerSync.h"
 #include "game/GameManager.h"
@@ -59,7 +60,7 @@ GameLoop::GameLoop(const GameOptions& options, const RunModeOptions& runModes)
   if (!options_.headless || modes_.Draws()) backend_.Attach(world_);
   world_.LoadScreenNow("Boot");
   if (options_.screen) world_.CreateObject("Screen Jump")->AddComponent<ScreenJump>(*options_.screen);
-  if (options_.autoplay) autoplay_ = std::make_unique<AutoPlayer>(dt_, options_.levels);
+  if (options_.autoplay) autoplay_ = std::make_unique<AutoPlayer>(options_.levels);
 }
 
 GameLoop::~GameLoop() = default;
@@ -70,7 +71,9 @@ bool GameLoop::Frame() {
   if (autoplay_) autoplay_->BeforeFrame(world_);
   engine::HttpClient::Poll();   // the outcomes of requests that finished since the last frame
   Service::PlayerSync::Tick();  // a pending online save whose back-off has run out goes again
-  world_.Tick(clock_.NextFrame());
+  const int ticks = clock_.NextTicks();
+  for (int i = 0; i < ticks; ++i) world_.Tick(engine::Time::TickSeconds, i + 1 == ticks);
+  if (ticks == 0 && world_.onDraw) world_.onDraw();  // nothing moved: the latest state again
   if (!options_.headless) backend_.Present(options_.fps);
   if (RunIsOver()) return false;
   return !modes_.AfterFrame();

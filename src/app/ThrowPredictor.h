@@ -24,7 +24,7 @@ class ThrowPredictor {
     int framesToHit = 0;  // frames from the throw to the enemy contact
   };
 
-  // dt: the fixed frame duration the run steps with.
+  // dt: the duration of one tick of the world.
   static Verdict Judge(const GameManager& game, float dt);
 };
 

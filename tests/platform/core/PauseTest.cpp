@@ -42,7 +42,7 @@ class PauseTest : public ::testing::Test {
     Object* panel = w.world().CreateObject("pause panel");
     panel->runsWhilePaused = true;
     menu = w.world().CreateObject("button", panel)->AddComponent<Ticker>();  // a child of it
-    w.Step(10, 1.0f / 50);
+    w.Step(10, Time::TickSeconds);
   }
   engine::testing::TestWorld w;
   Ticker* game = nullptr;
@@ -54,19 +54,19 @@ TEST_F(PauseTest, OnlyWhatRunsWhilePausedMovesAndTheRestResumesWhereItWas) {
   const int menuUpdates = menu->updates, menuSteps = menu->steps;
   const double gameTime = Time::GameTime(), realTime = Time::RealTime();
   w.world().SetPaused(true);
-  w.Step(30, 1.0f / 50);
+  w.Step(30, Time::TickSeconds);
   EXPECT_EQ(game->updates, before.updates);
   EXPECT_EQ(game->lateUpdates, before.lateUpdates);
   EXPECT_EQ(game->fixedUpdates, before.fixedUpdates);
   EXPECT_EQ(game->steps, before.steps);
   EXPECT_DOUBLE_EQ(Time::GameTime(), gameTime);
   EXPECT_FLOAT_EQ(Time::DeltaTime(), 0);
-  EXPECT_NEAR(Time::RealTime() - realTime, 30.0 / 50, 1e-6);
+  EXPECT_NEAR(Time::RealTime() - realTime, 30.0 * Time::TickSeconds, 1e-6);
   EXPECT_EQ(menu->updates, menuUpdates + 30) << "the pause panel runs on";
   EXPECT_GT(menu->steps, menuSteps) << "and its routines";
 
   w.world().SetPaused(false);
-  w.Step(1, 1.0f / 50);
+  w.Step(1, Time::TickSeconds);
   EXPECT_EQ(game->updates, before.updates + 1);
   EXPECT_EQ(game->fixedUpdates, before.fixedUpdates + 1);
   EXPECT_LE(game->steps, before.steps + 1) << "a routine resumes at its wait, not after a jump";
