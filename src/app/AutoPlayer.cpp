@@ -47,12 +47,14 @@ void AutoPlayer::BeforeFrame(engine::World& world) {
     firstGold_ = DataContainer::Player::Gold();
     lastProgress_ = engine::Time::GameTime();
   }
+  // Buttons are tapped through the input, as a player taps them, so that the play's replay holds
+  // the taps.
   if (shown(game->PanelLevelUp) && game->State() == GameState::EnemyDead) {
-    engine::ui::PressButton(world, "Level Continue Button");
+    world.SetInput(engine::ui::TapOnButton(world, "Level Continue Button"));
     return;
   }
   if (game->State() == GameState::GameOver) {
-    if (shown(game->PanelGameOver)) engine::ui::PressButton(world, "Restart Button");
+    if (shown(game->PanelGameOver)) world.SetInput(engine::ui::TapOnButton(world, "Restart Button"));
     return;
   }
   if (game->State() != GameState::Play) return;
