@@ -8,18 +8,26 @@
   const message = document.getElementById("message");
 
   // The query string is the game's command line: "?autoplay&levels=3" runs
-  // "gapstrike --autoplay --levels 3". A --script names a file of the site (or any same-origin
-  // address); the page fetches it into the game's file system before the game starts.
+  // "gapstrike --autoplay --levels 3". A --script or a --replay names a file of the site (any
+  // same-origin address) or a data: address; the page fetches it into the game's file system
+  // before the game starts. Another site's address is refused: the game then says the file cannot
+  // be read.
   const params = new URLSearchParams(location.search);
   const args = [];
   const fetches = [];
+  const fetchedFiles = { "--script": ".txt", "--replay": ".json" };
+  function fetchable(value) {
+    const url = new URL(value, location.href);
+    return url.protocol === "data:" || url.origin === location.origin;
+  }
   for (const [name, value] of params) {
     const option = "--" + name.replace(/^-+/, "");
     args.push(option);
     if (value === "") continue;
-    if (option === "--script") {
-      const path = "/run/script-" + fetches.length + ".txt";
-      fetches.push({ url: value, path });
+    if (option in fetchedFiles) {
+      const path = "/run/" + option.slice(2) + "-" + fetches.length + fetchedFiles[option];
+      if (fetchable(value)) fetches.push({ url: value, path });
+      else console.error("gapstrike: " + option + " " + value + ": only this site's files and data: addresses are read");
       args.push(path);
     } else {
       args.push(value);
@@ -92,14 +100,14 @@
         ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
         if (!fetches.length) return;
         FS.mkdirTree("/run");
-        addRunDependency("script");
+        addRunDependency("files");
         Promise.all(fetches.map(({ url, path }) =>
           fetch(url).then((reply) => {
             if (!reply.ok) throw new Error(url + ": HTTP " + reply.status);
             return reply.text();
           }).then((text) => FS.writeFile(path, text))))
-          .catch((error) => console.error("gapstrike: cannot read the script: " + error.message))
-          .finally(() => removeRunDependency("script"));
+          .catch((error) => console.error("gapstrike: cannot read " + error.message))
+          .finally(() => removeRunDependency("files"));
       },
     ],
     onRuntimeInitialized: () => { message.hidden = true; },

@@ -7,6 +7,7 @@
 "use strict";
 
 const assert = require("node:assert/strict");
+const { spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const net = require("node:net");
@@ -237,6 +238,67 @@ cases.OnlineRoundTripThroughTheSameOrigin = async ({ browser, origin }) => {
   assert.equal(await runEnd(game), 0, game.log.join("\n"));
   assert.ok(game.requests.some((r) => r.startsWith("GET " + origin + "/api/player/byguid/")), game.requests.join("\n"));
   await context.close();
+};
+
+// The native game as a program: its exit status and what it printed.
+function gapstrike(args) {
+  const run = spawnSync(path.join(binDir, "gapstrike"), args, { encoding: "utf8" });
+  return { status: run.status, out: run.stdout, err: run.stderr };
+}
+
+// A play recorded in the browser replays natively to the same state hash, and a play recorded
+// natively replays in the browser to the same hash: the two builds compute the same bits.
+cases.ReplaysAgreeBetweenTheBrowserAndTheNativeBuild = async ({ browser, origin }) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "gapstrike-replays-"));
+  try {
+    // Recorded in the browser, replayed natively.
+    const context = await browser.createBrowserContext();
+    const game = await openGame(context, origin + "/?seed=4242&screen=Game&autoplay&levels=2");
+    assert.equal(await runEnd(game), 0, game.log.join("\n"));
+    const recorded = await game.page.evaluate(() => {
+      const folder = "/home/web_user/.local/share/gapstrike/replays";
+      return FS.readdir(folder).filter((n) => n.endsWith(".json")).sort()
+        .map((n) => FS.readFile(folder + "/" + n, { encoding: "utf8" }));
+    });
+    await context.close();
+    assert.ok(recorded.length >= 2, `the browser kept ${recorded.length} replays`);
+    for (const [i, text] of recorded.entries()) {
+      const replay = JSON.parse(text);
+      const file = path.join(dir, `browser-${i}.json`);
+      fs.writeFileSync(file, text);
+      const native = gapstrike(["--headless", "--replay", file]);
+      assert.equal(native.status, 0, native.out + native.err);
+      assert.equal(native.out, `replay: ${replay.outcome}, ticks ${replay.ticks}, state ${replay.state}\n`);
+    }
+
+    // Recorded natively, replayed in the browser from a data: address.
+    const data = path.join(dir, "native");
+    const played = gapstrike(["--headless", "--screen", "Game", "--autoplay", "--levels", "2", "--seed", "77",
+                              "--data-dir", data]);
+    assert.equal(played.status, 0, played.err);
+    for (const name of fs.readdirSync(path.join(data, "replays")).sort()) {
+      const text = fs.readFileSync(path.join(data, "replays", name), "utf8");
+      const replay = JSON.parse(text);
+      const page = await openGame(browser, origin + "/?replay=" + encodeURIComponent("data:application/json," + encodeURIComponent(text)));
+      assert.equal(await runEnd(page), 0, page.log.join("\n"));
+      assert.ok(page.log.includes(`replay: ${replay.outcome}, ticks ${replay.ticks}, state ${replay.state}`), page.log.join("\n"));
+      await page.page.close();
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+};
+
+// A replay from another site is not read.
+cases.AReplayFromAnotherSiteIsRefused = async ({ browser, origin }) => {
+  const game = await openGame(browser, origin + "/?replay=" + encodeURIComponent("http://example.org/r.json"));
+  // The page says why, and the game that finds no file says so and does not start.
+  for (let waited = 0; waited < 20000 && !game.log.some((l) => /--replay: replay .*: cannot be read/.test(l)); waited += 100)
+    await sleep(100);
+  assert.ok(game.log.some((l) => /only this site's files and data: addresses are read/.test(l)), game.log.join("\n"));
+  assert.ok(game.log.some((l) => /--replay: replay \/run\/replay-0.json: cannot be read/.test(l)), game.log.join("\n"));
+  assert.ok(!game.requests.some((r) => r.includes("example.org")), game.requests.join("\n"));
+  await game.page.close();
 };
 
 if (binDir !== "--list") (async () => {

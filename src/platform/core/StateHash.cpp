@@ -1,8 +1,8 @@
 // The state fingerprint (see StateHash.h).
 #include "core/StateHash.h"
 
-#include <bit>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/Component.h"
@@ -17,7 +17,11 @@ void StateHash::Add(uint64_t v) {
   }
 }
 
-void StateHash::Add(float v) { Add(static_cast<uint64_t>(std::bit_cast<uint32_t>(v))); }
+void StateHash::Add(float v) {
+  uint32_t bits = 0;  // std::bit_cast is missing from the browser build's library
+  std::memcpy(&bits, &v, sizeof bits);
+  Add(static_cast<uint64_t>(bits));
+}
 
 void StateHash::Add(Vec3 v) {
   Add(v.x);

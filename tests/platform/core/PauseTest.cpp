@@ -72,4 +72,42 @@ TEST_F(PauseTest, OnlyWhatRunsWhilePausedMovesAndTheRestResumesWhereItWas) {
   EXPECT_LE(game->steps, before.steps + 1) << "a routine resumes at its wait, not after a jump";
 }
 
+// A wait for the end of an animation counts real seconds: a pause must change nothing but the
+// clock, so a paused component's wait stands still while paused and ends as late as the pause was
+// long, while the pause panel's own waits go on.
+class RealWait : public Component {
+ public:
+  int waitStartedAt = -1, waitEndedAt = -1;
+  void Start() override { StartRoutine(Wait()); }
+  Routine Wait() {
+    waitStartedAt = static_cast<int>(Time::FrameCount());
+    co_await RealSeconds{0.5};
+    waitEndedAt = static_cast<int>(Time::FrameCount());
+  }
+  static void Reflect(TypeBuilder<RealWait>&) {}
+};
+
+TEST_F(PauseTest, ARealTimeWaitCountsOnlyUnpausedTicksUnlessItRunsWhilePaused) {
+  Types::RegisterComponent<RealWait>("RealWait");
+  struct Case {
+    bool runsWhilePaused;
+    int ticksLate;  // how much later than without the pause the wait ends
+  };
+  const int pause = Time::kTicksPerSecond / 4, wait = Time::kTicksPerSecond / 2;
+  for (const Case c : {Case{false, pause}, Case{true, 0}}) {
+    SCOPED_TRACE(c.runsWhilePaused ? "runs while paused" : "paused with the game");
+    Object* o = w.world().CreateObject("waiting");
+    o->runsWhilePaused = c.runsWhilePaused;
+    auto* r = o->AddComponent<RealWait>();
+    w.Step(1, Time::TickSeconds);
+    ASSERT_GE(r->waitStartedAt, 0);
+    w.Step(wait / 4, Time::TickSeconds);
+    w.world().SetPaused(true);
+    w.Step(pause, Time::TickSeconds);
+    w.world().SetPaused(false);
+    for (int i = 0; i < 2 * wait && r->waitEndedAt < 0; ++i) w.Step(1, Time::TickSeconds);
+    EXPECT_EQ(r->waitEndedAt - r->waitStartedAt, wait + c.ticksLate);
+  }
+}
+
 }  // namespace
