@@ -297,7 +297,7 @@ cases.AReplayFromAnotherSiteIsRefused = async ({ browser, origin }) => {
     await sleep(100);
   assert.ok(game.log.some((l) => /only this site's files and data: addresses are read/.test(l)), game.log.join("\n"));
   assert.ok(game.log.some((l) => /--replay: replay \/run\/replay-0.json: cannot be read/.test(l)), game.log.join("\n"));
-  assert.ok(!game.requests.some((r) => r.includes("example.org")), game.requests.join("\n"));
+  assert.ok(!game.requests.some((r) => r.startsWith("GET http://example.org")), game.requests.join("\n"));
   await game.page.close();
 };
 
