@@ -32,6 +32,7 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kTicksPerFrame = engine::Time::kTicksPerSecond / 60;
 
 // A loopback service that holds every request for 15 s before it answers (or until it stops).
 class SlowService {
@@ -99,7 +100,7 @@ void BM_LongestFrameSavingToASlowService(benchmark::State& state) {
       engine::HttpClient::Poll();
       Service::PlayerSync::Tick();
       player.BeforeFrame(world->world());
-      world->world().Tick(kFrame);
+      world->world().RunFrame(kTicksPerFrame);
       player.AfterFrame(world->world());
       longest = std::max(longest,
                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

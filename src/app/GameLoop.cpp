@@ -15,7 +15,6 @@
 #include "core/Log.h"
 #include "core/Object.h"
 #include "core/Ref.h"
-#include "core/Time.h"
 #include "data/Player.h"
 #include "data/PlayerSync.h"
 #include "game/GameManager.h"
@@ -85,9 +84,7 @@ bool GameLoop::Frame() {
   if (autoplay_) autoplay_->BeforeFrame(world_);
   engine::HttpClient::Poll();   // the outcomes of requests that finished since the last frame
   Service::PlayerSync::Tick();  // a pending online save whose back-off has run out goes again
-  const int ticks = clock_.NextTicks();
-  for (int i = 0; i < ticks; ++i) world_.Tick(engine::Time::TickSeconds, i + 1 == ticks);
-  if (ticks == 0 && world_.onDraw) world_.onDraw();  // nothing moved: the latest state again
+  world_.RunFrame(clock_.NextTicks());
   if (!options_.headless) backend_.Present(options_.fps);
   if (RunIsOver()) return false;
   return !modes_.AfterFrame();

@@ -6,10 +6,7 @@
 // ticks its duration holds, and what is left over is carried to the next frame.
 //
 //   engine::FrameClock clock = engine::FrameClock::Real(1.0f / 60);
-//   while (running) {
-//     const int ticks = clock.NextTicks();
-//     for (int i = 0; i < ticks; ++i) world.Tick(engine::Time::TickSeconds, i + 1 == ticks);
-//   }
+//   while (running) world.RunFrame(clock.NextTicks());
 #pragma once
 #include <functional>
 #include <utility>

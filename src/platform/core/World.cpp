@@ -252,6 +252,11 @@ void World::SetInput(const InputFrame& input) {
   nextInput_ = merged;
 }
 
+void World::RunFrame(int ticks) {
+  for (int i = 0; i < ticks; ++i) Tick(Time::TickSeconds, i + 1 == ticks);
+  if (ticks == 0 && onDraw) onDraw();  // nothing moved: the latest state again
+}
+
 void World::Tick(float dt, bool draw) {
   MakeCurrent();
   // 1. input, then the systems' input step (the UI event pass)

@@ -103,6 +103,9 @@ class World {
   void SetInput(const InputFrame& input);
   const InputFrame& Input() const { return input_; }
   void Tick(float dt, bool draw = true);
+  // A displayed frame: `ticks` ticks of Time::TickSeconds, drawn after the last (drawn as it is
+  // when there are none). See FrameClock::NextTicks.
+  void RunFrame(int ticks);
   std::function<void()> onDraw;  // step 5, after LateUpdate, when the tick draws
   // Called with each tick's input before anything reads it: a recorder notes it, a replay
   // replaces it.
