@@ -7,12 +7,12 @@
 #include <stdlib.h>
 #include <exception>
 #include <filesystem>
-#include <stdexcept>
-#include <system_error>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "app/GameLoop.h"
 #include "app/MainLoop.h"

@@ -36,9 +36,8 @@ class ReplayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = MakeTempFolder("gapstrike-replay");
-    const GapstrikeRun r =
-        RunGapstrike("--headless --screen Game --autoplay --levels 3 --seed 4242 --data-dir " + (dir_ / "data").string(),
-                     dir_);
+    const GapstrikeRun r = RunGapstrike(
+        "--headless --screen Game --autoplay --levels 3 --seed 4242 --data-dir " + (dir_ / "data").string(), dir_);
     ASSERT_EQ(r.status, 0) << r.err;
   }
   static void TearDownTestSuite() { fs::remove_all(dir_); }

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
-#include "core/Time.h"
 #include "core/Angles.h"
+#include "core/Time.h"
 #include "physics/BoxCollider2D.h"
 #include "physics/Physics2D.h"
 #include "physics/PolygonCollider2D.h"
