@@ -16,7 +16,8 @@ struct Transform2D {
   // A point given in this placement's local space, in the parent's space.
   Vec2 Apply(Vec2 local) const {
     const float rad = rotation * kDegToRad;
-    const float c = Cos(rad), s = Sin(rad);
+    float c = 0, s = 0;
+    SinCos(rad, &s, &c);
     const Vec2 scaled{local.x * scale.x, local.y * scale.y};
     return {position.x + c * scaled.x - s * scaled.y, position.y + s * scaled.x + c * scaled.y};
   }

@@ -1,6 +1,6 @@
 // Portable sine and cosine (see PortableTrig.h): the angle is brought into -pi/4..pi/4 by whole
 // quarter turns (Cody-Waite, pi/2 in two parts), then a Taylor polynomial of that range, whose
-// error (below 1e-16) is far under a float's last bit.
+// error (below 1e-13) is far under a float's last bit.
 #include "core/PortableTrig.h"
 
 #include <cmath>
@@ -42,6 +42,25 @@ int64_t reduce(double x, double* r) {
   return static_cast<int64_t>(k);
 }
 }  // namespace
+
+void SinCos(double radians, double* sine, double* cosine) {
+  if (!std::isfinite(radians)) {
+    *sine = *cosine = radians - radians;
+    return;
+  }
+  double r = 0;
+  const int64_t quarter = reduce(radians, &r) & 3;
+  const double s = sinOfReduced(r), c = cosOfReduced(r);
+  *sine = quarter == 0 ? s : quarter == 1 ? c : quarter == 2 ? -s : -c;
+  *cosine = quarter == 0 ? c : quarter == 1 ? -s : quarter == 2 ? -c : s;
+}
+
+void SinCos(float radians, float* sine, float* cosine) {
+  double s = 0, c = 0;
+  SinCos(static_cast<double>(radians), &s, &c);
+  *sine = static_cast<float>(s);
+  *cosine = static_cast<float>(c);
+}
 
 float Sin(float radians) {
   if (!std::isfinite(radians)) return radians - radians;  // NaN, as the library gives

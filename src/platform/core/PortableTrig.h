@@ -8,5 +8,8 @@ namespace engine {
 
 float Sin(float radians);
 float Cos(float radians);
+// Both at once, for a rotation (one reduction of the angle).
+void SinCos(float radians, float* sine, float* cosine);
+void SinCos(double radians, double* sine, double* cosine);  // to a double's precision
 
 }  // namespace engine

@@ -375,12 +375,7 @@ b2AABB PhysicsSystem2D::Impl::CoarseBounds(const ColliderState& s) {
   b2AABB box;
   bool first = true;
   for (const Stretch& st : s.stretches) {
-    const b2AABB local = st.shapes->LocalBounds();
-    float reach = 0;
-    for (b2Vec2 corner : {local.lowerBound, local.upperBound, b2Vec2(local.lowerBound.x, local.upperBound.y),
-                          b2Vec2(local.upperBound.x, local.lowerBound.y)})
-      reach = std::max(reach, corner.Length());
-    const float r = reach + st.motion.localCenter.Length() + b2_linearSlop;
+    const float r = st.shapes->Reach() + st.motion.localCenter.Length() + b2_linearSlop;
     b2AABB b;
     b.lowerBound = b2Min(st.motion.c0, st.motion.c1) - b2Vec2(r, r);
     b.upperBound = b2Max(st.motion.c0, st.motion.c1) + b2Vec2(r, r);

@@ -23,8 +23,7 @@ constexpr int kMaxAdvances = 40;
 // A rotation from the portable sine and cosine (b2Rot's own calls the C library's).
 b2Rot rotation(float angle) {
   b2Rot q;
-  q.s = Sin(angle);
-  q.c = Cos(angle);
+  SinCos(angle, &q.s, &q.c);
   return q;
 }
 
@@ -92,14 +91,16 @@ int Motion::Parts() const { return std::max(1, static_cast<int>(std::ceil(Turn()
 
 Motion MakeMotion(const Pose& from, const Pose& to) {
   Motion m;
-  double delta = std::remainder(static_cast<double>(to.angle) - from.angle, 2.0 * M_PI);
+  double delta = static_cast<double>(to.angle) - from.angle;
+  if (std::fabs(delta) > M_PI) delta = std::remainder(delta, 2.0 * M_PI);  // the same when within a half turn
   m.a0 = from.angle;
   m.a1 = static_cast<float>(from.angle + delta);
   m.c0 = from.p;
   m.c1 = to.p;
   if (std::fabs(delta) > 1e-6) {
     // The fixed point c of the rigid move x -> R(delta) (x - p0) + p1: (I - R) c = p1 - R p0.
-    const double cs = Cos(static_cast<float>(delta)), sn = Sin(static_cast<float>(delta));
+    double cs = 0, sn = 0;
+    SinCos(delta, &sn, &cs);
     const double rx = cs * from.p.x - sn * from.p.y, ry = sn * from.p.x + cs * from.p.y;
     const double bx = to.p.x - rx, by = to.p.y - ry;
     const double a = 1.0 - cs, det = 2.0 * (1.0 - cs);  // [[a, sn], [-sn, a]]
