@@ -16,6 +16,7 @@
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "data/Player.h"
+#include "data/PlayerStoreSaver.h"
 #include "data/PlayerSync.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"
@@ -25,7 +26,7 @@
 namespace app {
 namespace {
 
-// The longest a quit waits for the pending online saves.
+// The longest a quit waits for a kept save (online or to the store).
 constexpr std::chrono::milliseconds kQuitSaveLimit{3000};
 
 // Loads the screen named on the command line in the boot screen's first frame, after the boot
@@ -82,8 +83,6 @@ bool GameLoop::Frame() {
   if (!backend_.PollInput(world_)) return false;
   if (!modes_.BeforeFrame(world_)) return false;
   if (autoplay_) autoplay_->BeforeFrame(world_);
-  engine::HttpClient::Poll();   // the outcomes of requests that finished since the last frame
-  Service::PlayerSync::Tick();  // a pending online save whose back-off has run out goes again
   world_.RunFrame(clock_.NextTicks());
   if (!options_.headless) backend_.Present(options_.fps);
   if (RunIsOver()) return false;
@@ -101,7 +100,7 @@ bool GameLoop::RunIsOver() {
     return autoplay_->Finished() && (options_.headless || options_.levels || autoplay_->Stuck());
   }
   const GameManager* game = GameManager::Instance.Get();
-  if (!game || !options_.levels) return false;
+  if (!game || !game->PlayBegun() || !options_.levels) return false;
   if (!firstLevel_) firstLevel_ = DataContainer::Player::Level();
   return game->State() == GameState::GameWon || DataContainer::Player::Level() - *firstLevel_ >= *options_.levels;
 }
@@ -111,6 +110,10 @@ int GameLoop::Finish(std::ostream& out) {
   if (replay_) out << replay_->Line() << std::endl;
   if (Service::PlayerSync::HasPending() && !Service::PlayerSync::Flush(kQuitSaveLimit))
     engine::Log::Write("The last online save could not be sent; it is kept and sent at the next start");
+  if (Service::PlayerStoreSaver::HasPending() && !Service::PlayerStoreSaver::Flush(kQuitSaveLimit))
+    engine::Log::Write("The last save could not be written: " + Service::PlayerStoreSaver::Reason());
+  // No request thread outlives the run: what is still on the wire (kept pending above) is cancelled.
+  engine::HttpClient::Shutdown(engine::HttpClient::kShutdownLimit);
   return std::max(status_, modes_.Finish(world_));
 }
 

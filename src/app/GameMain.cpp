@@ -28,6 +28,7 @@
 #include "game/GameTypes.h"
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
+#include "store/FolderLock.h"
 #include "store/KeyValueStore.h"
 
 namespace {
@@ -63,8 +64,11 @@ void applySettings(const app::GameOptions& o) {
 int run(const app::GameOptions& options, const app::RunModeOptions& runModes, std::ostream& out) {
   registerTypes();
   applySettings(options);
-  const int status =
-      app::RunMainLoop([options, runModes] { return std::make_unique<app::GameLoop>(options, runModes); }, out);
+  int status = 0;
+  {
+    const engine::FolderLock oneProcessPerFolder(engine::DataFolder::Path());
+    status = app::RunMainLoop([options, runModes] { return std::make_unique<app::GameLoop>(options, runModes); }, out);
+  }
 #ifndef __EMSCRIPTEN__  // the browser's main loop returns at once and the run goes on
   if (options.replay && !options.dataDir) {
     std::error_code ec;

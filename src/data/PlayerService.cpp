@@ -12,10 +12,10 @@
 #include "data/PlayerRecord.h"
 #include "data/PlayerStatus.h"
 #include "data/PlayerStore.h"
+#include "data/PlayerStoreSaver.h"
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
 #include "net/Http.h"
-#include "store/KeyValueStore.h"
 
 namespace Service {
 
@@ -32,10 +32,8 @@ const std::string_view Player::DebugRecord = R"({
 namespace {
 constexpr const char* kJson = "application/json";
 
-// The store write, unless the store can only be read (the boot has said so once).
-void writeStore() {
-  if (!engine::KeyValueStore::IsReadOnly()) DataContainer::PlayerStore::Write();
-}
+// The store write; one the store refuses is kept and tried again.
+void writeStore() { PlayerStoreSaver::Save(); }
 }  // namespace
 
 void Player::Get(const ::Guid& guid) {
@@ -55,6 +53,7 @@ void Player::Get(const ::Guid& guid) {
 }
 
 void Player::Add() {
+  if (!PlayerStatus::Loaded()) return;  // a load still running or failed would be saved over
   switch (Common::Variable::ConnectionType) {
     case ConnectionType::Online: PlayerSync::Save(true); break;
     case ConnectionType::Offline:
@@ -65,8 +64,8 @@ void Player::Add() {
 void Player::Update() {
   const std::string url = fmt::format("{0}/{1}/{2}", Constants::Common::ApiServiceAddress(), "player", "byguid");
   engine::Http::CheckUrl(url);
-  // A profile that could not be loaded is not saved: it would replace the stored or the
-  // service's record with less.
+  // A profile that is still loading or could not be loaded is not saved: it would replace the
+  // stored or the service's record with less.
   if (!PlayerStatus::Loaded()) return;
   switch (Common::Variable::ConnectionType) {
     case ConnectionType::Online:

@@ -11,6 +11,7 @@ enum class ProfileNotice {
   StoreUnreadable,  // a stored value could not be read; a copy of the stored values was kept
   NotLoaded,        // no profile could be loaded from anywhere: play waits, the menu offers Retry
   ReadOnly,         // the data folder is read-only: the game plays, nothing can be saved
+  NotSaved,         // the last save could not be written yet; it is kept and tried again
 };
 
 class PlayerStatus {
@@ -20,8 +21,10 @@ class PlayerStatus {
   // The text the menu shows for a notice (empty for None).
   static std::string NoticeText(ProfileNotice notice);
 
-  // False while a registered player's profile could not be loaded: saves are held so that the
-  // initial profile never goes over the stored or the service's record, and play waits.
+  // True once the profile has finished loading (and in a process that starts no load). False
+  // from the start of a load until it has finished, and while a registered player's profile
+  // could not be loaded: saves are held so that the start-up profile never goes over the
+  // stored or the service's record, and play and the panels that change the profile wait.
   static bool Loaded();
   static void Loaded(bool loaded);
 

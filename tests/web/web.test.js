@@ -7,7 +7,7 @@
 "use strict";
 
 const assert = require("node:assert/strict");
-const { spawnSync } = require("node:child_process");
+const { execFileSync, spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const net = require("node:net");
@@ -129,6 +129,68 @@ cases.WithoutStorageTheGamePlaysAndSaysSoOnce = async ({ browser, origin }) => {
   await context.close();
 };
 
+// Two tabs of one browser: one plays at a time. The second says the game is open in another tab
+// and waits; its Play here takes over and reads the store afresh, and the first stops before it
+// can write back its older copy, so neither loses the other's progress.
+cases.TwoTabsNeverLoseEachOthersProgress = async ({ browser, origin }) => {
+  const context = await browser.createBrowserContext();
+  const otherTabShown = (game) => game.page.waitForFunction(() => {
+    const notice = document.getElementById("other-tab");
+    return notice && !notice.hidden && notice.textContent.includes("Gapstrike is open in another tab");
+  }, { timeout: 20000, polling: 50 });
+  // The store's files as this tab holds them (a registered name is in them as plain text).
+  const storeHolds = (game, text) => game.page.evaluate((text) => {
+    const folder = "/home/web_user/.local/share/gapstrike/";
+    return FS.readdir(folder).filter((f) => f.startsWith("prefs.db"))
+      .some((f) => new TextDecoder("latin1").decode(FS.readFile(folder + f)).includes(text));
+  }, text);
+  // A few of the browser's frames pass on the page, in which a running game would step.
+  const browserFrames = (game) => game.page.evaluate(() => new Promise((done) => {
+    let left = 10;
+    const next = () => (--left ? requestAnimationFrame(next) : done());
+    requestAnimationFrame(next);
+  }));
+  const writtenBack = (game) => game.page.waitForFunction(
+    () => !Module.gapstrikeSync || !Module.gapstrikeSync.running, { timeout: 20000, polling: 50 });
+  try {
+    // The first tab plays, with nobody registered yet.
+    const first = await openGame(context, origin + "/?seed=1");
+    await waitFrames(first, BOOT_FRAMES);
+
+    // The second waits, and runs no frame.
+    const second = await openGame(context, origin + "/?seed=2&" +
+                                   scriptParam('wait 2.6\ntype "Input Player Name" Alice\npress "Button Register"\n' +
+                                               'wait 1\nexpect "Player Name" Alice\n'));
+    await otherTabShown(second);
+    await second.page.waitForFunction(() => getComputedStyle(document.getElementById("message")).opacity === "0",
+                                      { timeout: 20000, polling: 50 });
+    await second.page.screenshot({ path: path.join(shots, "other-tab.png") });
+    await browserFrames(second);
+    assert.ok(!(await second.page.evaluate(() => Module.frameCount)), "the waiting tab ran frames");
+
+    // Play here: the second tab takes over and registers Alice; the first stops.
+    await second.page.bringToFront();
+    await Promise.all([second.page.waitForNavigation(), second.page.click("#play-here")]);
+    assert.equal(await runEnd(second), 0, second.log.join("\n"));
+    await writtenBack(second);
+    await first.page.bringToFront();  // the player goes back to the first tab: it has stopped
+    await otherTabShown(first);
+    const framesWhenStopped = await first.page.evaluate(() => Module.frameCount);
+    await first.page.evaluate(() => Module._gapstrike_persist());  // its older copy is not written back
+    await browserFrames(first);
+    assert.equal(await first.page.evaluate(() => Module.frameCount), framesWhenStopped, "the stopped tab ran on");
+
+    // The first takes over again: it reads Alice from the store, and the second stops in turn.
+    await Promise.all([first.page.waitForNavigation(), first.page.click("#play-here")]);
+    await first.firstFrame;
+    assert.ok(await storeHolds(first, "Alice"), "the tab that took over did not read the other's progress");
+    await otherTabShown(second);
+    assert.deepEqual([...first.errors, ...second.errors], []);
+  } finally {
+    await context.close();
+  }
+};
+
 // Added to the home screen, the game starts without a network: the service worker has kept the
 // page's files. (A server of the case's own, stopped before the second start.)
 cases.StartsOfflineFromTheServiceWorker = async ({ browser }) => {
@@ -237,6 +299,37 @@ cases.OnlineRoundTripThroughTheSameOrigin = async ({ browser, origin }) => {
   await game.go(origin + "/?connection=online&seed=4&" + scriptParam('wait 2.6\nexpect "Player Name" Alice\n'));
   assert.equal(await runEnd(game), 0, game.log.join("\n"));
   assert.ok(game.requests.some((r) => r.startsWith("GET " + origin + "/api/player/byguid/")), game.requests.join("\n"));
+  await context.close();
+};
+
+// A transfer code moves a player from a native run into a browser that has never seen it: a
+// native run plays a level of the player on the service, then the page, started with no storage,
+// takes the player's code (after refusing one typed with a mistake) and shows the level gained.
+cases.TransferCodeMovesANativePlayerIntoTheBrowser = async ({ browser, origin }) => {
+  const guid = "7e570001-0b5e-4a11-8c0d-5e7f00d1ce55";
+  const code = "3YA-W00-22T-Y98-8RR-3AY-FW0-D3K-JN0";  // the transfer code of guid
+  const record = { Gold: 300, Guid: guid, Level: 6, Name: "Ada", NextRewardTime: "2026-12-24T03:00:00",
+                   OwnedWeapons: ["A001"], SelectedWeapon: "A001" };
+  const added = await fetch(origin + "/api/player", { method: "POST", headers: { "Content-Type": "application/json" },
+                                                       body: JSON.stringify(record) });
+  assert.equal(added.status, 201);
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), "gapstrike-web-transfer-"));
+  try {
+    execFileSync("sqlite3", [path.join(data, "prefs.db"), "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); " +
+                 `INSERT INTO prefs VALUES('DataContainer.Player.Guid', '${guid}')`]);
+    execFileSync(path.join(binDir, "gapstrike"), ["--headless", "--seed", "1", "--connection", "online", "--server",
+                 origin + "/api", "--data-dir", data, "--screen", "Game", "--autoplay", "--levels", "1"]);
+  } finally {
+    fs.rmSync(data, { recursive: true, force: true });
+  }
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, null);
+  await game.go(origin + "/?connection=online&seed=4&" + scriptParam(
+      `wait 2.6\ntype "Input Transfer Code" "${code.replace("8RR", "8RB")}"\npress "Button Use Code"\nframes 2\n` +
+      'expect "Transfer Message" "This code has a typing mistake: check each character against the other device."\n' +
+      `type "Input Transfer Code" "${code.toLowerCase()}"\npress "Button Use Code"\nframes 2\n` +
+      'press "Button Confirm Code"\nwait 1.5\nexpect "Player Name" Ada\nexpect "Level Label" "Lv. 7"\n'));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
   await context.close();
 };
 

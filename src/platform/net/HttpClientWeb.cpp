@@ -14,6 +14,7 @@
 #include "core/Log.h"
 #include "core/ProcessState.h"
 #include "net/HttpClient.h"
+#include "net/HttpResults.h"
 
 namespace engine {
 namespace {
@@ -63,7 +64,8 @@ HttpOutcome outcomeOf(const Request& r, const emscripten_fetch_t& f, bool succee
     outcome.Response.Status = f.status;
     outcome.Response.Body.assign(f.data ? f.data : "", static_cast<std::size_t>(f.numBytes));
   } else if (f.status >= 400) {
-    outcome.Error = HttpError(HttpErrorKind::ErrorStatus, what + ": status " + std::to_string(f.status), f.status);
+    outcome.Error = HttpError(HttpErrorKind::ErrorStatus, what + ": status " + std::to_string(f.status), f.status,
+                              std::string(f.data ? f.data : "", static_cast<std::size_t>(f.numBytes)));
   } else if (emscripten_get_now() - r.started >= static_cast<double>(r.timeout.count()) - 5) {
     outcome.Error =
         HttpError(HttpErrorKind::Timeout, what + ": timed out after " + std::to_string(r.timeout.count()) + " ms");
@@ -90,6 +92,7 @@ void onError(emscripten_fetch_t* f) { completed(f, false); }
 
 void HttpClient::Start(HttpRequest request, HttpCompletion done) {
   (void)registered;
+  HttpResults::Begin();  // the current world delivers the outcome
   Queue& q = queue();
   auto r = std::make_unique<Request>();
   r->generation = q.generation;
@@ -163,5 +166,13 @@ void HttpClient::Reset() {
   q.inFlight = 0;
   q.finished.clear();
 }
+
+// A page has no threads, and the browser ends its fetches with the page.
+bool HttpClient::Shutdown(std::chrono::milliseconds) {
+  Reset();
+  return true;
+}
+
+std::size_t HttpClient::Workers() { return 0; }
 
 }  // namespace engine

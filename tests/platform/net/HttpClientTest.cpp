@@ -1,6 +1,7 @@
 // engine::HttpClient against real servers on loopback: a request returns at once, its outcome
-// (reply or failure) arrives through Poll on the polling thread, Drain waits a bounded time, and
-// a reset drops the completions still due.
+// (reply or failure) arrives through Poll on the polling thread (a world's frame polls), Drain
+// waits a bounded time, a reset drops the completions still due, and no worker thread is left
+// running.
 #include "net/HttpClient.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "LoopbackServer.h"
 #include "core/ProcessState.h"
+#include "core/Testing.h"
 
 using engine::HttpClient;
 using engine::HttpErrorKind;
@@ -55,6 +57,20 @@ TEST_F(HttpClientTest, ReplyArrivesThroughPollOnThePollingThread) {
 
   HttpClient::Poll();  // a completion runs once
   EXPECT_EQ(outcomes.size(), 1u);
+}
+
+// In a running world no one polls by hand: the world hands the outcome over at the start of a
+// frame, in its input step, so every callback of that frame sees it.
+TEST_F(HttpClientTest, AWorldHandsTheOutcomeOverAtTheStartOfAFrame) {
+  testing_http::LoopbackServer server;
+  server.Reply(200, "ok");
+  engine::testing::TestWorld world;
+  start({"GET", server.Url() + "/api/parameter", "", "application/json", 5s});
+  ASSERT_TRUE(world.StepUntil([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].Response.Body, "ok");
+  EXPECT_EQ(threads[0], std::this_thread::get_id());
+  EXPECT_EQ(HttpClient::InFlight(), 0u);
 }
 
 // Each failure arrives as the HttpError that Http::Send would have thrown.
@@ -134,6 +150,31 @@ TEST_F(HttpClientTest, ResetDropsTheCompletionsStillDue) {
   HttpClient::Poll();
   EXPECT_TRUE(HttpClient::Drain(1s));
   EXPECT_TRUE(outcomes.empty());
+}
+
+// Every worker is joined: those whose request is done at the next Poll, those still on the wire
+// (a silent server, a long time-out) by the shutdown, which cancels them well within its limit
+// and runs none of their completions.
+TEST_F(HttpClientTest, NoWorkerOutlivesTheShutdown) {
+  testing_http::LoopbackServer server;
+  testing_http::SilentListener silent;
+  start({"GET", server.Url() + "/done", "", "", 5s});
+  EXPECT_TRUE(HttpClient::Drain(5s));
+  EXPECT_EQ(HttpClient::Workers(), 0u);
+
+  for (int i = 0; i < 4; ++i) start({"GET", silent.Url() + "/never", "", "", 60s});
+  EXPECT_EQ(HttpClient::Workers(), 4u);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(HttpClient::Shutdown(HttpClient::kShutdownLimit));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, HttpClient::kShutdownLimit);
+  EXPECT_EQ(HttpClient::Workers(), 0u);
+  EXPECT_EQ(HttpClient::InFlight(), 0u);
+  HttpClient::Poll();
+  EXPECT_EQ(outcomes.size(), 1u);
+
+  start({"GET", server.Url() + "/after", "", "", 5s});  // requests work again after a shutdown
+  EXPECT_TRUE(HttpClient::Drain(5s));
+  EXPECT_EQ(outcomes.size(), 2u);
 }
 
 }  // namespace
