@@ -40,6 +40,8 @@ void WeaponController::Update() {
     _isLoaded = false;
   }
   if (_canMove) {
+    // The share of the remaining way covered in one tick (the game runs in fixed ticks, so the
+    // flight is the same at any frame rate).
     const float share = engine::Time::DeltaTime() * static_cast<float>(Information->Speed);
     GetObject().SetPosition(engine::Vec3::Lerp(GetObject().Position(), Constants::Game::WeaponEndPoint, share));
   }

@@ -7,7 +7,7 @@
 "use strict";
 
 const assert = require("node:assert/strict");
-const { execFileSync } = require("node:child_process");
+const { execFileSync, spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const net = require("node:net");
@@ -469,11 +469,61 @@ cases.AnUpdateWithAFailedDownloadKeepsTheOldBuild = async ({ browser }) => {
   }
 };
 
+// The native game as a program: its exit status and what it printed.
+function gapstrike(args) {
+  const run = spawnSync(path.join(binDir, "gapstrike"), args, { encoding: "utf8" });
+  return { status: run.status, out: run.stdout, err: run.stderr };
+}
+
+// A play recorded in the browser replays natively to the same state hash, and a play recorded
+// natively replays in the browser to the same hash: the two builds compute the same bits.
+cases.ReplaysAgreeBetweenTheBrowserAndTheNativeBuild = async ({ browser, origin }) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "gapstrike-replays-"));
+  try {
+    // Recorded in the browser, replayed natively.
+    const context = await browser.createBrowserContext();
+    const game = await openGame(context, origin + "/?seed=4242&screen=Game&autoplay&levels=2");
+    assert.equal(await runEnd(game), 0, game.log.join("\n"));
+    const recorded = await game.page.evaluate(() => {
+      const folder = "/home/web_user/.local/share/gapstrike/replays";
+      return FS.readdir(folder).filter((n) => n.endsWith(".json")).sort()
+        .map((n) => FS.readFile(folder + "/" + n, { encoding: "utf8" }));
+    });
+    await context.close();
+    assert.ok(recorded.length >= 2, `the browser kept ${recorded.length} replays`);
+    for (const [i, text] of recorded.entries()) {
+      const replay = JSON.parse(text);
+      const file = path.join(dir, `browser-${i}.json`);
+      fs.writeFileSync(file, text);
+      const native = gapstrike(["--headless", "--replay", file]);
+      assert.equal(native.status, 0, native.out + native.err);
+      assert.equal(native.out, `replay: ${replay.outcome}, ticks ${replay.ticks}, state ${replay.state}\n`);
+    }
+
+    // Recorded natively, replayed in the browser from a data: address.
+    const data = path.join(dir, "native");
+    const played = gapstrike(["--headless", "--screen", "Game", "--autoplay", "--levels", "2", "--seed", "77",
+                              "--data-dir", data]);
+    assert.equal(played.status, 0, played.err);
+    for (const name of fs.readdirSync(path.join(data, "replays")).sort()) {
+      const text = fs.readFileSync(path.join(data, "replays", name), "utf8");
+      const replay = JSON.parse(text);
+      const page = await openGame(browser, origin + "/?replay=" + encodeURIComponent("data:application/json," + encodeURIComponent(text)));
+      assert.equal(await runEnd(page), 0, page.log.join("\n"));
+      assert.ok(page.log.includes(`replay: ${replay.outcome}, ticks ${replay.ticks}, state ${replay.state}`), page.log.join("\n"));
+      await page.page.close();
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+};
+
 // Whatever keeps the game from starting shows one message with one button over the page's
 // backdrop, never a black page. The link's own options refused: "Start anyway" starts without them.
 const startupProblems = [
   { name: "an option the game does not know", query: "?levels=many", says: /options cannot be used: .*levels/, button: "Start anyway" },
   { name: "a script from another site", query: "?script=" + encodeURIComponent("http://127.0.0.2:9/x.txt"), says: /\?script= may name only/, button: "Start anyway" },
+  { name: "a replay from another site", query: "?replay=" + encodeURIComponent("http://127.0.0.2:9/r.json"), says: /\?replay= may name only/, button: "Start anyway" },
   { name: "a player service on another site", query: "?connection=online&server=" + encodeURIComponent("http://127.0.0.2:9/api"), says: /\?server= may name only this site's own player service/, button: "Start anyway" },
   { name: "a download that fails", query: "", failing: "gapstrike.wasm", says: /gapstrike\.wasm could not be downloaded/, button: "Reload" },
   { name: "a browser without WebGL", query: "", noWebGL: true, says: /cannot draw the game: WebGL 2/, button: "Reload" },
