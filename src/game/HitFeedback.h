@@ -1,7 +1,8 @@
 // HitFeedback: what a hit feels like on the play screen. On each enemy hit the camera shakes a
 // little, a damage number rises from the point of the hit and the device gives a short buzz; when
 // a fragment stops the throw it flashes where the weapon met it, the camera shakes harder and the
-// buzz is longer. It only shows: it changes nothing of the game.
+// buzz is longer. It only shows: it changes nothing of the game. The player's comfort settings
+// take out the buzz (vibration off) and the shake and flash (reduced motion).
 #pragma once
 #include <stdint.h>
 

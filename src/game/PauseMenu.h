@@ -3,7 +3,8 @@
 // stop the world's game clock: the shield, the weapon, the routines and the physics stand still
 // and the music plays lower. Resume (or Back again) goes on where play stood; Restart builds the
 // level again; Menu leaves for the menu. Pausing is not a game state: the game controller's state
-// and notifications are untouched. The component sits on an object that runs while paused.
+// and notifications are untouched. The panel also holds the settings switches (Settings.h). The
+// component sits on an object that runs while paused.
 #pragma once
 #include "core/Component.h"
 #include "core/Object.h"
@@ -23,6 +24,8 @@ class PauseMenu : public engine::Component {
   void Resume();
   void Restart();
   void Menu();
+  // The music setting changed on the panel: the chapter's music follows it at once.
+  void ApplyMusic();
 
   static void Reflect(engine::TypeBuilder<PauseMenu>& t);
 

@@ -1,8 +1,10 @@
 // The settings panel (see Settings.h).
 #include "menu/Settings.h"
 
+#include <utility>
 #include <vector>
 
+#include "common/ComfortSettings.h"
 #include "common/SettingsManager.h"
 #include "menu/ToggleButton.h"
 #include "store/KeyValueStore.h"
@@ -27,18 +29,39 @@ void Settings::SoundOff() {
   SettingsManager::IsSoundOn = false;
 }
 
+void Settings::VibrationOn() { ComfortSettings::SetVibration(true); }
+void Settings::VibrationOff() { ComfortSettings::SetVibration(false); }
+void Settings::ReducedMotionOn() { ComfortSettings::SetReducedMotion(true); }
+void Settings::ReducedMotionOff() { ComfortSettings::SetReducedMotion(false); }
+void Settings::LargeTextOn() { ComfortSettings::SetLargeText(true); }
+void Settings::LargeTextOff() { ComfortSettings::SetLargeText(false); }
+
 void Settings::Start() {
-  if (engine::Object* o = ToggleMusic.Get())
-    if (auto* toggle = o->GetComponent<ToggleButton>()) toggle->Switch(SettingsManager::IsMusicOn);
-  if (engine::Object* o = ToggleSound.Get())
-    if (auto* toggle = o->GetComponent<ToggleButton>()) toggle->Switch(SettingsManager::IsSoundOn);
+  const std::pair<engine::Ref<engine::Object>*, bool> switches[] = {
+      {&ToggleMusic, SettingsManager::IsMusicOn},
+      {&ToggleSound, SettingsManager::IsSoundOn},
+      {&ToggleVibration, ComfortSettings::IsVibrationOn},
+      {&ToggleReducedMotion, ComfortSettings::IsReducedMotion},
+      {&ToggleLargeText, ComfortSettings::IsLargeText}};
+  for (const auto& [object, flag] : switches)
+    if (engine::Object* o = object->Get())
+      if (auto* toggle = o->GetComponent<ToggleButton>()) toggle->Switch(flag);
 }
 
 void Settings::Reflect(engine::TypeBuilder<Settings>& t) {
   t.Field("ToggleMusic", &Settings::ToggleMusic)
       .Field("ToggleSound", &Settings::ToggleSound)
+      .Field("ToggleVibration", &Settings::ToggleVibration)
+      .Field("ToggleReducedMotion", &Settings::ToggleReducedMotion)
+      .Field("ToggleLargeText", &Settings::ToggleLargeText)
       .Operation("MusicOn", &Settings::MusicOn)
       .Operation("MusicOff", &Settings::MusicOff)
       .Operation("SoundOn", &Settings::SoundOn)
-      .Operation("SoundOff", &Settings::SoundOff);
+      .Operation("SoundOff", &Settings::SoundOff)
+      .Operation("VibrationOn", &Settings::VibrationOn)
+      .Operation("VibrationOff", &Settings::VibrationOff)
+      .Operation("ReducedMotionOn", &Settings::ReducedMotionOn)
+      .Operation("ReducedMotionOff", &Settings::ReducedMotionOff)
+      .Operation("LargeTextOn", &Settings::LargeTextOn)
+      .Operation("LargeTextOff", &Settings::LargeTextOff);
 }

@@ -485,11 +485,18 @@ struct Renderer::Impl {
         out.push_back({r.text, Mul(Mul(r.color, tint), button), r.fontSize * sy, r.bold, r.italic});
       return out;
     };
+    const auto fits = [&](const std::vector<TextRun>& candidate) {
+      const Vec2 size = text.Measure(toPieces(candidate), box);
+      return size.x <= box.width + 0.5f && size.y <= box.height + 0.5f;
+    };
+    const float scale = Label::TextScale();
+    const std::vector<TextRun> ownSize = runs;
+    if (scale != 1)
+      for (TextRun& r : runs) r.fontSize *= scale;
     if (label.minFontSize > 0 && label.fontSize > 0)
-      runs = FitRuns(runs, label.minFontSize / label.fontSize, [&](const std::vector<TextRun>& candidate) {
-        const Vec2 size = text.Measure(toPieces(candidate), box);
-        return size.x <= box.width + 0.5f && size.y <= box.height + 0.5f;
-      });
+      runs = FitRuns(runs, std::min(1.0f, label.minFontSize / (label.fontSize * scale)), fits);
+    else if (scale > 1)  // larger text shrinks back to the label's own size, drawn as it was designed
+      runs = fits(ownSize) ? FitRuns(runs, 1 / scale, fits) : ownSize;
     std::vector<TextPiece> pieces = toPieces(runs);
     Vec2 end;
     if (pieces.empty()) {
