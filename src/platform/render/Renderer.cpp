@@ -453,6 +453,16 @@ struct Renderer::Impl {
     return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
   }
 
+  static TextPiece Piece(const std::string& text, Color color, float size, bool bold, bool italic) {
+    TextPiece piece;
+    piece.text = text;
+    piece.color = color;
+    piece.size = size;
+    piece.bold = bold;
+    piece.italic = italic;
+    return piece;
+  }
+
   void DrawLabel(const Label& label, const UiPlacement& p) {
     std::vector<TextRun> runs = label.Runs();
     const InputField* field = label.GetObject().GetComponentInParent<InputField>();
@@ -482,7 +492,7 @@ struct Renderer::Impl {
     const auto toPieces = [&](const std::vector<TextRun>& from) {
       std::vector<TextPiece> out;
       for (const TextRun& r : from)
-        out.push_back({r.text, Mul(Mul(r.color, tint), button), r.fontSize * sy, r.bold, r.italic});
+        out.push_back(Piece(r.text, Mul(Mul(r.color, tint), button), r.fontSize * sy, r.bold, r.italic));
       return out;
     };
     const auto fits = [&](const std::vector<TextRun>& candidate) {
@@ -501,7 +511,7 @@ struct Renderer::Impl {
     Vec2 end;
     if (pieces.empty()) {
       // An empty field: the caret stands where the text would begin.
-      pieces.push_back({"", label.color, label.fontSize * sy, label.bold, label.italic});
+      pieces.push_back(Piece("", label.color, label.fontSize * sy, label.bold, label.italic));
     }
     end = text.Draw(pieces, box, 1);
     if (caret) {

@@ -10,6 +10,7 @@
 
 #include "core/Log.h"
 #include "core/Utf8.h"
+#include "render/TextScripts.h"
 
 namespace engine {
 namespace {
@@ -17,9 +18,34 @@ constexpr uint64_t kKeepFrames = 120;
 const char* const kFaces[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
                                "DejaVuSans-BoldOblique.ttf"};
 const char* const kFallbackFace = "DroidSansFallback.ttf";
-// The four DejaVu faces, then the fallback face (one file; bold is synthesised).
-int StyleIndex(const TextPiece& p) { return p.fallback ? 4 + (p.bold ? 1 : 0) : (p.bold ? 1 : 0) + (p.italic ? 2 : 0); }
-int PixelSize(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, 1000); }
+const char* const kEmojiFace = "NotoColorEmoji.ttf";
+const char* const kSystemEmojiFace = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
+constexpr float kEmojiStrike = 109;  // the pixels per em of Noto Color Emoji's one bitmap size
+
+// The four DejaVu faces, then the fallback face (one file; bold is synthesised), then the emoji
+// face; right-to-left pieces keep fonts and textures of their own.
+int StyleIndex(const TextPiece& p) {
+  int style = (p.bold ? 1 : 0) + (p.italic ? 2 : 0);
+  if (p.face == TextPiece::Face::Fallback) style = 4 + (p.bold ? 1 : 0);
+  if (p.face == TextPiece::Face::Emoji) style = 6;
+  return style + (p.script.empty() ? 0 : 8);
+}
+// Emoji are drawn from their bitmaps at one size (SDL_ttf takes the size as the bitmap's index).
+int PixelSize(const TextPiece& p) {
+  return p.face == TextPiece::Face::Emoji ? 0 : std::clamp(static_cast<int>(std::lround(p.size)), 1, 1000);
+}
+std::string FacePath(const std::string& fontDir, const TextPiece& p) {
+  if (p.face == TextPiece::Face::Fallback) return fontDir + "/" + kFallbackFace;
+  if (p.face == TextPiece::Face::Emoji) {
+    const std::string bundled = fontDir + "/" + kEmojiFace;
+    if (SDL_RWops* rw = SDL_RWFromFile(bundled.c_str(), "rb")) {
+      SDL_RWclose(rw);
+      return bundled;
+    }
+    return kSystemEmojiFace;
+  }
+  return fontDir + "/" + kFaces[StyleIndex(p) % 8];
+}
 
 // Words with the blanks after them, and line breaks as tokens of their own.
 std::vector<std::string> Tokens(const std::string& text) {
@@ -73,44 +99,92 @@ bool TextPainter::Ready() const {
 }
 
 TTF_Font* TextPainter::Font(const TextPiece& p, int outline) {
-  if (failed_ || (p.fallback && noFallback_)) return nullptr;
-  const auto key = std::make_tuple(StyleIndex(p), PixelSize(p.size), outline);
+  using Face = TextPiece::Face;
+  if (p.face == Face::Emoji) outline = 0;  // pictures have no outline
+  if (failed_ || (p.face == Face::Fallback && noFallback_) || (p.face == Face::Emoji && noEmoji_)) return nullptr;
+  const auto key = std::make_tuple(StyleIndex(p), PixelSize(p), outline);
   auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  const std::string path = fontDir_ + "/" + (p.fallback ? kFallbackFace : kFaces[StyleIndex(p)]);
-  TTF_Font* f = TTF_OpenFont(path.c_str(), PixelSize(p.size));
+  if (it != fonts_.end()) {
+    // One right-to-left font serves every right-to-left script.
+    if (it->second && !p.script.empty()) TTF_SetFontScriptName(it->second, p.script.c_str());
+    return it->second;
+  }
+  const std::string path = FacePath(fontDir_, p);
+  TTF_Font* f = TTF_OpenFont(path.c_str(), PixelSize(p));
   if (!f) {
     Log::Write("text: cannot open font " + path + ": " + TTF_GetError());
-    // One line in the log, not one per frame; without the fallback the main face still draws.
-    (p.fallback ? noFallback_ : failed_) = true;
+    // One line in the log, not one per frame; without the other faces the main face still draws.
+    (p.face == Face::Fallback ? noFallback_ : p.face == Face::Emoji ? noEmoji_ : failed_) = true;
   } else {
-    if (p.fallback && p.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    if (p.face == Face::Fallback && p.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     TTF_SetFontKerning(f, 1);
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(f, outline);
+    // Without HarfBuzz in SDL_ttf this fails and text is drawn left to right, unjoined.
+    TTF_SetFontDirection(f, p.script.empty() ? TTF_DIRECTION_LTR : TTF_DIRECTION_RTL);
+    if (!p.script.empty()) TTF_SetFontScriptName(f, p.script.c_str());
   }
   fonts_[key] = f;
   return f;
 }
 
-std::vector<TextPiece> TextPainter::ByFace(const std::vector<TextPiece>& pieces) {
+float TextPainter::FaceScale(const TextPiece& p) {
+  return p.face == TextPiece::Face::Emoji ? p.size / kEmojiStrike : 1.0f;
+}
+
+float TextPainter::Ascent(const TextPiece& p) {
+  TTF_Font* f = Font(p);
+  return f ? static_cast<float>(TTF_FontAscent(f)) * FaceScale(p) : 0;
+}
+
+float TextPainter::Descent(const TextPiece& p) {
+  TTF_Font* f = Font(p);
+  return f ? static_cast<float>(-TTF_FontDescent(f)) * FaceScale(p) : 0;
+}
+
+float TextPainter::LineSkip(const TextPiece& p) {
+  TTF_Font* f = Font(p);
+  return f ? static_cast<float>(TTF_FontLineSkip(f)) * FaceScale(p) : 0;
+}
+
+std::vector<TextPiece> TextPainter::ByFace(const std::vector<TextPiece>& given) {
+  using Face = TextPiece::Face;
+  std::string whole;
+  for (const TextPiece& piece : given) whole += piece.text;
+  const std::string script = RightToLeftScript(whole);
   std::vector<TextPiece> out;
-  for (const TextPiece& piece : pieces) {
-    TextPiece fallback = piece;
-    fallback.fallback = true;
-    TTF_Font* main = Font(piece);
-    const auto faceOf = [&](char32_t cp) -> int {  // 0 main, 1 fallback, -1 none
-      if (cp == '\n' || cp == ' ' || !main || TTF_GlyphIsProvided32(main, cp)) return 0;
-      TTF_Font* other = Font(fallback);
-      return other && TTF_GlyphIsProvided32(other, cp) ? 1 : -1;
+  for (TextPiece piece : given) {
+    piece.script = script;
+    const auto in = [&](Face face) {
+      TextPiece p = piece;
+      p.face = face;
+      return p;
+    };
+    const TextPiece faces[3] = {in(Face::Main), in(Face::Fallback), in(Face::Emoji)};
+    const auto has = [&](Face face, char32_t cp) {
+      TTF_Font* f = Font(faces[static_cast<int>(face)]);
+      return f && TTF_GlyphIsProvided32(f, cp);
+    };
+    // An emoji, or a character followed by the emoji selector, is drawn as a picture where there is one.
+    const auto faceOf = [&](char32_t cp, bool asEmoji) -> int {  // a Face, or -1 for none
+      if (cp == '\n' || cp == ' ') return static_cast<int>(Face::Main);
+      if (asEmoji && has(Face::Emoji, cp)) return static_cast<int>(Face::Emoji);
+      for (Face face : {Face::Main, Face::Fallback, Face::Emoji})
+        if (has(face, cp)) return static_cast<int>(face);
+      return -1;
     };
     const size_t first = out.size();
     for (size_t i = 0; i < piece.text.size();) {
       const size_t start = i;
-      const int face = faceOf(Utf8::Next(piece.text, i));
+      const char32_t cp = Utf8::Next(piece.text, i);
+      size_t after = i;
+      const bool asEmoji =
+          EmojiByDefault(cp) || (after < piece.text.size() && Utf8::Next(piece.text, after) == kEmojiPresentation);
+      const bool attached = out.size() > first && AttachesToPrevious(cp);
+      const int face = attached ? static_cast<int>(out.back().face) : faceOf(cp, asEmoji);
       if (face < 0) continue;
-      if (out.size() == first || out.back().fallback != (face == 1)) {
-        out.push_back(face == 1 ? fallback : piece);
+      if (out.size() == first || out.back().face != static_cast<Face>(face)) {
+        out.push_back(faces[face]);
         out.back().text.clear();
       }
       out.back().text.append(piece.text, start, i - start);
@@ -123,10 +197,11 @@ std::vector<TextPiece> TextPainter::ByFace(const std::vector<TextPiece>& pieces)
   return out;
 }
 
-float TextPainter::TextWidth(TTF_Font* font, const std::string& text) {
+float TextPainter::TextWidth(const TextPiece& p, const std::string& text) {
+  TTF_Font* font = Font(p);
   int w = 0, h = 0;
   if (!font || text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
-  return static_cast<float>(w);
+  return static_cast<float>(w) * FaceScale(p);
 }
 
 TextPainter::Layout TextPainter::Lay(const std::vector<TextPiece>& pieces, const TextBox& box) {
@@ -144,7 +219,7 @@ TextPainter::Layout TextPainter::Lay(const std::vector<TextPiece>& pieces, const
       }
       Line* line = &lay.lines.back();
       const size_t end = tok.find_last_not_of(' ');
-      const float inkWidth = end == std::string::npos ? 0 : TextWidth(font, tok.substr(0, end + 1));
+      const float inkWidth = end == std::string::npos ? 0 : TextWidth(pieces[i], tok.substr(0, end + 1));
       if (box.wrap && !line->segments.empty() && x + inkWidth > box.width + 0.5f) {
         lay.lines.emplace_back();
         line = &lay.lines.back();
@@ -153,30 +228,28 @@ TextPainter::Layout TextPainter::Lay(const std::vector<TextPiece>& pieces, const
       if (line->segments.empty() || line->segments.back().piece != i) line->segments.push_back({"", i, x, 0});
       Segment& seg = line->segments.back();
       seg.text += tok;
-      seg.width = TextWidth(font, seg.text);
+      seg.width = TextWidth(pieces[i], seg.text);
       x = seg.x + seg.width;
     }
   }
   // Metrics, widths without the blanks that end a line.
-  TTF_Font* first = pieces.empty() ? nullptr : Font(pieces.front());
   for (Line& line : lay.lines) {
     if (!line.segments.empty()) {
       Segment& last = line.segments.back();
       const size_t end = last.text.find_last_not_of(' ');
       last.text = end == std::string::npos ? "" : last.text.substr(0, end + 1);
-      last.width = TextWidth(Font(pieces[last.piece]), last.text);
+      last.width = TextWidth(pieces[last.piece], last.text);
       line.width = last.x + last.width;
     }
     for (const Segment& s : line.segments) {
-      TTF_Font* f = Font(pieces[s.piece]);
-      line.ascent = std::max(line.ascent, static_cast<float>(TTF_FontAscent(f)));
-      line.descent = std::max(line.descent, static_cast<float>(-TTF_FontDescent(f)));
-      line.skip = std::max(line.skip, static_cast<float>(TTF_FontLineSkip(f)));
+      line.ascent = std::max(line.ascent, Ascent(pieces[s.piece]));
+      line.descent = std::max(line.descent, Descent(pieces[s.piece]));
+      line.skip = std::max(line.skip, LineSkip(pieces[s.piece]));
     }
-    if (line.segments.empty() && first) {
-      line.ascent = static_cast<float>(TTF_FontAscent(first));
-      line.descent = static_cast<float>(-TTF_FontDescent(first));
-      line.skip = static_cast<float>(TTF_FontLineSkip(first));
+    if (line.segments.empty() && !pieces.empty()) {
+      line.ascent = Ascent(pieces.front());
+      line.descent = Descent(pieces.front());
+      line.skip = LineSkip(pieces.front());
     }
     lay.width = std::max(lay.width, line.width);
   }
@@ -186,7 +259,8 @@ TextPainter::Layout TextPainter::Lay(const std::vector<TextPiece>& pieces, const
 }
 
 const TextPainter::Texture* TextPainter::Glyphs(const TextPiece& p, const std::string& text, int outline) {
-  const auto key = std::make_tuple(StyleIndex(p), PixelSize(p.size), outline, text);
+  if (p.face == TextPiece::Face::Emoji) outline = 0;
+  const auto key = std::make_tuple(StyleIndex(p), PixelSize(p), outline, text);
   auto it = textures_.find(key);
   if (it == textures_.end()) {
     TTF_Font* f = Font(p, outline);
@@ -198,6 +272,7 @@ const TextPainter::Texture* TextPainter::Glyphs(const TextPiece& p, const std::s
     SDL_FreeSurface(s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    if (p.face == TextPiece::Face::Emoji) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);  // drawn smaller
     it = textures_.emplace(key, tex).first;
   }
   it->second.lastUsed = frame_;
@@ -229,12 +304,13 @@ Vec2 TextPainter::Draw(const std::vector<TextPiece>& given, const TextBox& box, 
     caret = {x, baseline};
     for (const Segment& s : line.segments) {
       const TextPiece& p = pieces[s.piece];
-      TTF_Font* f = Font(p);
-      const float top = std::round(baseline - static_cast<float>(TTF_FontAscent(f)));
+      const bool picture = p.face == TextPiece::Face::Emoji;
+      const float scale = FaceScale(p);
+      const float top = std::round(baseline - Ascent(p));
       const float left = std::round(x + s.x);
       caret = {x + s.x + s.width, baseline};
       if (s.text.empty()) continue;
-      if (outline > 0) {
+      if (outline > 0 && !picture) {
         if (const Texture* t = Glyphs(p, s.text, outline)) {
           SDL_SetTextureColorMod(t->texture, static_cast<Uint8>(box.outlineColor.r * 255),
                                  static_cast<Uint8>(box.outlineColor.g * 255),
@@ -246,11 +322,11 @@ Vec2 TextPainter::Draw(const std::vector<TextPiece>& given, const TextBox& box, 
         }
       }
       if (const Texture* t = Glyphs(p, s.text, 0)) {
-        SDL_SetTextureColorMod(t->texture, static_cast<Uint8>(Clamp01(p.color.r) * 255),
-                               static_cast<Uint8>(Clamp01(p.color.g) * 255),
-                               static_cast<Uint8>(Clamp01(p.color.b) * 255));
-        SDL_SetTextureAlphaMod(t->texture, static_cast<Uint8>(Clamp01(p.color.a * alpha) * 255));
-        const SDL_FRect dst{left, top, static_cast<float>(t->w), static_cast<float>(t->h)};
+        const Color tint = picture ? Color{1, 1, 1, p.color.a} : p.color;  // emoji keep their colours
+        SDL_SetTextureColorMod(t->texture, static_cast<Uint8>(Clamp01(tint.r) * 255),
+                               static_cast<Uint8>(Clamp01(tint.g) * 255), static_cast<Uint8>(Clamp01(tint.b) * 255));
+        SDL_SetTextureAlphaMod(t->texture, static_cast<Uint8>(Clamp01(tint.a * alpha) * 255));
+        const SDL_FRect dst{left, top, static_cast<float>(t->w) * scale, static_cast<float>(t->h) * scale};
         SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
       }
     }

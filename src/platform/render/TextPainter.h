@@ -1,8 +1,12 @@
 // Text for the renderer: the bundled DejaVu Sans faces through SDL_ttf, laid out in lines (word
 // wrapped to a width, aligned in a box) from runs of uniformly styled text, and drawn from
 // textures kept while the same text is shown. Characters DejaVu lacks (Chinese, Japanese,
-// Korean) come from the bundled Droid Sans Fallback face; characters neither face has (most
-// emoji) are left out rather than drawn as boxes.
+// Korean) come from the bundled Droid Sans Fallback face, emoji from Noto Color Emoji in colour
+// (opened the first time a text needs it: from the fonts folder, else where Debian's
+// fonts-noto-color-emoji puts it); characters no face has are left out rather than drawn as
+// boxes. SDL_ttf shapes with HarfBuzz (Arabic letters join); a text with mostly right-to-left
+// letters is shaped and laid out right to left as a whole (TextScripts.h); mixed-direction
+// text is not reordered beyond that.
 #pragma once
 #include <stddef.h>
 #include <cstdint>
@@ -26,7 +30,9 @@ struct TextPiece {
   Color color{1, 1, 1, 1};
   float size = 16;
   bool bold = false, italic = false;
-  bool fallback = false;  // drawn with the fallback face (set by the painter itself)
+  enum class Face { Main, Fallback, Emoji };
+  Face face = Face::Main;  // set by the painter itself
+  std::string script;      // a right-to-left text's script, shaped right to left (set by the painter)
 };
 
 struct TextBox {
@@ -75,10 +81,15 @@ class TextPainter {
     uint64_t lastUsed = 0;
   };
   TTF_Font* Font(const TextPiece& p, int outline = 0);
+  // Emoji come from one bitmap size, scaled to the piece's size; the other faces are opened at it.
+  static float FaceScale(const TextPiece& p);
+  float Ascent(const TextPiece& p);
+  float Descent(const TextPiece& p);
+  float LineSkip(const TextPiece& p);
   // The pieces split where the face changes, without the characters no face has.
   std::vector<TextPiece> ByFace(const std::vector<TextPiece>& pieces);
   Layout Lay(const std::vector<TextPiece>& pieces, const TextBox& box);
-  float TextWidth(TTF_Font* font, const std::string& text);
+  float TextWidth(const TextPiece& p, const std::string& text);
   const Texture* Glyphs(const TextPiece& p, const std::string& text, int outline);
 
   SDL_Renderer* renderer_;
@@ -88,6 +99,7 @@ class TextPainter {
   uint64_t frame_ = 1;
   bool failed_ = false;
   bool noFallback_ = false;  // the fallback face could not be opened (logged once)
+  bool noEmoji_ = false;     // nor the emoji face
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // Text drawn headless: labels that show player data shrink and then cut to stay inside their
 // rectangle, characters the main face lacks come from the fallback face, and characters no face
-// has are left out.
+// has are left out (emoji and right-to-left scripts: TextScriptsTest.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,7 +84,7 @@ TEST_F(TextFitTest, ALabelWithoutAMinimumSizeIsDrawnAsItIs) {
   EXPECT_GT(InkOf().right, 540 + 390 / 2 + 100) << "no fitting asked for: the text runs past its box";
 }
 
-TEST_F(TextFitTest, ChineseComesFromTheFallbackFaceAndEmojiWithoutAGlyphAreLeftOut) {
+TEST_F(TextFitTest, ChineseComesFromTheFallbackFaceAndCharactersNoFaceHasAreLeftOut) {
   // Two different characters: real glyphs differ, where missing-glyph boxes would be identical.
   Show("\xE6\xB1\x89", 300, 200, 120, 0);  // U+6C49
   const Ink first = InkOf();
@@ -98,7 +98,7 @@ TEST_F(TextFitTest, ChineseComesFromTheFallbackFaceAndEmojiWithoutAGlyphAreLeftO
 
   Show("A", 300, 200, 120, 0);
   const int letter = InkOf().count;
-  Show("A\xF0\x9F\xA4\xAA", 300, 200, 120, 0);  // U+1F92A, in neither face
+  Show("A\xF4\x8F\xBF\xBD", 300, 200, 120, 0);  // U+10FFFD, a private character in no face
   EXPECT_EQ(InkOf().count, letter);
 }
 
