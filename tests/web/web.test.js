@@ -239,6 +239,53 @@ cases.OnlineRoundTripThroughTheSameOrigin = async ({ browser, origin }) => {
   await context.close();
 };
 
+// Counts the page's navigator.vibrate calls in window.vibrations (a phone's buzz, stubbed so a
+// headless desktop browser can count it).
+async function countVibrations(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.vibrations = 0;
+    Object.defineProperty(navigator, "vibrate", { value: () => { window.vibrations++; return true; } });
+  });
+}
+const REGISTER = 'wait 2.6\ntype "Input Player Name" Alice\npress "Button Register"\nwait 1\npress "Nav Settings"\nwait 0.5\n';
+const FIRST_HIT = "wait 1.2\ntap 0.5 0.9\nwait 1\n";  // seed 1: the first throw passes a gap and hits
+
+// A hit buzzes the phone; once the player switched vibration off in the settings, it does not.
+cases.VibrationOffMeansNoVibrateCalls = async ({ browser, origin }) => {
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, null);
+  await countVibrations(game.page);
+  await game.go(origin + "/?seed=1&screen=Game&" + scriptParam(FIRST_HIT));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
+  assert.ok(await game.page.evaluate(() => window.vibrations) > 0, "a hit with vibration on buzzes");
+
+  // The switch shows on (its On knob is the one shown), and a tap turns it off.
+  await game.go(origin + "/?seed=1&" + scriptParam(REGISTER + 'press "Vibration On"\nwait 0.5\n'));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
+  await game.go(origin + "/?seed=1&screen=Game&" + scriptParam(FIRST_HIT));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
+  assert.equal(await game.page.evaluate(() => window.vibrations), 0, "no navigator.vibrate call");
+  assert.deepEqual(game.errors, []);
+  await context.close();
+};
+
+// The browser's prefers-reduced-motion is the reduced-motion setting of the first start (its
+// switch shows on); a browser without the preference starts with it off. On a 390 px wide phone
+// the game is 390 CSS px wide, the width the sizes of its texts and buttons are checked at.
+cases.ReducedMotionComesFromTheBrowserAtFirstStart = async ({ browser, origin }) => {
+  for (const [preference, shown] of [["reduce", "On"], ["no-preference", "Off"]]) {
+    const context = await browser.createBrowserContext();
+    const game = await openGame(context, null);
+    await game.page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: preference }]);
+    await game.go(origin + "/?seed=1&" + scriptParam(REGISTER + `press "Reduced Motion ${shown}"\nwait 0.5\n`));
+    assert.equal(await runEnd(game), 0, preference + ":\n" + game.log.join("\n"));
+    assert.equal(await game.page.evaluate(() => canvas.getBoundingClientRect().width), 390);
+    if (preference === "reduce") await game.page.screenshot({ path: path.join(shots, "settings-reduced-motion.png") });
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  }
+};
+
 if (binDir !== "--list") (async () => {
   const names = only ? [only] : Object.keys(cases);
   for (const name of names) if (!cases[name]) throw new Error("no case named " + name);

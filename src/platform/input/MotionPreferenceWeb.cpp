@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 EM_JS(int, pagePrefersReducedMotion, (),
-      { return typeof matchMedia == = 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0; });
+      { return typeof matchMedia == 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0; });
 }  // namespace
 
 bool MotionPreference::Reduced() { return pagePrefersReducedMotion() != 0; }
