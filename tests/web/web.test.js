@@ -280,7 +280,6 @@ cases.ReducedMotionComesFromTheBrowserAtFirstStart = async ({ browser, origin })
     await game.go(origin + "/?seed=1&" + scriptParam(REGISTER + `press "Reduced Motion ${shown}"\nwait 0.5\n`));
     assert.equal(await runEnd(game), 0, preference + ":\n" + game.log.join("\n"));
     assert.equal(await game.page.evaluate(() => canvas.getBoundingClientRect().width), 390);
-    if (preference === "reduce") await game.page.screenshot({ path: path.join(shots, "settings-reduced-motion.png") });
     assert.deepEqual(game.errors, []);
     await context.close();
   }
