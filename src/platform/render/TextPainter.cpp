@@ -10,6 +10,7 @@
 
 #include "core/Log.h"
 #include "core/Utf8.h"
+#include "render/FaceFile.h"
 #include "render/TextScripts.h"
 
 namespace engine {
@@ -34,15 +35,14 @@ int StyleIndex(const TextPiece& p) {
 int PixelSize(const TextPiece& p) {
   return p.face == TextPiece::Face::Emoji ? 0 : std::clamp(static_cast<int>(std::lround(p.size)), 1, 1000);
 }
+// The face's file; for the emoji face, the fonts folder's copy or else Debian's, once one can be
+// opened (in the browser it is fetched on first use: empty until it has arrived).
 std::string FacePath(const std::string& fontDir, const TextPiece& p) {
   if (p.face == TextPiece::Face::Fallback) return fontDir + "/" + kFallbackFace;
   if (p.face == TextPiece::Face::Emoji) {
-    const std::string bundled = fontDir + "/" + kEmojiFace;
-    if (SDL_RWops* rw = SDL_RWFromFile(bundled.c_str(), "rb")) {
-      SDL_RWclose(rw);
-      return bundled;
-    }
-    return kSystemEmojiFace;
+    for (const std::string& path : {fontDir + "/" + kEmojiFace, std::string(kSystemEmojiFace)})
+      if (FaceFile::Available(path)) return path;
+    return "";
   }
   return fontDir + "/" + kFaces[StyleIndex(p) % 8];
 }
@@ -110,6 +110,7 @@ TTF_Font* TextPainter::Font(const TextPiece& p, int outline) {
     return it->second;
   }
   const std::string path = FacePath(fontDir_, p);
+  if (path.empty()) return nullptr;  // not here yet: asked again next time
   TTF_Font* f = TTF_OpenFont(path.c_str(), PixelSize(p));
   if (!f) {
     Log::Write("text: cannot open font " + path + ": " + TTF_GetError());

@@ -3,7 +3,8 @@
 // textures kept while the same text is shown. Characters DejaVu lacks (Chinese, Japanese,
 // Korean) come from the bundled Droid Sans Fallback face, emoji from Noto Color Emoji in colour
 // (opened the first time a text needs it: from the fonts folder, else where Debian's
-// fonts-noto-color-emoji puts it); characters no face has are left out rather than drawn as
+// fonts-noto-color-emoji puts it; the browser fetches it then, FaceFile.h, and draws emoji once
+// it has arrived); characters no face has are left out rather than drawn as
 // boxes. SDL_ttf shapes with HarfBuzz (Arabic letters join); a text with mostly right-to-left
 // letters is shaped and laid out right to left as a whole (TextScripts.h); mixed-direction
 // text is not reordered beyond that.
