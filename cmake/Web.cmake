@@ -32,7 +32,7 @@ endfunction()
 
 web_library(SDL2::SDL2 SDL2)
 target_include_directories(SDL2::SDL2 INTERFACE "${GAPSTRIKE_WEB_LIBS}/include/SDL2")
-web_library(PkgConfig::SDL2X SDL2_ttf SDL2_mixer SDL2_image freetype SDL2)
+web_library(PkgConfig::SDL2X SDL2_ttf SDL2_mixer SDL2_image harfbuzz freetype png16 z SDL2)
 web_library(box2d::box2d box2d)
 target_include_directories(box2d::box2d INTERFACE "${GAPSTRIKE_WEB_LIBS}/include")
 web_library(SQLite::SQLite3 sqlite3)
@@ -78,6 +78,18 @@ function(gapstrike_web_executable target)
       COMMAND ${CMAKE_COMMAND} -E copy_if_different "${file}" "${GAPSTRIKE_WEB_OUTPUT}/${name}"
       DEPENDS "${file}" VERBATIM)
     list(APPEND copied "${GAPSTRIKE_WEB_OUTPUT}/${name}")
+  endforeach()
+  # The colour emoji face (Debian's fonts-noto-color-emoji, with its licence) is served beside the
+  # page, not packed with the assets: the game fetches it the first time a name holds an emoji.
+  set(emoji /usr/share/fonts/truetype/noto/NotoColorEmoji.ttf)
+  foreach(pair "${emoji}|NotoColorEmoji.ttf" "/usr/share/doc/fonts-noto-color-emoji/copyright|LICENSE-NotoColorEmoji.txt")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 name)
+    add_custom_command(OUTPUT "${GAPSTRIKE_WEB_OUTPUT}/fonts/${name}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${from}" "${GAPSTRIKE_WEB_OUTPUT}/fonts/${name}"
+      DEPENDS "${from}" VERBATIM)
+    list(APPEND copied "${GAPSTRIKE_WEB_OUTPUT}/fonts/${name}")
   endforeach()
   add_custom_target(${target}_page ALL DEPENDS ${copied})
 endfunction()

@@ -285,6 +285,32 @@ cases.ReducedMotionComesFromTheBrowserAtFirstStart = async ({ browser, origin })
   }
 };
 
+// Names in every script in the browser: an emoji name draws its emoji in colour once the page
+// has fetched the emoji face (served beside the page, not packed with the game), an Arabic name
+// is joined and right to left, a Chinese one comes from the fallback face. Pictures in the shots folder.
+cases.NamesInEveryScriptAreDrawn = async ({ browser, origin }) => {
+  for (const [name, text] of [["emoji", "Mia \u{1F600}\u{1F3AE}"], ["arabic", "\u0645\u062D\u0645\u062F \u0639\u0644\u064A"],
+                              ["cjk", "\u738B\u5C0F\u660E"]]) {
+    const context = await browser.createBrowserContext();
+    const game = await openGame(context, null);
+    await game.go(origin + "/?seed=1&" + scriptParam(`wait 2.6\ntype "Input Player Name" "${text}"\npress "Button Register"\n` +
+                                                     `wait 2\nexpect "Player Name" "${text}"\nwait 30\n`));
+    await waitFrames(game, BOOT_FRAMES + 150);
+    if (name === "emoji") {
+      assert.ok(game.requests.some((r) => r === "GET " + origin + "/fonts/NotoColorEmoji.ttf"), game.requests.join("\n"));
+      await waitFrames(game, BOOT_FRAMES + 300);
+      // The header's name, as shown (2 px cells of the 390 x 844 page): the emoji bring yellow
+      // (high red and green, low blue) to the right of "Mia".
+      const cells = await shownPixels(game.page, 195, 422);
+      const header = cells.filter((_, i) => i % 195 >= 60 && i % 195 < 90 && Math.floor(i / 195) >= 45 && Math.floor(i / 195) < 60);
+      assert.ok(header.some(([r, g, b]) => r > 180 && g > 140 && b < 90), "no emoji colour in the header's name: " + game.log.join("\n"));
+    }
+    await game.page.screenshot({ path: path.join(shots, `name-${name}.png`) });
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  }
+};
+
 if (binDir !== "--list") (async () => {
   const names = only ? [only] : Object.keys(cases);
   for (const name of names) if (!cases[name]) throw new Error("no case named " + name);
