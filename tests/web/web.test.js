@@ -201,7 +201,7 @@ cases.HttpClientOnTheBrowsersFetch = async ({ browser }) => {
 cases.HidingThePagePausesThePlay = async ({ browser, origin }) => {
   const context = await browser.createBrowserContext();
   const game = await openGame(context, null);
-  await game.go(origin + "/?seed=1&screen=Game&" + scriptParam("wait 3\nexpect Title Paused\n"));
+  await game.go(origin + "/?seed=1&screen=Game&" + scriptParam("wait 3\nexpect Title PAUSED\n"));
   await waitFrames(game, 60);
   await game.page.evaluate(() => {
     Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
