@@ -84,6 +84,20 @@ TEST_F(TextFitTest, ALabelWithoutAMinimumSizeIsDrawnAsItIs) {
   EXPECT_GT(InkOf().right, 540 + 390 / 2 + 100) << "no fitting asked for: the text runs past its box";
 }
 
+TEST_F(TextFitTest, LargerTextGrowsWhereThereIsRoomAndShrinksBackWhereThereIsNone) {
+  Show("Music", 390, 120, 44, 0);
+  const Ink own = InkOf();
+  engine::Label::TextScale(1.25f);
+  Show("Music", 390, 120, 44, 0);
+  const Ink larger = InkOf();
+  EXPECT_GT(larger.right - larger.left, (own.right - own.left) * 1.15f) << "room to grow: a quarter larger";
+  Show("Bartholomew Gray", 390, 80, 44, 0);
+  const Ink tight = InkOf();
+  EXPECT_LE(tight.right, 540 + 390 / 2 + 4) << "no room: back to a size that fits";
+  EXPECT_GE(tight.left, 540 - 390 / 2 - 4);
+  engine::Label::TextScale(1);
+}
+
 TEST_F(TextFitTest, ChineseComesFromTheFallbackFaceAndCharactersNoFaceHasAreLeftOut) {
   // Two different characters: real glyphs differ, where missing-glyph boxes would be identical.
   Show("\xE6\xB1\x89", 300, 200, 120, 0);  // U+6C49
