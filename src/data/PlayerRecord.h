@@ -1,21 +1,48 @@
 // The player record: the profile as the JSON object the remote service exchanges, with the members
-// "Gold", "Guid", "Level", "Name", "NextRewardTime", "OwnedWeapons" and "SelectedWeapon".
+// "Gold", "Guid", "Level", "Name", "NextRewardTime", "OwnedWeapons" and "SelectedWeapon", and
+// "Revision", the service's count of writes of the record, where one is known.
 #pragma once
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "common/DateTime.h"
+#include "common/Guid.h"
 
 namespace Service {
+
+// The values of one player record, apart from the process-wide profile (the online mode merges
+// three of them: what the service had, what this device has, what the service has now).
+struct PlayerValues {
+  ::Guid Guid;
+  std::string Name;
+  int32_t Level = 0;
+  int32_t Gold = 0;
+  std::vector<std::string> OwnedWeapons;
+  std::optional<std::string> SelectedWeapon;
+  DateTime NextRewardTime;
+  std::optional<int64_t> Revision;  // the service's revision the values are (or are based on)
+};
 
 class PlayerRecord {
  public:
   // The current profile, indented one member per line; no selected weapon is written as "" and
   // the reward time as "yyyy-MM-ddTHH:mm:ss".
   static std::string Compose();
+  // The values as a record, "Revision" included when they have one.
+  static std::string Compose(const PlayerValues& values);
   // Parses the whole record, then sets each profile property whose member is present (the owned
   // weapons are replaced). Members it does not know are ignored. Fails with
   // std::invalid_argument, changing nothing, on invalid JSON, a value that is not an object, or a
   // member of the wrong type (a GUID or date-time text that does not parse included).
   static void Apply(std::string_view text);
+  // The record's values: each member present over the current profile's value; fails as Apply.
+  static PlayerValues Read(std::string_view text);
+  // The profile's values, and the profile set to values (its revision is not the profile's).
+  static PlayerValues Current();
+  static void Set(const PlayerValues& values);
 };
 
 }  // namespace Service

@@ -4,9 +4,10 @@
 #include "common/DateTime.h"
 #include "common/Guid.h"
 #include "data/Player.h"
+#include "data/PlayerStatus.h"
 
 bool RewardBadge::RewardReady() {
-  if (DataContainer::Player::Guid().IsEmpty()) return false;
+  if (DataContainer::Player::Guid().IsEmpty() || !Service::PlayerStatus::Loaded()) return false;
   return (DataContainer::Player::NextRewardTime() - DateTime::Now()).TotalSeconds() <= 0;
 }
 

@@ -63,6 +63,15 @@ std::vector<std::string> texts(const Json& object, const char* name) {
   return out;
 }
 
+// A revision is a count of writes; 2^53 keeps it exact in every JSON reader.
+int64_t revision(const Json& value) {
+  constexpr int64_t kLargest = int64_t(1) << 53;
+  if (!value.is_number_integer() ||
+      (value.is_number_unsigned() ? value.get<uint64_t>() > uint64_t(kLargest) : value.get<int64_t>() < 0))
+    throw EntryError("the member \"Revision\" is not a whole number from 0 to 2^53");
+  return value.get<int64_t>();
+}
+
 }  // namespace
 
 bool IsGuid(std::string_view text) {
@@ -107,13 +116,14 @@ PlayerEntry PlayerEntry::Parse(std::string_view body) {
   }
   r.OwnedWeapons = texts(json, "OwnedWeapons");
   r.SelectedWeapon = text(json, "SelectedWeapon");
+  if (json.contains("Revision")) r.Revision = revision(json["Revision"]);
   return r;
 }
 
 std::string PlayerEntry::ToJson() const {
   std::string weapons;
   AppendJsonArray(weapons, OwnedWeapons);
-  return PlayerColumns{Guid, Gold, Level, Name, NextRewardTime, weapons, SelectedWeapon}.ToJson();
+  return PlayerColumns{Guid, Gold, Level, Name, NextRewardTime, weapons, SelectedWeapon, Revision}.ToJson();
 }
 
 std::string PlayerColumns::ToJson() const {
@@ -133,6 +143,10 @@ std::string PlayerColumns::ToJson() const {
   AppendJsonString(out, NextRewardTime);
   out += ",\"OwnedWeapons\":";
   out += OwnedWeaponsJson;
+  if (Revision) {
+    out += ",\"Revision\":";
+    out += std::to_string(*Revision);
+  }
   out += ",\"SelectedWeapon\":";
   AppendJsonString(out, SelectedWeapon);
   out += '}';

@@ -4,6 +4,7 @@
 #pragma once
 #include <stddef.h>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ struct PlayerEntry {
   std::string NextRewardTime;  // kept as the text the game wrote
   std::vector<std::string> OwnedWeapons;
   std::string SelectedWeapon;
+  // The revision of the stored record this one is based on (in a write) or is (in a reply). A
+  // write without one (an older client) replaces the record whatever its revision.
+  std::optional<int64_t> Revision;
 
   friend bool operator==(const PlayerEntry&, const PlayerEntry&) = default;
 
@@ -32,9 +36,10 @@ struct PlayerEntry {
   // JSON (anything after the value, a NUL byte, a number beyond the double range included), a body
   // that is not an object, a missing or wrongly typed member, a number outside 32 bits, a text
   // holding U+0000, a NextRewardTime the game cannot parse, or a Guid not in the 36-character
-  // form. Unknown members are ignored.
+  // form, or a "Revision" (optional) that is not a whole number from 0 to 2^53. Unknown members
+  // are ignored.
   static PlayerEntry Parse(std::string_view body);
-  // The record as a JSON object with the seven members.
+  // The record as a JSON object with the seven members, and "Revision" when it has one.
   std::string ToJson() const;
 };
 
@@ -48,6 +53,7 @@ struct PlayerColumns {
   std::string_view NextRewardTime;
   std::string_view OwnedWeaponsJson;
   std::string_view SelectedWeapon;
+  std::optional<int64_t> Revision;
 
   // The record's JSON, the same text as PlayerEntry::ToJson of the record. Throws
   // std::invalid_argument when the weapons column is not a JSON array.

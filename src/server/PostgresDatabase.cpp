@@ -129,7 +129,7 @@ pg_conn* PostgresDatabase::connect() const {
 }
 
 PostgresDatabase::Result PostgresDatabase::run(Slot& slot, const char* sql,
-                                               std::initializer_list<std::string> parameters) {
+                                               const std::vector<std::string>& parameters) {
   pg_conn* c = slot.connection;
   std::vector<const char*> values;
   std::vector<int> lengths;
@@ -185,6 +185,7 @@ void PostgresDatabase::createSchema(Slot& slot) {
     Result made(PQexec(c, SchemaSql(SqlDialect::Postgres).c_str()));
     if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
       throw DatabaseError(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
+    run(slot, AddRevisionColumnSql(SqlDialect::Postgres).c_str());
     Result count = run(slot, "SELECT count(*) FROM parameter");
     if (std::atoll(PQgetvalue(count.get(), 0, 0)) == 0) {
       int position = 0;
@@ -204,7 +205,7 @@ void PostgresDatabase::createSchema(Slot& slot) {
 PostgresDatabase::Result PostgresDatabase::findRow(const std::string& guid) {
   Lease c(*this);
   return run(*c,
-             "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon "
+             "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon, revision "
              "FROM player WHERE guid = $1",
              {guid});
 }
@@ -222,33 +223,46 @@ std::optional<std::string> PostgresDatabase::FindJson(const std::string& guid) {
                          cell(2),
                          cell(3),
                          cell(4),
-                         cell(5)}
+                         cell(5),
+                         std::atoll(PQgetvalue(rows.get(), 0, 6))}
         .ToJson();
   } catch (const std::invalid_argument& e) {
     throw DatabaseError(e.what());
   }
 }
 
-bool PostgresDatabase::write(const char* sql, const PlayerEntry& r) {
+PostgresDatabase::Result PostgresDatabase::write(const char* sql, const PlayerEntry& r, bool withRevision) {
   Lease c(*this);
-  Result done = run(*c, sql,
-                    {r.Guid, std::to_string(r.Gold), std::to_string(r.Level), r.Name, r.NextRewardTime,
-                     EncodeWeapons(r.OwnedWeapons), r.SelectedWeapon});
-  return std::string_view(PQcmdTuples(done.get())) == "1";
+  std::vector<std::string> parameters = {r.Guid,          std::to_string(r.Gold), std::to_string(r.Level),
+                                         r.Name,          r.NextRewardTime,       EncodeWeapons(r.OwnedWeapons),
+                                         r.SelectedWeapon};
+  if (withRevision && r.Revision) parameters.push_back(std::to_string(*r.Revision));
+  return run(*c, sql, parameters);
 }
 
 bool PostgresDatabase::Insert(const PlayerEntry& record) {
-  return write(
+  Result done = write(
       "INSERT INTO player (guid, gold, level, name, next_reward_time, owned_weapons, "
-      "selected_weapon) VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (guid) DO NOTHING",
-      record);
+      "selected_weapon, revision) VALUES ($1, $2, $3, $4, $5, $6, $7, 1) ON CONFLICT (guid) DO NOTHING",
+      record, false);
+  return std::string_view(PQcmdTuples(done.get())) == "1";
 }
 
-bool PostgresDatabase::Update(const PlayerEntry& record) {
-  return write(
-      "UPDATE player SET gold = $2, level = $3, name = $4, next_reward_time = $5, "
-      "owned_weapons = $6, selected_weapon = $7 WHERE guid = $1",
-      record);
+UpdateResult PostgresDatabase::Update(const PlayerEntry& record) {
+  // $8: the revision the record is based on; a record without one replaces any revision.
+  constexpr const char* kSet =
+      "UPDATE player SET gold = $2, level = $3, name = $4, next_reward_time = $5, owned_weapons = $6, "
+      "selected_weapon = $7, revision = revision + 1 WHERE guid = $1";
+  const std::string sql = std::string(kSet) + (record.Revision ? " AND revision = $8" : "") + " RETURNING revision";
+  Result done = write(sql.c_str(), record, true);
+  if (PQntuples(done.get()) == 1) {
+    PlayerEntry stored = record;
+    stored.Revision = std::atoll(PQgetvalue(done.get(), 0, 0));
+    return {UpdateOutcome::Written, stored.ToJson()};
+  }
+  std::optional<std::string> current = FindJson(record.Guid);
+  if (!current) return {UpdateOutcome::Unknown, ""};
+  return {UpdateOutcome::Conflict, std::move(*current)};
 }
 
 std::vector<ParameterRow> PostgresDatabase::Parameters() {

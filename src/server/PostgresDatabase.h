@@ -43,7 +43,7 @@ class PostgresDatabase : public PlayerDatabase {
 
   std::optional<std::string> FindJson(const std::string& guid) override;
   bool Insert(const PlayerEntry& record) override;
-  bool Update(const PlayerEntry& record) override;
+  UpdateResult Update(const PlayerEntry& record) override;
   std::vector<ParameterRow> Parameters() override;
   int Concurrency() const override { return _limits.Connections; }
 
@@ -61,10 +61,11 @@ class PostgresDatabase : public PlayerDatabase {
   // A new connection with the session settings, or DatabaseUnavailable.
   pg_conn* connect() const;
   // Runs one parameterised statement within the deadline; throws DatabaseError unless it succeeds.
-  Result run(Slot& slot, const char* sql, std::initializer_list<std::string> parameters = {});
+  Result run(Slot& slot, const char* sql, const std::vector<std::string>& parameters = {});
   void createSchema(Slot& slot);
   Result findRow(const std::string& guid);
-  bool write(const char* sql, const PlayerEntry& record);
+  // Runs a write of the record's columns ($1 to $7, and its revision as $8 when asked and known).
+  Result write(const char* sql, const PlayerEntry& record, bool withRevision);
 
   std::string _conninfo;
   PostgresLimits _limits;

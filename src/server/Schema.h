@@ -19,7 +19,8 @@ CREATE TABLE IF NOT EXISTS player (
   name TEXT NOT NULL,
   next_reward_time TEXT NOT NULL,
   owned_weapons TEXT NOT NULL,
-  selected_weapon TEXT NOT NULL
+  selected_weapon TEXT NOT NULL,
+  revision BIGINT NOT NULL DEFAULT 0
 ))sql") + (dialect == SqlDialect::Sqlite ? " WITHOUT ROWID" : "") +
          R"sql(;
 CREATE TABLE IF NOT EXISTS parameter (
@@ -33,6 +34,13 @@ CREATE TABLE IF NOT EXISTS parameter (
   UNIQUE (group_code, code)
 );
 )sql";
+}
+
+// Tables made before records had revisions get the column, every row at revision 0 (SQLite has
+// no IF NOT EXISTS here: its store adds the column only when the table lacks it).
+inline std::string AddRevisionColumnSql(SqlDialect dialect) {
+  return std::string("ALTER TABLE player ADD COLUMN ") + (dialect == SqlDialect::Postgres ? "IF NOT EXISTS " : "") +
+         "revision BIGINT NOT NULL DEFAULT 0";
 }
 
 }  // namespace server

@@ -68,14 +68,16 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : _path(path) {
   _file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (_file < 0) throw DatabaseError(fmt::format("cannot open the SQLite database {} to watch it", path));
   _find = prepare(
-      "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon "
+      "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon, revision "
       "FROM player WHERE guid = ?1");
   _insert = prepare(
       "INSERT INTO player (guid, gold, level, name, next_reward_time, owned_weapons, "
-      "selected_weapon) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (guid) DO NOTHING");
+      "selected_weapon, revision) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1) ON CONFLICT (guid) DO NOTHING");
+  // ?8: the revision the record is based on, NULL for a record without one.
   _update = prepare(
       "UPDATE player SET gold = ?2, level = ?3, name = ?4, next_reward_time = ?5, "
-      "owned_weapons = ?6, selected_weapon = ?7 WHERE guid = ?1");
+      "owned_weapons = ?6, selected_weapon = ?7, revision = revision + 1 "
+      "WHERE guid = ?1 AND (?8 IS NULL OR revision = ?8) RETURNING revision");
   _parameters = prepare(
       "SELECT group_code, code, value, detail1, detail2, detail3 FROM parameter "
       "ORDER BY position");
@@ -125,6 +127,9 @@ void SqliteDatabase::createSchema() {
   exec("BEGIN IMMEDIATE");
   try {
     exec(SchemaSql(SqlDialect::Sqlite).c_str());
+    Statement revision = prepare("SELECT count(*) FROM pragma_table_info('player') WHERE name = 'revision'");
+    if (sqlite3_step(revision.get()) != SQLITE_ROW) fail("table info");
+    if (sqlite3_column_int(revision.get(), 0) == 0) exec(AddRevisionColumnSql(SqlDialect::Sqlite).c_str());
     Statement count = prepare("SELECT count(*) FROM parameter");
     if (sqlite3_step(count.get()) != SQLITE_ROW) fail("count");
     if (sqlite3_column_int(count.get(), 0) == 0) {
@@ -160,6 +165,10 @@ void SqliteDatabase::bindRecord(sqlite3_stmt* s, const PlayerEntry& r) {
 
 std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
   std::lock_guard lock(_mutex);
+  return findJson(guid);
+}
+
+std::optional<std::string> SqliteDatabase::findJson(const std::string& guid) {
   sqlite3_stmt* s = _find.get();
   Reset guard(s);
   bindText(s, 1, guid);
@@ -171,25 +180,48 @@ std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
     return p ? std::string_view(p, sqlite3_column_bytes(s, column)) : std::string_view();
   };
   try {
-    return PlayerColumns{guid, sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), view(2), view(3), view(4), view(5)}
+    return PlayerColumns{guid,    sqlite3_column_int(s, 0),  sqlite3_column_int(s, 1), view(2), view(3), view(4),
+                         view(5), sqlite3_column_int64(s, 6)}
         .ToJson();
   } catch (const std::invalid_argument& e) {
     throw DatabaseError(e.what());
   }
 }
 
-bool SqliteDatabase::write(sqlite3_stmt* statement, const PlayerEntry& record, const char* what) {
+bool SqliteDatabase::Insert(const PlayerEntry& record) {
   std::lock_guard lock(_mutex);
   checkFile();
-  Reset guard(statement);
-  bindRecord(statement, record);
-  if (sqlite3_step(statement) != SQLITE_DONE) fail(what);
+  Reset guard(_insert.get());
+  bindRecord(_insert.get(), record);
+  if (sqlite3_step(_insert.get()) != SQLITE_DONE) fail("insert");
   return sqlite3_changes(_db.get()) == 1;
 }
 
-bool SqliteDatabase::Insert(const PlayerEntry& record) { return write(_insert.get(), record, "insert"); }
-
-bool SqliteDatabase::Update(const PlayerEntry& record) { return write(_update.get(), record, "update"); }
+UpdateResult SqliteDatabase::Update(const PlayerEntry& record) {
+  std::lock_guard lock(_mutex);
+  checkFile();
+  sqlite3_stmt* s = _update.get();
+  std::optional<int64_t> written;
+  {
+    Reset guard(s);
+    bindRecord(s, record);
+    if (record.Revision) sqlite3_bind_int64(s, 8, *record.Revision);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      written = sqlite3_column_int64(s, 0);
+      rc = sqlite3_step(s);
+    }
+    if (rc != SQLITE_DONE) fail("update");
+  }
+  if (written) {
+    PlayerEntry stored = record;
+    stored.Revision = written;
+    return {UpdateOutcome::Written, stored.ToJson()};
+  }
+  std::optional<std::string> current = findJson(record.Guid);  // the write's lock keeps it current
+  if (!current) return {UpdateOutcome::Unknown, ""};
+  return {UpdateOutcome::Conflict, std::move(*current)};
+}
 
 std::vector<ParameterRow> SqliteDatabase::Parameters() {
   std::lock_guard lock(_mutex);
