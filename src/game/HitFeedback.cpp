@@ -53,6 +53,11 @@ void HitFeedback::ShieldHit(engine::Vec3 at) {
   flash(at, {1, 0.95f, 0.8f, 1}, 3.4f);
 }
 
+void HitFeedback::WithoutFlashIfCalm(engine::Object& effect) {
+  if (!ComfortSettings::IsReducedMotion) return;
+  if (engine::Object* flash = effect.FindChild("Flash")) flash->SetActive(false);
+}
+
 void HitFeedback::flash(engine::Vec3 at, engine::Color color, float scale) {
   if (!Flash || ComfortSettings::IsReducedMotion) return;
   engine::Object* glow = GetWorld()->CreateObject("Fragment Flash");

@@ -79,6 +79,7 @@ TEST_P(HitComfortTest, VibrationOffAndReducedMotionTakeTheirPartsAway) {
   EXPECT_EQ(engine::Haptics::Requests(), c.vibration ? 2 : 0);
   EXPECT_EQ(camera().localPosition == rest, c.reducedMotion) << "shaking";
   EXPECT_EQ(world().Find("Fragment Flash") == nullptr, c.reducedMotion) << "flashing";
+  EXPECT_EQ(world().Find("Flash") == nullptr, c.reducedMotion) << "the hit effect's flash";
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, HitComfortTest,
