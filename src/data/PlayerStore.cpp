@@ -20,6 +20,7 @@
 #include "data/Date.h"
 #include "data/JsonRecord.h"
 #include "data/Player.h"
+#include "data/RewardClock.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 
@@ -156,7 +157,8 @@ void PlayerStore::Write() {
     KeyValueStore::SetInt(GoldKey, Player::Gold());
     KeyValueStore::SetString(GuidKey, Player::Guid().ToString());
     KeyValueStore::SetInt(LevelKey, Player::Level());
-    KeyValueStore::SetString(NextRewardTimeKey, Utils::Date::ToString(Player::NextRewardTime()));
+    KeyValueStore::SetString(NextRewardTimeKey,
+                             Utils::Date::ToStringWithZone(Player::NextRewardTime(), RewardClock::ZoneOffsetMinutes()));
     KeyValueStore::SetString(SelectedWeaponKey, Player::SelectedWeapon().value_or(""));
     KeyValueStore::SetString(OwnedWeaponsKey, owned);
   });
@@ -168,7 +170,9 @@ void PlayerStore::Read() {
   auto gold = r.Int(GoldKey);
   auto guid = r.Parsed(GuidKey, [](const std::string& t) { return Guid::Parse(t); });
   auto level = r.Int(LevelKey);
-  auto next = r.Parsed(NextRewardTimeKey, [](const std::string& t) { return Utils::Date::FromString(t); });
+  auto next = r.Parsed(NextRewardTimeKey, [](const std::string& t) {
+    return Utils::Date::FromStringInZone(t, RewardClock::ZoneOffsetMinutes());
+  });
   auto selected = r.Text(SelectedWeaponKey);
   auto owned = r.Text(OwnedWeaponsKey);
   if (!r.Keys().empty()) KeepCopy(r.Message());  // before anything can save over the record

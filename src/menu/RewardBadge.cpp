@@ -5,10 +5,11 @@
 #include "common/Guid.h"
 #include "data/Player.h"
 #include "data/PlayerStatus.h"
+#include "data/RewardClock.h"
 
 bool RewardBadge::RewardReady() {
   if (DataContainer::Player::Guid().IsEmpty() || !Service::PlayerStatus::Loaded()) return false;
-  return (DataContainer::Player::NextRewardTime() - DateTime::Now()).TotalSeconds() <= 0;
+  return DataContainer::RewardClock::Remaining().TotalSeconds() <= 0;
 }
 
 void RewardBadge::Update() {
