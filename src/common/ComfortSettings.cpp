@@ -11,10 +11,6 @@ bool ComfortSettings::IsReducedMotion = false;
 bool ComfortSettings::IsLargeText = false;
 
 namespace {
-const char* const kVibration = "VibrationOn";
-const char* const kReducedMotion = "ReducedMotion";
-const char* const kLargeText = "LargeText";
-
 const bool registered = engine::ProcessState::Register([] {
   ComfortSettings::IsVibrationOn = true;
   ComfortSettings::IsReducedMotion = false;
@@ -28,31 +24,18 @@ bool stored(const std::string& key, bool fallback) {
   return fallback;
 }
 
-void keep(const std::string& key, bool on) { engine::KeyValueStore::SetInt(key, on ? 1 : 0); }
-
 void applyTextScale() { engine::Label::TextScale(ComfortSettings::IsLargeText ? ComfortSettings::LargeTextScale : 1); }
 }  // namespace
 
 void ComfortSettings::Load() {
   (void)registered;
-  IsVibrationOn = stored(kVibration, true);
-  IsReducedMotion = stored(kReducedMotion, engine::MotionPreference::Reduced());
-  IsLargeText = stored(kLargeText, false);
+  IsVibrationOn = stored(VibrationKey, true);
+  IsReducedMotion = stored(ReducedMotionKey, engine::MotionPreference::Reduced());
+  IsLargeText = stored(LargeTextKey, false);
   applyTextScale();
 }
 
-void ComfortSettings::SetVibration(bool on) {
-  keep(kVibration, on);
-  IsVibrationOn = on;
-}
-
-void ComfortSettings::SetReducedMotion(bool on) {
-  keep(kReducedMotion, on);
-  IsReducedMotion = on;
-}
-
 void ComfortSettings::SetLargeText(bool on) {
-  keep(kLargeText, on);
   IsLargeText = on;
   applyTextScale();
 }

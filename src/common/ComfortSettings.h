@@ -12,12 +12,13 @@ class ComfortSettings {
   static bool IsReducedMotion;
   static bool IsLargeText;
   static constexpr float LargeTextScale = 1.25f;
+  static constexpr const char* VibrationKey = "VibrationOn";
+  static constexpr const char* ReducedMotionKey = "ReducedMotion";
+  static constexpr const char* LargeTextKey = "LargeText";
 
   // Reads the three keys at boot, writing the missing ones.
   static void Load();
 
-  // Set a flag and keep it in the store.
-  static void SetVibration(bool on);
-  static void SetReducedMotion(bool on);
+  // Larger text on or off, at once on every label. (The settings panel writes the store.)
   static void SetLargeText(bool on);
 };

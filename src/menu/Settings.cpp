@@ -29,12 +29,36 @@ void Settings::SoundOff() {
   SettingsManager::IsSoundOn = false;
 }
 
-void Settings::VibrationOn() { ComfortSettings::SetVibration(true); }
-void Settings::VibrationOff() { ComfortSettings::SetVibration(false); }
-void Settings::ReducedMotionOn() { ComfortSettings::SetReducedMotion(true); }
-void Settings::ReducedMotionOff() { ComfortSettings::SetReducedMotion(false); }
-void Settings::LargeTextOn() { ComfortSettings::SetLargeText(true); }
-void Settings::LargeTextOff() { ComfortSettings::SetLargeText(false); }
+// The comfort switches are kept like the audio ones: a refused write lands later with the profile.
+void Settings::VibrationOn() {
+  Service::PlayerStoreSaver::SaveSetting(ComfortSettings::VibrationKey, 1);
+  ComfortSettings::IsVibrationOn = true;
+}
+
+void Settings::VibrationOff() {
+  Service::PlayerStoreSaver::SaveSetting(ComfortSettings::VibrationKey, 0);
+  ComfortSettings::IsVibrationOn = false;
+}
+
+void Settings::ReducedMotionOn() {
+  Service::PlayerStoreSaver::SaveSetting(ComfortSettings::ReducedMotionKey, 1);
+  ComfortSettings::IsReducedMotion = true;
+}
+
+void Settings::ReducedMotionOff() {
+  Service::PlayerStoreSaver::SaveSetting(ComfortSettings::ReducedMotionKey, 0);
+  ComfortSettings::IsReducedMotion = false;
+}
+
+void Settings::LargeTextOn() {
+  Service::PlayerStoreSaver::SaveSetting(ComfortSettings::LargeTextKey, 1);
+  ComfortSettings::SetLargeText(true);
+}
+
+void Settings::LargeTextOff() {
+  Service::PlayerStoreSaver::SaveSetting(ComfortSettings::LargeTextKey, 0);
+  ComfortSettings::SetLargeText(false);
+}
 
 void Settings::Start() {
   const std::pair<engine::Ref<engine::Object>*, bool> switches[] = {
