@@ -1,6 +1,8 @@
 // The comfort settings, their store keys and their reset (see ComfortSettings.h).
 #include "common/ComfortSettings.h"
 
+#include <string>
+
 #include "core/ProcessState.h"
 #include "input/MotionPreference.h"
 #include "store/KeyValueStore.h"

@@ -1,6 +1,7 @@
 // The pause panel and the paused game clock (see PauseMenu.h).
 #include "game/PauseMenu.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "core/World.h"

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 

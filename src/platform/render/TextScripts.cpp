@@ -1,9 +1,12 @@
 // Directions and attaching characters (see TextScripts.h).
 #include "render/TextScripts.h"
 
+#include <stddef.h>
+
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <utility>
 
 #include "core/Utf8.h"
 
