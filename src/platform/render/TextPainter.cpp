@@ -5,13 +5,15 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "core/Log.h"
 #include "core/Utf8.h"
-#include "render/FaceFile.h"
+#include "render/LazyFace.h"
 #include "render/TextScripts.h"
 
 namespace engine {
@@ -20,32 +22,31 @@ constexpr uint64_t kKeepFrames = 120;
 const char* const kFaces[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
                                "DejaVuSans-BoldOblique.ttf"};
 const char* const kFallbackFace = "DroidSansFallback.ttf";
+const char* const kFullFaces = "full/";  // the full faces behind small main faces
 const char* const kEmojiFace = "NotoColorEmoji.ttf";
 const char* const kSystemEmojiFace = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf";
 constexpr float kEmojiStrike = 109;  // the pixels per em of Noto Color Emoji's one bitmap size
+using Face = TextPiece::Face;
 
-// The four DejaVu faces, then the fallback face (one file; bold is synthesised), then the emoji
-// face; right-to-left pieces keep fonts and textures of their own.
+// The four DejaVu faces, the fallback face (one file; bold is synthesised), the four full faces,
+// the emoji face; right-to-left pieces keep fonts and textures of their own.
 int StyleIndex(const TextPiece& p) {
-  int style = (p.bold ? 1 : 0) + (p.italic ? 2 : 0);
-  if (p.face == TextPiece::Face::Fallback) style = 4 + (p.bold ? 1 : 0);
-  if (p.face == TextPiece::Face::Emoji) style = 6;
-  return style + (p.script.empty() ? 0 : 8);
+  const int style = (p.bold ? 1 : 0) + (p.italic ? 2 : 0);
+  int index = style;
+  if (p.face == Face::Fallback) index = 4 + (p.bold ? 1 : 0);
+  if (p.face == Face::Full) index = 6 + style;
+  if (p.face == Face::Emoji) index = 10;
+  return index + (p.script.empty() ? 0 : 16);
+}
+std::string FaceFile(const TextPiece& p) {
+  const int style = (p.bold ? 1 : 0) + (p.italic ? 2 : 0);
+  if (p.face == Face::Fallback) return kFallbackFace;
+  if (p.face == Face::Emoji) return kEmojiFace;
+  return (p.face == Face::Full ? kFullFaces : "") + std::string(kFaces[style]);
 }
 // Emoji are drawn from their bitmaps at one size (SDL_ttf takes the size as the bitmap's index).
 int PixelSize(const TextPiece& p) {
-  return p.face == TextPiece::Face::Emoji ? 0 : std::clamp(static_cast<int>(std::lround(p.size)), 1, 1000);
-}
-// The face's file; for the emoji face, the fonts folder's copy or else Debian's, once one can be
-// opened (in the browser it is fetched on first use: empty until it has arrived).
-std::string FacePath(const std::string& fontDir, const TextPiece& p) {
-  if (p.face == TextPiece::Face::Fallback) return fontDir + "/" + kFallbackFace;
-  if (p.face == TextPiece::Face::Emoji) {
-    for (const std::string& path : {fontDir + "/" + kEmojiFace, std::string(kSystemEmojiFace)})
-      if (FaceFile::Available(path)) return path;
-    return "";
-  }
-  return fontDir + "/" + kFaces[StyleIndex(p) % 8];
+  return p.face == Face::Emoji ? 0 : std::clamp(static_cast<int>(std::lround(p.size)), 1, 1000);
 }
 
 // Words with the blanks after them, and line breaks as tokens of their own.
@@ -99,10 +100,21 @@ bool TextPainter::Ready() const {
   return true;
 }
 
+LazyFace::State TextPainter::FaceState(const TextPiece& p) {
+  if (arrivals_ != LazyFace::Arrivals()) {  // a face came: look again at those that were not there
+    arrivals_ = LazyFace::Arrivals();
+    std::erase_if(faceStates_, [](const auto& entry) { return entry.second != LazyFace::State::Here; });
+  }
+  const std::string file = FaceFile(p);
+  auto it = faceStates_.find(file);
+  if (it == faceStates_.end()) it = faceStates_.emplace(file, LazyFace::Find(fontDir_, file)).first;
+  return it->second;
+}
+
 TTF_Font* TextPainter::Font(const TextPiece& p, int outline) {
-  using Face = TextPiece::Face;
+  const bool extra = p.face != Face::Main;
   if (p.face == Face::Emoji) outline = 0;  // pictures have no outline
-  if (failed_ || (p.face == Face::Fallback && noFallback_) || (p.face == Face::Emoji && noEmoji_)) return nullptr;
+  if (failed_ || (p.face == Face::Emoji ? noEmoji_ : extra && noFallback_)) return nullptr;
   const auto key = std::make_tuple(StyleIndex(p), PixelSize(p), outline);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) {
@@ -110,13 +122,18 @@ TTF_Font* TextPainter::Font(const TextPiece& p, int outline) {
     if (it->second && !p.script.empty()) TTF_SetFontScriptName(it->second, p.script.c_str());
     return it->second;
   }
-  const std::string path = FacePath(fontDir_, p);
-  if (path.empty()) return nullptr;  // not here yet: asked again next time
+  std::string path = fontDir_ + "/" + FaceFile(p);
+  if (extra && FaceState(p) != LazyFace::State::Here) {
+    // The desktop reads the emoji face where Debian's fonts-noto-color-emoji puts it.
+    std::error_code error;
+    if (p.face != Face::Emoji || !std::filesystem::is_regular_file(kSystemEmojiFace, error)) return nullptr;
+    path = kSystemEmojiFace;
+  }
   TTF_Font* f = TTF_OpenFont(path.c_str(), PixelSize(p));
   if (!f) {
     Log::Write("text: cannot open font " + path + ": " + TTF_GetError());
     // One line in the log, not one per frame; without the other faces the main face still draws.
-    (p.face == Face::Fallback ? noFallback_ : p.face == Face::Emoji ? noEmoji_ : failed_) = true;
+    (p.face == Face::Emoji ? noEmoji_ : extra ? noFallback_ : failed_) = true;
   } else {
     if (p.face == Face::Fallback && p.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     TTF_SetFontKerning(f, 1);
@@ -130,9 +147,7 @@ TTF_Font* TextPainter::Font(const TextPiece& p, int outline) {
   return f;
 }
 
-float TextPainter::FaceScale(const TextPiece& p) {
-  return p.face == TextPiece::Face::Emoji ? p.size / kEmojiStrike : 1.0f;
-}
+float TextPainter::FaceScale(const TextPiece& p) { return p.face == Face::Emoji ? p.size / kEmojiStrike : 1.0f; }
 
 float TextPainter::Ascent(const TextPiece& p) {
   TTF_Font* f = Font(p);
@@ -150,7 +165,6 @@ float TextPainter::LineSkip(const TextPiece& p) {
 }
 
 std::vector<TextPiece> TextPainter::ByFace(const std::vector<TextPiece>& given) {
-  using Face = TextPiece::Face;
   std::string whole;
   for (const TextPiece& piece : given) whole += piece.text;
   const std::string script = RightToLeftScript(whole);
@@ -162,17 +176,22 @@ std::vector<TextPiece> TextPainter::ByFace(const std::vector<TextPiece>& given) 
       p.face = face;
       return p;
     };
-    const TextPiece faces[3] = {in(Face::Main), in(Face::Fallback), in(Face::Emoji)};
+    const TextPiece faces[4] = {in(Face::Main), in(Face::Full), in(Face::Fallback), in(Face::Emoji)};
     const auto has = [&](Face face, char32_t cp) {
       TTF_Font* f = Font(faces[static_cast<int>(face)]);
       return f && TTF_GlyphIsProvided32(f, cp);
     };
-    // An emoji, or a character followed by the emoji selector, is drawn as a picture where there is one.
-    const auto faceOf = [&](char32_t cp, bool asEmoji) -> int {  // a Face, or -1 for none
+    // The main face, else the full face behind it, else the fallback face, else the emoji face;
+    // a face that is coming (LazyFace.h) is waited for before the next one is asked for, so a
+    // name in another alphabet fetches only the full face. An emoji, or a character followed by
+    // the emoji selector, is drawn as a picture where there is one.
+    const auto faceOf = [&](char32_t cp, bool asEmoji) -> int {  // a Face, or -1 for none (or not yet)
       if (cp == '\n' || cp == ' ') return static_cast<int>(Face::Main);
       if (asEmoji && has(Face::Emoji, cp)) return static_cast<int>(Face::Emoji);
-      for (Face face : {Face::Main, Face::Fallback, Face::Emoji})
+      for (Face face : {Face::Main, Face::Full, Face::Fallback, Face::Emoji}) {
         if (has(face, cp)) return static_cast<int>(face);
+        if (face != Face::Main && FaceState(faces[static_cast<int>(face)]) == LazyFace::State::Coming) return -1;
+      }
       return -1;
     };
     const size_t first = out.size();
@@ -261,7 +280,7 @@ TextPainter::Layout TextPainter::Lay(const std::vector<TextPiece>& pieces, const
 }
 
 const TextPainter::Texture* TextPainter::Glyphs(const TextPiece& p, const std::string& text, int outline) {
-  if (p.face == TextPiece::Face::Emoji) outline = 0;
+  if (p.face == Face::Emoji) outline = 0;
   const auto key = std::make_tuple(StyleIndex(p), PixelSize(p), outline, text);
   auto it = textures_.find(key);
   if (it == textures_.end()) {
@@ -274,7 +293,7 @@ const TextPainter::Texture* TextPainter::Glyphs(const TextPiece& p, const std::s
     SDL_FreeSurface(s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    if (p.face == TextPiece::Face::Emoji) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);  // drawn smaller
+    if (p.face == Face::Emoji) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);  // drawn smaller
     it = textures_.emplace(key, tex).first;
   }
   it->second.lastUsed = frame_;
@@ -306,7 +325,7 @@ Vec2 TextPainter::Draw(const std::vector<TextPiece>& given, const TextBox& box, 
     caret = {x, baseline};
     for (const Segment& s : line.segments) {
       const TextPiece& p = pieces[s.piece];
-      const bool picture = p.face == TextPiece::Face::Emoji;
+      const bool picture = p.face == Face::Emoji;
       const float scale = FaceScale(p);
       const float top = std::round(baseline - Ascent(p));
       const float left = std::round(x + s.x);

@@ -2,12 +2,12 @@
 // wrapped to a width, aligned in a box) from runs of uniformly styled text, and drawn from
 // textures kept while the same text is shown. Characters DejaVu lacks (Chinese, Japanese,
 // Korean) come from the bundled Droid Sans Fallback face, emoji from Noto Color Emoji in colour
-// (opened the first time a text needs it: from the fonts folder, else where Debian's
-// fonts-noto-color-emoji puts it; the browser fetches it then, FaceFile.h, and draws emoji once
-// it has arrived); characters no face has are left out rather than drawn as
-// boxes. SDL_ttf shapes with HarfBuzz (Arabic letters join); a text with mostly right-to-left
-// letters is shaped and laid out right to left as a whole (TextScripts.h); mixed-direction
-// text is not reordered beyond that.
+// (from the fonts folder, else where Debian's fonts-noto-color-emoji puts it); characters no face
+// has are left out rather than drawn as boxes. Where the main faces are small ones (the browser
+// build), the full DejaVu face under fonts/full/ comes between the main and the fallback face;
+// faces that are not there yet are fetched when a text needs them (LazyFace.h). SDL_ttf shapes with HarfBuzz (Arabic
+// letters join); a text with mostly right-to-left letters is shaped and laid out right to left as a whole
+// (TextScripts.h); mixed-direction text is not reordered beyond that.
 #pragma once
 #include <stddef.h>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "render/LazyFace.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -31,9 +32,10 @@ struct TextPiece {
   Color color{1, 1, 1, 1};
   float size = 16;
   bool bold = false, italic = false;
-  enum class Face { Main, Fallback, Emoji };
-  Face face = Face::Main;  // set by the painter itself
-  std::string script;      // a right-to-left text's script, shaped right to left (set by the painter)
+  // The face it is drawn with (set by the painter itself): the main face, the full face behind a
+  // small main face, the face of other scripts, or the colour emoji.
+  enum class Face : uint8_t { Main, Full, Fallback, Emoji } face = Face::Main;
+  std::string script;  // a right-to-left text's script, shaped right to left (set by the painter)
 };
 
 struct TextBox {
@@ -82,6 +84,8 @@ class TextPainter {
     uint64_t lastUsed = 0;
   };
   TTF_Font* Font(const TextPiece& p, int outline = 0);
+  // Whether the piece's face can be opened now, or is coming (asked for when first looked at).
+  LazyFace::State FaceState(const TextPiece& p);
   // Emoji come from one bitmap size, scaled to the piece's size; the other faces are opened at it.
   static float FaceScale(const TextPiece& p);
   float Ascent(const TextPiece& p);
@@ -99,8 +103,10 @@ class TextPainter {
   std::map<std::tuple<int, int, int, std::string>, Texture> textures_;
   uint64_t frame_ = 1;
   bool failed_ = false;
-  bool noFallback_ = false;  // the fallback face could not be opened (logged once)
-  bool noEmoji_ = false;     // nor the emoji face
+  bool noFallback_ = false;                            // the fallback face could not be opened (logged once)
+  bool noEmoji_ = false;                               // nor the emoji face
+  std::map<std::string, LazyFace::State> faceStates_;  // by face file; looked at again on an arrival
+  unsigned arrivals_ = 0;
 };
 
 }  // namespace engine
