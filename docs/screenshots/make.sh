@@ -30,6 +30,23 @@ printf 'wait 3\ntype "Input Player Name" "Bartholomew Gray"\npress "Button Regis
 "$bin" --headless --seed 4 --data-dir "$work/long" --script "$work/long.txt" >/dev/null 2>&1
 "$bin" --headless --seed 2 --screen Game --data-dir "$work/long" --frames 60 --screenshot "$out/long_name.png" >/dev/null 2>&1
 
+# Names in every script: emoji in colour, Arabic joined and right to left, Chinese.
+name() {  # picture, name
+  rm -rf "$work/name"
+  printf 'wait 3\ntype "Input Player Name" "%s"\npress "Button Register"\nwait 1.5\n' "$2" > "$work/name.txt"
+  "$bin" --headless --seed 4 --data-dir "$work/name" --script "$work/name.txt" --screenshot "$out/$1.png" >/dev/null 2>&1
+}
+name name_emoji "Mia 😀🎮"
+name name_arabic "محمد علي"
+name name_cjk "王小明"
+
+# The comfort settings in the menu, and with larger text on.
+rm -rf "$work/run" && cp -r "$work/ada" "$work/run"
+printf 'wait 3\npress "Nav Settings"\nwait 1\n' > "$work/settings.txt"
+"$bin" --headless --seed 4 --data-dir "$work/run" --script "$work/settings.txt" --screenshot "$out/settings.png" >/dev/null 2>&1
+printf 'wait 3\npress "Nav Settings"\nwait 1\npress "Larger Text"\nwait 0.5\n' > "$work/larger.txt"
+"$bin" --headless --seed 4 --data-dir "$work/run" --script "$work/larger.txt" --screenshot "$out/larger_text.png" >/dev/null 2>&1
+
 # The map of a player three levels in: the cleared levels ticked, a pin on the level played.
 rm -rf "$work/run" && cp -r "$work/ada" "$work/run"
 "$bin" --headless --seed 1 --screen Game --autoplay --levels 3 --data-dir "$work/run" >/dev/null 2>&1

@@ -102,6 +102,7 @@ engine::Routine WeaponController::PlayHitVfx() {
   engine::World* world = GetWorld();
   _vFxObject = world->Instantiate(*Information->VFxHit, GetObject().Position() + engine::Vec3{0, 2, 0});
   _vFxObject->layer = engine::Layers::NameToLayer("VFx");
+  HitFeedback::WithoutFlashIfCalm(*_vFxObject);
   const int32_t scale = Information->ArcaneDamege / 10 + 2;  // whole steps of ten by design
   const float s = static_cast<float>(scale);
   _vFxObject->localScale = {s, s, s};
