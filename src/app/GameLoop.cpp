@@ -3,11 +3,15 @@
 #include "app/GameLoop.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
 
 #include "app/AutoPlayer.h"
+#include "app/EndReview.h"
+#include "app/PlayState.h"
 #include "app/Replay.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
@@ -20,6 +24,7 @@
 #include "data/PlayerSync.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"
+#include "game/MenuGameOver.h"
 #include "net/HttpClient.h"
 #include "store/DataFolder.h"
 
@@ -72,18 +77,51 @@ GameLoop::GameLoop(const GameOptions& options, const RunModeOptions& runModes)
     world_.onTickEnd = [this] { replay_->AfterTick(); };
   } else {
     recorder_ = std::make_unique<ReplayRecorder>(engine::DataFolder::Path() / "replays");
-    world_.onTickInput = [this](engine::InputFrame& in) { recorder_->BeforeTick(in); };
-    world_.onTickEnd = [this] { recorder_->AfterTick(); };
+    recordPlays();
+    reviewSubscription_ = MenuGameOver::HowItEndedAsked.Subscribe([this] { reviewAsked_ = true; });
   }
 }
 
-GameLoop::~GameLoop() = default;
+GameLoop::~GameLoop() {
+  if (reviewSubscription_) MenuGameOver::HowItEndedAsked.Unsubscribe(reviewSubscription_);
+}
+
+void GameLoop::recordPlays() {
+  world_.onTickInput = [this](engine::InputFrame& in) { recorder_->BeforeTick(in); };
+  world_.onTickEnd = [this] { recorder_->AfterTick(); };
+}
+
+void GameLoop::startReviewIfAsked() {
+  if (!reviewAsked_) return;
+  reviewAsked_ = false;
+  const GameManager* game = GameManager::Instance.Get();
+  const Replay& last = recorder_->LastOutcome();
+  if (review_ || !game || game != recorder_->Game() || game->State() != GameState::GameOver ||
+      last.outcome != OutcomeName(GameState::GameOver))
+    return;
+  const std::optional<EndReview::FragmentPath> fragment = EndReview::HitFragment();
+  if (!fragment) return;
+  review_ = std::make_unique<EndReview>(last, *fragment);
+  world_.onTickInput = [this](engine::InputFrame& in) { review_->BeforeTick(in); };
+  world_.onTickEnd = [this] { review_->AfterTick(); };
+  world_.LoadScreen("Game");
+}
+
+void GameLoop::endReview() {
+  engine::Log::Write(review_->Line());
+  if (GameManager* game = review_->Game()) recorder_->Resume(*game, review_->FirstTick());
+  review_.reset();
+  recordPlays();
+}
 
 bool GameLoop::Frame() {
   if (!backend_.PollInput(world_)) return false;
   if (!modes_.BeforeFrame(world_)) return false;
   if (autoplay_) autoplay_->BeforeFrame(world_);
-  world_.RunFrame(clock_.NextTicks());
+  startReviewIfAsked();
+  const uint64_t ticks = clock_.NextTicks();
+  world_.RunFrame(review_ ? review_->TicksFor(ticks) : ticks);
+  if (review_ && review_->Finished()) endReview();
   if (!options_.headless) backend_.Present(options_.fps);
   if (RunIsOver()) return false;
   return !modes_.AfterFrame();

@@ -20,6 +20,7 @@
 namespace app {
 
 class AutoPlayer;
+class EndReview;
 class ReplayPlayer;
 class ReplayRecorder;
 
@@ -43,6 +44,11 @@ class GameLoop {
  private:
   // Whether the run ends after the frame just stepped.
   bool RunIsOver();
+  // The world's tick hooks given to the recorder (every play kept as a replay).
+  void recordPlays();
+  // "How it ended", when the game-over panel asked for it and the play's replay holds its end.
+  void startReviewIfAsked();
+  void endReview();
 
   GameOptions options_;
   float dt_;
@@ -53,6 +59,9 @@ class GameLoop {
   std::unique_ptr<AutoPlayer> autoplay_;
   std::unique_ptr<ReplayRecorder> recorder_;  // every play kept as a replay...
   std::unique_ptr<ReplayPlayer> replay_;      // ...unless this run plays one again
+  std::unique_ptr<EndReview> review_;         // the end of the latest play shown again
+  bool reviewAsked_ = false;
+  uint64_t reviewSubscription_ = 0;
   // Without the autoplay, --levels still ends the run once reached: from the level play began at.
   std::optional<int32_t> firstLevel_;
   int status_ = 0;

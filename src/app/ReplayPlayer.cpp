@@ -62,6 +62,8 @@ void ReplayPlayer::AfterTick() {
   state_ = PlayStateHash(ticks);
 }
 
+uint64_t ReplayPlayer::TicksPlayed() const { return began_ ? engine::Time::FrameCount() - firstTick_ + 1 : 0; }
+
 std::string ReplayPlayer::Line() const {
   return "replay: " + (outcome_.empty() ? std::string("no outcome") : outcome_) + ", ticks " +
          std::to_string(replay_.ticks) + ", state " + state_;

@@ -32,6 +32,13 @@ class ReplayPlayer {
   // "replay: level won, ticks 2710, state 9f0c3a..." (what the replayed run came to).
   std::string Line() const;
 
+  const Replay& Played() const { return replay_; }
+  // The play screen's controller once its play has begun, the tick count there, and the ticks
+  // played since (the current one counted).
+  GameManager* Game() const { return game_.Get(); }
+  uint64_t FirstTick() const { return firstTick_; }
+  uint64_t TicksPlayed() const;
+
  private:
   void begin(GameManager& game);
 

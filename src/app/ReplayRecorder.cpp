@@ -81,7 +81,16 @@ void ReplayRecorder::AfterTick() {
   if (replay_.outcome.empty()) return;
   replay_.ticks = engine::Time::FrameCount() - firstTick_ + 1;
   replay_.state = PlayStateHash(replay_.ticks);
+  lastOutcome_ = replay_;
   write();
+}
+
+void ReplayRecorder::Resume(GameManager& game, uint64_t firstTick) {
+  game_ = &game;
+  replay_ = lastOutcome_;
+  firstTick_ = firstTick;
+  lastState_ = game.State();
+  held_ = false;
 }
 
 void ReplayRecorder::write() {

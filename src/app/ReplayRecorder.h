@@ -30,6 +30,13 @@ class ReplayRecorder {
   void AfterTick();
   // The file the latest outcome was written to (empty before the first).
   const std::filesystem::path& LastFile() const { return lastFile_; }
+  // The play as it stood at its latest outcome, and the play screen's controller it was recorded
+  // on (none before the first outcome, or once that screen has gone).
+  const Replay& LastOutcome() const { return lastOutcome_; }
+  const GameManager* Game() const { return game_.Get(); }
+  // Goes on recording the same play on `game`, a play screen that replayed it up to its latest
+  // outcome from `firstTick` (the play shown again): later inputs count from there.
+  void Resume(GameManager& game, uint64_t firstTick);
 
  private:
   void begin(GameManager& game);
@@ -37,7 +44,7 @@ class ReplayRecorder {
 
   std::filesystem::path folder_, lastFile_;
   engine::Ref<GameManager> game_;
-  Replay replay_;
+  Replay replay_, lastOutcome_;
   uint64_t firstTick_ = 0;
   GameState lastState_ = GameState::Play;
   bool held_ = false;

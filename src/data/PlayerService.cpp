@@ -61,7 +61,14 @@ void Player::Add() {
   }
 }
 
+namespace {
+bool savesHeld = false;
+}
+
+void Player::HoldSaves(bool held) { savesHeld = held; }
+
 void Player::Update() {
+  if (savesHeld) return;
   const std::string url = fmt::format("{0}/{1}/{2}", Constants::Common::ApiServiceAddress(), "player", "byguid");
   engine::Http::CheckUrl(url);
   // A profile that is still loading or could not be loaded is not saved: it would replace the

@@ -23,6 +23,8 @@ class Player {
   // Nothing is saved while PlayerStatus says the profile is not loaded (loading or failed). Online: PUT of the
   // record through PlayerSync. Offline and Debug: the store write. A read-only store is not written.
   static void Update();
+  // While held, Update saves nothing (a play simulated again to be watched must not save).
+  static void HoldSaves(bool held);
 
   // The canned debug record.
   static const std::string_view DebugRecord;

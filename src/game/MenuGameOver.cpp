@@ -60,9 +60,15 @@ void MenuGameOver::BackToMenu() {
     GetWorld()->LoadScreen("Menu");
 }
 
+void MenuGameOver::HowItEnded() {
+  engine::Log::Write("How It Ended");
+  HowItEndedAsked();
+}
+
 void MenuGameOver::Reflect(engine::TypeBuilder<MenuGameOver>& t) {
   t.Field("GameOverPanel", &MenuGameOver::GameOverPanel)
       .Operation("Continue", &MenuGameOver::Continue)
       .Operation("Restart", &MenuGameOver::Restart)
-      .Operation("BackToMenu", &MenuGameOver::BackToMenu);
+      .Operation("BackToMenu", &MenuGameOver::BackToMenu)
+      .Operation("HowItEnded", &MenuGameOver::HowItEnded);
 }

@@ -23,6 +23,10 @@ class MenuGameOver : public engine::Component {
   void Restart();
   // "Back To Menu": the menu screen, without the level and the weapon.
   void BackToMenu();
+  // "How It Ended": asks the run to show the last seconds before the game over again, slowed.
+  void HowItEnded();
+  // Raised by HowItEnded; the run, which keeps the replays, answers it.
+  static inline engine::Signal<> HowItEndedAsked;
 
   void rewardedAdCompletedHandler(const std::string& network, const std::string& location);
   void rewardedAdSkippedHandler(const std::string& network, const std::string& location);

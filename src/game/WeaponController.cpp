@@ -65,7 +65,7 @@ void WeaponController::OnTriggerEnter2D(const engine::Collider2D& other) {
   if (tag == "Enemy Armature")
     collideWithEnemy();
   else if (tag == "Shield Fragment")
-    collideWithShield();
+    collideWithShield(other.GetObject());
   else if (tag == "Coin")
     collideWithCoin();
 }
@@ -79,8 +79,9 @@ void WeaponController::collideWithEnemy() {
   StartRoutine(PlayLoadAnimation());
 }
 
-void WeaponController::collideWithShield() {
+void WeaponController::collideWithShield(engine::Object& fragment) {
   _canMove = false;
+  _stoppedBy = &fragment;
   // Stopped where it met the fragment, not where this step's move would have taken it.
   GetObject().SetPosition(engine::Physics2D::ContactPosition(GetObject()));
   engine::Physics2D::Teleport(GetObject());

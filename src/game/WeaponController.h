@@ -31,6 +31,8 @@ class WeaponController : public engine::Component {
   // What the weapon is doing, for the autoplay and the tests.
   bool IsLoaded() const { return _isLoaded; }
   bool CanMove() const { return _canMove; }
+  // The shield fragment that stopped the last throw (none before the first game over).
+  engine::Object* StoppedBy() const { return _stoppedBy.Get(); }
   engine::Vec3 OriginalStartPosition() const { return _originalStartPosition; }
   engine::Object* HitEffect() const { return _vFxObject.Get(); }
 
@@ -40,7 +42,7 @@ class WeaponController : public engine::Component {
   static bool throwAsked();
   bool pressWentToInterface() const;
   void collideWithEnemy();
-  void collideWithShield();
+  void collideWithShield(engine::Object& fragment);
   void collideWithCoin();
   engine::Routine PlayHitVfx();
   engine::Routine PlayHitAnimation();
@@ -50,5 +52,6 @@ class WeaponController : public engine::Component {
   engine::Ref<engine::Animator> _animator;
   engine::Vec3 _originalStartPosition{0, 0, 0};
   bool _canMove = false;
+  engine::Ref<engine::Object> _stoppedBy;
   bool _isLoaded = true;
 };

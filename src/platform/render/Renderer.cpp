@@ -262,11 +262,12 @@ struct Renderer::Impl {
   std::vector<SDL_Vertex> vertices;  // reused from frame to frame
   std::vector<int> indices;
 
-  void DrawWorldSprite(const Sprite* sprite, Vec3 position, float degrees, Vec2 scale, bool flipX, Color tint) {
+  void DrawWorldSprite(const Sprite* sprite, Vec3 position, float degrees, Vec2 scale, bool flipX, Color tint,
+                       bool additive = false) {
     if (!sprite || sprite->pixelsPerUnit <= 0) return;
     const float w = static_cast<float>(sprite->width) / sprite->pixelsPerUnit * std::abs(scale.x) * unitPx;
     const float h = static_cast<float>(sprite->height) / sprite->pixelsPerUnit * std::abs(scale.y) * unitPx;
-    DrawSpriteAt(sprite, WorldToOutput(position), w, h, degrees, flipX != (scale.x < 0), scale.y < 0, tint);
+    DrawSpriteAt(sprite, WorldToOutput(position), w, h, degrees, flipX != (scale.x < 0), scale.y < 0, tint, additive);
     ++stats->worldSprites;
   }
 
@@ -311,7 +312,7 @@ struct Renderer::Impl {
           auto* s = static_cast<const SpriteRenderer*>(it.component);
           const Vec3 sc = o.LossyScale();
           DrawWorldSprite(s->sprite, o.Position(), o.WorldRotationZ(), {sc.x, sc.y}, s->flipX,
-                          Mul(s->color, AnimatorTint(o)));
+                          Mul(s->color, AnimatorTint(o)), s->additive);
           break;
         }
         case WorldItem::ArmatureItem: {

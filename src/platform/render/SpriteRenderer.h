@@ -14,12 +14,14 @@ class SpriteRenderer : public Component {
   Color color{1, 1, 1, 1};
   int sortingOrder = 0;
   bool flipX = false;
+  bool additive = false;  // light adds to what lies below (a glow)
 
   static void Reflect(TypeBuilder<SpriteRenderer>& t) {
     t.Field("sprite", &SpriteRenderer::sprite)
         .Field("color", &SpriteRenderer::color)
         .Field("sortingOrder", &SpriteRenderer::sortingOrder)
-        .Field("flipX", &SpriteRenderer::flipX);
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("additive", &SpriteRenderer::additive);
   }
 };
 
