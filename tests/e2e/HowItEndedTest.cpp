@@ -1,0 +1,126 @@
+// "How it ended" on the game-over panel, with the gapstrike executable: the play's last seconds
+// are shown again slowed with the fragment that stopped the throw outlined, the panel comes back
+// with its buttons working, nothing is saved or recorded meanwhile, and a play that goes on
+// afterwards is still recorded as the same play.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "RunGapstrike.h"
+#include "app/Replay.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Seed 3's first level: the third throw meets a fragment.
+constexpr const char* kToGameOver =
+    "wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\nexpect Title \"GAME OVER\"\n";
+
+std::vector<fs::path> replaysIn(const fs::path& data) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(data / "replays")) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class HowItEndedTest : public ::testing::Test {
+ protected:
+  // A player registered through the menu, copied into each test's data folder.
+  static void SetUpTestSuite() {
+    dir_ = MakeTempFolder("gapstrike-how-it-ended");
+    std::ofstream(dir_ / "register.txt")
+        << "wait 3\ntype \"Input Player Name\" Ada\npress \"Button Register\"\nwait 1.5\n";
+    const GapstrikeRun r = RunGapstrike(
+        "--headless --seed 4 --data-dir " + (dir_ / "ada").string() + " --script " + (dir_ / "register.txt").string(),
+        dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+  // Plays `script` on the Game screen of a fresh copy of the player, in the data folder `name`.
+  static GapstrikeRun Play(const std::string& name, const std::string& script) {
+    const fs::path data = dir_ / name;
+    fs::remove_all(data);
+    fs::copy(dir_ / "ada", data, fs::copy_options::recursive);
+    std::ofstream(dir_ / (name + ".txt")) << script;
+    return RunGapstrike("--headless --seed 3 --screen Game --data-dir " + data.string() + " --script " +
+                            (dir_ / (name + ".txt")).string(),
+                        dir_);
+  }
+
+  static inline fs::path dir_;
+};
+
+TEST_F(HowItEndedTest, ShowsTheEndSlowedWithTheHitFragmentOutlinedAndLeavesTheProfileAsItWas) {
+  // The same game over with and without the review, ended at the same moment after it.
+  const GapstrikeRun plain = Play("plain", std::string(kToGameOver) + "wait 6\n");
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const fs::path during = dir_ / "during.png", panel = dir_ / "panel.png";
+  const GapstrikeRun reviewed =
+      Play("reviewed", std::string(kToGameOver) + "screenshot " + panel.string() +
+                           "\npress \"How It Ended Button\"\n"
+                           // The play's last second and a bit, three times as long: still on the way.
+                           "wait 2.5\nscreenshot " +
+                           during.string() + "\nwait 3.5\nexpect Title \"GAME OVER\"\n");
+  ASSERT_EQ(reviewed.status, 0) << reviewed.err;
+
+  // The outlined fragment is the one the recorded throw met, and the play came out the same.
+  const size_t line = reviewed.err.find("how it ended: ");
+  ASSERT_NE(line, std::string::npos) << reviewed.err;
+  const std::string said = reviewed.err.substr(line, reviewed.err.find('\n', line) - line);
+  const std::string marked = said.substr(said.find("fragment ") + 9, said.find(',') - said.find("fragment ") - 9);
+  EXPECT_NE(marked, "none") << said;
+  EXPECT_EQ(said, "how it ended: fragment " + marked + ", hit " + marked + ", state matched");
+  // What was shown meanwhile is the play, not the panel.
+  EXPECT_NE(ReadWholeFile(during), ReadWholeFile(panel));
+  // Nothing was saved or recorded by the review.
+  EXPECT_EQ(ReadWholeFile(dir_ / "reviewed" / "prefs.db"), ReadWholeFile(dir_ / "plain" / "prefs.db"));
+  EXPECT_EQ(replaysIn(dir_ / "reviewed").size(), 1u);
+}
+
+// After the review each of the panel's buttons does what it did before, and a play that goes on
+// is recorded as the same play: its next replay begins with the inputs of the first.
+struct AfterwardsCase {
+  const char* name;
+  const char* script;
+  size_t replays;
+};
+
+class HowItEndedAfterwardsTest : public HowItEndedTest, public ::testing::WithParamInterface<AfterwardsCase> {};
+
+TEST_P(HowItEndedAfterwardsTest, ThePanelsButtonsWorkAndThePlayIsStillRecorded) {
+  std::string throws;
+  for (int i = 0; i < 12; ++i) throws += "tap 0.5 0.9\nwait 0.7\n";
+  const std::string afterwards = std::string(GetParam().script) + (GetParam().replays > 1 ? throws : "");
+  const GapstrikeRun r =
+      Play(GetParam().name, std::string(kToGameOver) +
+                                "press \"How It Ended Button\"\nwait 6\nexpect Title \"GAME OVER\"\n" + afterwards);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<fs::path> files = replaysIn(dir_ / GetParam().name);
+  ASSERT_EQ(files.size(), GetParam().replays);
+  if (files.size() < 2) return;
+  const app::Replay first = app::Replay::Load(files.front()), next = app::Replay::Load(files.back());
+  EXPECT_EQ(next.seed, first.seed);
+  ASSERT_GT(next.inputs.size(), first.inputs.size());
+  for (size_t i = 0; i < first.inputs.size(); ++i) {
+    EXPECT_EQ(next.inputs[i].tick, first.inputs[i].tick) << i;
+    EXPECT_EQ(next.inputs[i].down, first.inputs[i].down) << i;
+  }
+  EXPECT_GT(next.inputs[first.inputs.size()].tick, first.ticks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, HowItEndedAfterwardsTest,
+    ::testing::Values(AfterwardsCase{"Continue", "ad complete\npress \"Continue Button\"\nwait 0.5\n", 2},
+                      AfterwardsCase{"Restart", "press \"Restart Button\"\nwait 0.5\n", 2},
+                      AfterwardsCase{"BackToMenu", "press \"Back To Menu Button\"\nwait 3\npress \"Nav Settings\"\n",
+                                     1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
