@@ -18,9 +18,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Seed 3's first level: the third throw meets a fragment.
-constexpr const char* kToGameOver =
-    "wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\nexpect Title \"GAME OVER\"\n";
+// Seed 1: the first level won, then the third throw on the next one meets a fragment, all in
+// one play (so that simulating it again would level up and save, were saves not held). The
+// level-up panel is tapped where its button is, as a player does, so that the replay holds it.
+std::string toGameOver() {
+  std::string script =
+      "wait 1.2\ntap 0.5 0.9\nwait 5\ntap 0.5 0.9\nwait 1.9\nexpect Title \"LEVEL UP!\"\n"
+      "tap 0.5 0.557\nwait 1\n";
+  for (int i = 0; i < 10; ++i) script += "tap 0.5 0.9\nwait 0.7\n";
+  return script + "wait 1\nexpect Title \"GAME OVER\"\n";
+}
 
 std::vector<fs::path> replaysIn(const fs::path& data) {
   std::vector<fs::path> files;
@@ -49,7 +56,7 @@ class HowItEndedTest : public ::testing::Test {
     fs::remove_all(data);
     fs::copy(dir_ / "ada", data, fs::copy_options::recursive);
     std::ofstream(dir_ / (name + ".txt")) << script;
-    return RunGapstrike("--headless --seed 3 --screen Game --data-dir " + data.string() + " --script " +
+    return RunGapstrike("--headless --seed 1 --screen Game --data-dir " + data.string() + " --script " +
                             (dir_ / (name + ".txt")).string(),
                         dir_);
   }
@@ -59,15 +66,15 @@ class HowItEndedTest : public ::testing::Test {
 
 TEST_F(HowItEndedTest, ShowsTheEndSlowedWithTheHitFragmentOutlinedAndLeavesTheProfileAsItWas) {
   // The same game over with and without the review, ended at the same moment after it.
-  const GapstrikeRun plain = Play("plain", std::string(kToGameOver) + "wait 6\n");
+  const GapstrikeRun plain = Play("plain", toGameOver() + "wait 10\n");
   ASSERT_EQ(plain.status, 0) << plain.err;
   const fs::path during = dir_ / "during.png", panel = dir_ / "panel.png";
   const GapstrikeRun reviewed =
-      Play("reviewed", std::string(kToGameOver) + "screenshot " + panel.string() +
+      Play("reviewed", toGameOver() + "screenshot " + panel.string() +
                            "\npress \"How It Ended Button\"\n"
-                           // The play's last second and a bit, three times as long: still on the way.
+                           // The play's last three seconds, three times as long: still on the way.
                            "wait 2.5\nscreenshot " +
-                           during.string() + "\nwait 3.5\nexpect Title \"GAME OVER\"\n");
+                           during.string() + "\nwait 7.5\nexpect Title \"GAME OVER\"\n");
   ASSERT_EQ(reviewed.status, 0) << reviewed.err;
 
   // The outlined fragment is the one the recorded throw met, and the play came out the same.
@@ -81,7 +88,7 @@ TEST_F(HowItEndedTest, ShowsTheEndSlowedWithTheHitFragmentOutlinedAndLeavesThePr
   EXPECT_NE(ReadWholeFile(during), ReadWholeFile(panel));
   // Nothing was saved or recorded by the review.
   EXPECT_EQ(ReadWholeFile(dir_ / "reviewed" / "prefs.db"), ReadWholeFile(dir_ / "plain" / "prefs.db"));
-  EXPECT_EQ(replaysIn(dir_ / "reviewed").size(), 1u);
+  EXPECT_EQ(replaysIn(dir_ / "reviewed").size(), replaysIn(dir_ / "plain").size());
 }
 
 // After the review each of the panel's buttons does what it did before, and a play that goes on
@@ -97,15 +104,15 @@ class HowItEndedAfterwardsTest : public HowItEndedTest, public ::testing::WithPa
 TEST_P(HowItEndedAfterwardsTest, ThePanelsButtonsWorkAndThePlayIsStillRecorded) {
   std::string throws;
   for (int i = 0; i < 12; ++i) throws += "tap 0.5 0.9\nwait 0.7\n";
-  const std::string afterwards = std::string(GetParam().script) + (GetParam().replays > 1 ? throws : "");
+  const std::string afterwards = std::string(GetParam().script) + (GetParam().replays > 2 ? throws : "");
   const GapstrikeRun r =
-      Play(GetParam().name, std::string(kToGameOver) +
-                                "press \"How It Ended Button\"\nwait 6\nexpect Title \"GAME OVER\"\n" + afterwards);
+      Play(GetParam().name,
+           toGameOver() + "press \"How It Ended Button\"\nwait 10\nexpect Title \"GAME OVER\"\n" + afterwards);
   ASSERT_EQ(r.status, 0) << r.err;
   const std::vector<fs::path> files = replaysIn(dir_ / GetParam().name);
   ASSERT_EQ(files.size(), GetParam().replays);
-  if (files.size() < 2) return;
-  const app::Replay first = app::Replay::Load(files.front()), next = app::Replay::Load(files.back());
+  if (files.size() < 3) return;
+  const app::Replay first = app::Replay::Load(files[1]), next = app::Replay::Load(files.back());
   EXPECT_EQ(next.seed, first.seed);
   ASSERT_GT(next.inputs.size(), first.inputs.size());
   for (size_t i = 0; i < first.inputs.size(); ++i) {
@@ -117,10 +124,10 @@ TEST_P(HowItEndedAfterwardsTest, ThePanelsButtonsWorkAndThePlayIsStillRecorded) 
 
 INSTANTIATE_TEST_SUITE_P(
     Buttons, HowItEndedAfterwardsTest,
-    ::testing::Values(AfterwardsCase{"Continue", "ad complete\npress \"Continue Button\"\nwait 0.5\n", 2},
-                      AfterwardsCase{"Restart", "press \"Restart Button\"\nwait 0.5\n", 2},
+    ::testing::Values(AfterwardsCase{"Continue", "ad complete\npress \"Continue Button\"\nwait 0.5\n", 3},
+                      AfterwardsCase{"Restart", "press \"Restart Button\"\nwait 0.5\n", 3},
                       AfterwardsCase{"BackToMenu", "press \"Back To Menu Button\"\nwait 3\npress \"Nav Settings\"\n",
-                                     1}),
+                                     2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
