@@ -23,6 +23,8 @@ shot play 2 'wait 1.6\n'  # a new player's first level shows the first-time hint
 shot pause 2 'wait 1.6\npress "Pause Button"\nwait 0.5\n'
 shot hit 1 'wait 1.2\ntap 0.5 0.9\nwait 0.25\n'  # the first throw passes a gap and hits
 shot game_over 3 'wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\nexpect Title "GAME OVER"\n'
+# How it ended: the game over above, its last seconds shown again slowed, the fragment outlined.
+shot how_it_ended 3 'wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\npress "How It Ended Button"\nwait 3.2\n'
 shot level_up 1 'wait 1.2\ntap 0.5 0.9\nwait 5\ntap 0.5 0.9\nwait 1.9\nexpect Title "LEVEL UP!"\n'
 
 # A player with a long name, in the play screen's header.
