@@ -30,7 +30,7 @@ namespace app {
 
 class EndReview {
  public:
-  static constexpr uint64_t kShownTicks = 3 * 240;  // the last three seconds
+  static constexpr uint64_t kShownTicks = uint64_t{3} * 240;  // the last three seconds
   static constexpr uint64_t kSlowdown = 3;
 
   // Where a fragment stands in the level on screen: child indices from the level's root.

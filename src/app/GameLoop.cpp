@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "core/Log.h"
 #include "core/Object.h"
 #include "core/Ref.h"
+#include "core/Signal.h"
 #include "data/Player.h"
 #include "data/PlayerStoreSaver.h"
 #include "data/PlayerSync.h"

@@ -1,9 +1,12 @@
 // Recording every play as a replay (see ReplayRecorder.h).
 #include "app/ReplayRecorder.h"
 
+#include <stddef.h>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
