@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "common/Guid.h"
+#include "record/Guid.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
 #include "data/ConnectionType.h"

@@ -1,7 +1,7 @@
 // The profile's standing and the notice texts (see PlayerStatus.h).
 #include "data/PlayerStatus.h"
 
-#include "common/Guid.h"
+#include "record/Guid.h"
 #include "core/ProcessState.h"
 #include "data/Player.h"
 

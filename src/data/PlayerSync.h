@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "common/Guid.h"
+#include "record/Guid.h"
 
 namespace Service {
 

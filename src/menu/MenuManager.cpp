@@ -11,8 +11,9 @@
 
 #include "audio/AudioSource.h"
 #include "common/Constants.h"
-#include "common/DateTime.h"
-#include "common/Guid.h"
+#include "common/LocalClock.h"
+#include "record/DateTime.h"
+#include "record/Guid.h"
 #include "common/NameText.h"
 #include "common/SettingsManager.h"
 #include "core/Log.h"
@@ -192,7 +193,7 @@ void MenuManager::RegisterNewPlayer() {
   DataContainer::Player::Name(typed);
   DataContainer::Player::OwnedWeapons({Constants::Player::DefaultSelectedWeapon});
   DataContainer::Player::SelectedWeapon(Constants::Player::DefaultSelectedWeapon);
-  DataContainer::Player::NextRewardTime(DateTime::Now().AddHours(_rewardFrequency));
+  DataContainer::Player::NextRewardTime(LocalClock::Now().AddHours(_rewardFrequency));
   Service::Player::Add();
   if (!engine::KeyValueStore::IsReadOnly())
     engine::KeyValueStore::SetString("DataContainer.Player.Guid", DataContainer::Player::Guid().ToString());

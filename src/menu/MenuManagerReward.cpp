@@ -5,7 +5,8 @@
 
 #include "binding/DataBindContext.h"
 #include "binding/NumberFormat.h"
-#include "common/DateTime.h"
+#include "common/LocalClock.h"
+#include "record/DateTime.h"
 #include "common/Math.h"
 #include "core/Coroutine.h"
 #include "core/Log.h"
@@ -22,7 +23,7 @@
 namespace {
 std::string twoDigits(int value) { return NumberFormat::Format(static_cast<int64_t>(value), "00"); }
 
-TimeSpan remaining() { return DataContainer::Player::NextRewardTime() - DateTime::Now(); }
+TimeSpan remaining() { return DataContainer::Player::NextRewardTime() - LocalClock::Now(); }
 }  // namespace
 
 void MenuManager::refreshRewardContext() {
@@ -56,7 +57,7 @@ void MenuManager::CollectReward() {
   if (ProfileChangesWait("The reward")) return;
   Utils::Game::PlaySound(_reward);
   DataContainer::Player::Gold(Utils::Math::AddSaturated(DataContainer::Player::Gold(), _rewardValue));
-  DataContainer::Player::NextRewardTime(DateTime::Now().AddHours(_rewardFrequency));
+  DataContainer::Player::NextRewardTime(LocalClock::Now().AddHours(_rewardFrequency));
   RefreshPlayerContext();
   if (_imageOpenedChest) _imageOpenedChest->GetObject().SetActive(false);
   if (_imageClosedChest) _imageClosedChest->GetObject().SetActive(true);

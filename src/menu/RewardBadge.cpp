@@ -1,13 +1,14 @@
 // The chest tab's badge (see RewardBadge.h).
 #include "menu/RewardBadge.h"
 
-#include "common/DateTime.h"
-#include "common/Guid.h"
+#include "common/LocalClock.h"
+#include "record/DateTime.h"
+#include "record/Guid.h"
 #include "data/Player.h"
 
 bool RewardBadge::RewardReady() {
   if (DataContainer::Player::Guid().IsEmpty()) return false;
-  return (DataContainer::Player::NextRewardTime() - DateTime::Now()).TotalSeconds() <= 0;
+  return (DataContainer::Player::NextRewardTime() - LocalClock::Now()).TotalSeconds() <= 0;
 }
 
 void RewardBadge::Update() {

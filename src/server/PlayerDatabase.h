@@ -40,10 +40,6 @@ class PlayerDatabase {
   virtual std::vector<ParameterRow> Parameters() = 0;
   // How many threads may usefully call the store at once.
   virtual int Concurrency() const = 0;
-
- protected:
-  // The owned weapons live in one column as a JSON array of strings.
-  static std::string EncodeWeapons(const std::vector<std::string>& weapons);
 };
 
 }  // namespace server

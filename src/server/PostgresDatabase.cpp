@@ -11,7 +11,12 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
+
+#include "record/Cell.h"
+#include "record/PlayerFields.h"
 
 namespace server {
 namespace {
@@ -129,7 +134,7 @@ pg_conn* PostgresDatabase::connect() const {
 }
 
 PostgresDatabase::Result PostgresDatabase::run(Slot& slot, const char* sql,
-                                               std::initializer_list<std::string> parameters) {
+                                               const std::vector<std::string>& parameters) {
   pg_conn* c = slot.connection;
   std::vector<const char*> values;
   std::vector<int> lengths;
@@ -203,52 +208,50 @@ void PostgresDatabase::createSchema(Slot& slot) {
 
 PostgresDatabase::Result PostgresDatabase::findRow(const std::string& guid) {
   Lease c(*this);
-  return run(*c,
-             "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon "
-             "FROM player WHERE guid = $1",
-             {guid});
+  static const std::string sql = FindPlayerSql(SqlDialect::Postgres);
+  return run(*c, sql.c_str(), {guid});
 }
 
 std::optional<std::string> PostgresDatabase::FindJson(const std::string& guid) {
   Result rows = findRow(guid);
   if (PQntuples(rows.get()) == 0) return std::nullopt;
-  auto cell = [&](int column) {
-    return std::string_view(PQgetvalue(rows.get(), 0, column), PQgetlength(rows.get(), 0, column));
-  };
+  PlayerColumns row;
+  record::ForEachPlayerField([&](const auto& field, size_t i) {
+    using Type = typename std::decay_t<decltype(field)>::FieldType;
+    const int column = static_cast<int>(i);
+    if constexpr (Type::Kind == record::CellKind::Integer)
+      row.Columns[i] = static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, column)));
+    else
+      row.Columns[i] = std::string_view(PQgetvalue(rows.get(), 0, column), PQgetlength(rows.get(), 0, column));
+  });
   try {
-    return PlayerColumns{guid,
-                         static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 0))),
-                         static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 1))),
-                         cell(2),
-                         cell(3),
-                         cell(4),
-                         cell(5)}
-        .ToJson();
+    return row.ToJson();
   } catch (const std::invalid_argument& e) {
     throw DatabaseError(e.what());
   }
 }
 
-bool PostgresDatabase::write(const char* sql, const PlayerEntry& r) {
+bool PostgresDatabase::write(const std::string& sql, const PlayerEntry& r) {
+  std::vector<std::string> parameters;
+  for (const record::Cell& cell : r.Columns) {
+    if (auto number = std::get_if<int32_t>(&cell))
+      parameters.push_back(std::to_string(*number));
+    else
+      parameters.push_back(std::get<std::string>(cell));
+  }
   Lease c(*this);
-  Result done = run(*c, sql,
-                    {r.Guid, std::to_string(r.Gold), std::to_string(r.Level), r.Name, r.NextRewardTime,
-                     EncodeWeapons(r.OwnedWeapons), r.SelectedWeapon});
+  Result done = run(*c, sql.c_str(), parameters);
   return std::string_view(PQcmdTuples(done.get())) == "1";
 }
 
 bool PostgresDatabase::Insert(const PlayerEntry& record) {
-  return write(
-      "INSERT INTO player (guid, gold, level, name, next_reward_time, owned_weapons, "
-      "selected_weapon) VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (guid) DO NOTHING",
-      record);
+  static const std::string sql = InsertPlayerSql(SqlDialect::Postgres);
+  return write(sql, record);
 }
 
 bool PostgresDatabase::Update(const PlayerEntry& record) {
-  return write(
-      "UPDATE player SET gold = $2, level = $3, name = $4, next_reward_time = $5, "
-      "owned_weapons = $6, selected_weapon = $7 WHERE guid = $1",
-      record);
+  static const std::string sql = UpdatePlayerSql(SqlDialect::Postgres);
+  return write(sql, record);
 }
 
 std::vector<ParameterRow> PostgresDatabase::Parameters() {

@@ -9,7 +9,6 @@
 #pragma once
 #include <chrono>
 #include <condition_variable>
-#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -61,10 +60,10 @@ class PostgresDatabase : public PlayerDatabase {
   // A new connection with the session settings, or DatabaseUnavailable.
   pg_conn* connect() const;
   // Runs one parameterised statement within the deadline; throws DatabaseError unless it succeeds.
-  Result run(Slot& slot, const char* sql, std::initializer_list<std::string> parameters = {});
+  Result run(Slot& slot, const char* sql, const std::vector<std::string>& parameters = {});
   void createSchema(Slot& slot);
   Result findRow(const std::string& guid);
-  bool write(const char* sql, const PlayerEntry& record);
+  bool write(const std::string& sql, const PlayerEntry& record);
 
   std::string _conninfo;
   PostgresLimits _limits;

@@ -11,6 +11,11 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include "record/Cell.h"
+#include "record/PlayerFields.h"
 
 namespace server {
 namespace {
@@ -67,15 +72,9 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : _path(path) {
   createSchema();
   _file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (_file < 0) throw DatabaseError(fmt::format("cannot open the SQLite database {} to watch it", path));
-  _find = prepare(
-      "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon "
-      "FROM player WHERE guid = ?1");
-  _insert = prepare(
-      "INSERT INTO player (guid, gold, level, name, next_reward_time, owned_weapons, "
-      "selected_weapon) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7) ON CONFLICT (guid) DO NOTHING");
-  _update = prepare(
-      "UPDATE player SET gold = ?2, level = ?3, name = ?4, next_reward_time = ?5, "
-      "owned_weapons = ?6, selected_weapon = ?7 WHERE guid = ?1");
+  _find = prepare(FindPlayerSql(SqlDialect::Sqlite).c_str());
+  _insert = prepare(InsertPlayerSql(SqlDialect::Sqlite).c_str());
+  _update = prepare(UpdatePlayerSql(SqlDialect::Sqlite).c_str());
   _parameters = prepare(
       "SELECT group_code, code, value, detail1, detail2, detail3 FROM parameter "
       "ORDER BY position");
@@ -149,13 +148,13 @@ void SqliteDatabase::createSchema() {
 }
 
 void SqliteDatabase::bindRecord(sqlite3_stmt* s, const PlayerEntry& r) {
-  bindText(s, 1, r.Guid);
-  sqlite3_bind_int(s, 2, r.Gold);
-  sqlite3_bind_int(s, 3, r.Level);
-  bindText(s, 4, r.Name);
-  bindText(s, 5, r.NextRewardTime);
-  bindText(s, 6, EncodeWeapons(r.OwnedWeapons));
-  bindText(s, 7, r.SelectedWeapon);
+  for (size_t i = 0; i < r.Columns.size(); ++i) {
+    const int index = static_cast<int>(i) + 1;
+    if (auto number = std::get_if<int32_t>(&r.Columns[i]))
+      sqlite3_bind_int(s, index, *number);
+    else
+      bindText(s, index, std::get<std::string>(r.Columns[i]));
+  }
 }
 
 std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
@@ -166,13 +165,19 @@ std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
   int rc = sqlite3_step(s);
   if (rc == SQLITE_DONE) return std::nullopt;
   if (rc != SQLITE_ROW) fail("find");
-  auto view = [s](int column) {
-    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-    return p ? std::string_view(p, sqlite3_column_bytes(s, column)) : std::string_view();
-  };
+  PlayerColumns row;
+  record::ForEachPlayerField([&](const auto& field, size_t i) {
+    using Type = typename std::decay_t<decltype(field)>::FieldType;
+    const int column = static_cast<int>(i);
+    if constexpr (Type::Kind == record::CellKind::Integer) {
+      row.Columns[i] = sqlite3_column_int(s, column);
+    } else {
+      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+      row.Columns[i] = p ? std::string_view(p, sqlite3_column_bytes(s, column)) : std::string_view();
+    }
+  });
   try {
-    return PlayerColumns{guid, sqlite3_column_int(s, 0), sqlite3_column_int(s, 1), view(2), view(3), view(4), view(5)}
-        .ToJson();
+    return row.ToJson();
   } catch (const std::invalid_argument& e) {
     throw DatabaseError(e.what());
   }

@@ -1,11 +1,12 @@
 // The date-time, time span and GUID types the profile is made of.
-#include "common/DateTime.h"
+#include "common/LocalClock.h"
+#include "record/DateTime.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "common/Guid.h"
+#include "record/Guid.h"
 #include "core/ProcessState.h"
 
 namespace {
@@ -95,11 +96,11 @@ TEST_F(DateTimeTest, SpanPartsAndTotals) {
 
 TEST_F(DateTimeTest, NowFollowsTheClockUnlessATestSetsIt) {
   const DateTime fixed(2030, 6, 15, 8, 30, 0);
-  DateTime::SetNowForTesting(fixed);
-  EXPECT_EQ(DateTime::Now(), fixed);
+  LocalClock::SetNowForTesting(fixed);
+  EXPECT_EQ(LocalClock::Now(), fixed);
   engine::ProcessState::ResetAll();
-  EXPECT_NE(DateTime::Now(), fixed);
-  EXPECT_GE(DateTime::Now().Year(), 2024);
+  EXPECT_NE(LocalClock::Now(), fixed);
+  EXPECT_GE(LocalClock::Now().Year(), 2024);
 }
 
 TEST_F(DateTimeTest, IsoTextReadsLeniently) {

@@ -14,7 +14,8 @@
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "binding/DataBindContext.h"
-#include "common/DateTime.h"
+#include "common/LocalClock.h"
+#include "record/DateTime.h"
 #include "core/Log.h"
 #include "core/Testing.h"
 #include "data/DataTypes.h"
@@ -41,7 +42,7 @@ class MenuTest : public ::testing::Test {
 
   void SetUp() override {
     process.Start("gapstrike-menu");
-    DateTime::SetNowForTesting(now);
+    LocalClock::SetNowForTesting(now);
     Service::Parameter::Get();
   }
   void TearDown() override {

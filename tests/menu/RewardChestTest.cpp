@@ -1,6 +1,7 @@
 // The reward chest: the countdown text, the chest images and the collect button's rule, collecting,
 // and the chest opening one routine step after the time has come.
 #include "MenuFixture.h"
+#include "common/LocalClock.h"
 #include "ui/Button.h"
 #include "ui/UiTesting.h"
 
@@ -57,7 +58,7 @@ TEST_F(RewardChestTest, CollectingPaysTheRewardAndStartsTheNextCountdown) {
   EXPECT_TRUE(LogHas("Reward collected"));
   // A second press is impossible while the countdown runs.
   EXPECT_THROW(engine::ui::PressButton(world->world(), "Button Collect"), std::runtime_error);
-  DateTime::SetNowForTesting(now + TimeSpan::FromSeconds(1));
+  LocalClock::SetNowForTesting(now + TimeSpan::FromSeconds(1));
   world->StepSeconds(1.05);
   EXPECT_EQ(Time(), "03:59:59");
 }
@@ -74,7 +75,7 @@ TEST_F(RewardChestTest, TheButtonWaitsForTheLastFractionOfASecond) {
   EXPECT_EQ(Time(), "00:00:00");
   EXPECT_EQ(Chest(), "closed");
   EXPECT_FALSE(Pressable());
-  DateTime::SetNowForTesting(now + TimeSpan::FromSeconds(0.5));
+  LocalClock::SetNowForTesting(now + TimeSpan::FromSeconds(0.5));
   world->StepSeconds(0.5);  // the routine waits a whole second between its steps
   EXPECT_EQ(Chest(), "closed");
   world->StepSeconds(0.55);
@@ -84,7 +85,7 @@ TEST_F(RewardChestTest, TheButtonWaitsForTheLastFractionOfASecond) {
 
 TEST_F(RewardChestTest, AnAvailableChestStaysAvailableWhenTheClockGoesBack) {
   OpenWithRewardIn(-TimeSpan::FromMinutes(1));
-  DateTime::SetNowForTesting(now - TimeSpan::FromHours(2));
+  LocalClock::SetNowForTesting(now - TimeSpan::FromHours(2));
   world->StepSeconds(2);
   EXPECT_EQ(Chest(), "opened");
   EXPECT_TRUE(Pressable());

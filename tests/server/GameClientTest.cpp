@@ -4,8 +4,8 @@
 
 #include "ServerFixture.h"
 #include "common/Constants.h"
-#include "common/DateTime.h"
-#include "common/Guid.h"
+#include "record/DateTime.h"
+#include "record/Guid.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
 #include "data/ParameterService.h"

@@ -1,0 +1,109 @@
+// The types a field of the player record can have. Each says, for its value, how the device's
+// store keeps it, how the game's JSON carries it (both ways), and what the service takes from a
+// request body and keeps in its column, with the checks of each. A check that fails throws
+// std::invalid_argument whose what() is the reason after the member's or key's name ("is not an
+// integer"); the caller names the member or key.
+//
+//   type               value                        store               service column
+//   Int32Field         int32_t                      integer             INTEGER
+//   TextField          std::string                  text                TEXT
+//   GuidField          Guid                         36-character text   TEXT, 36-character form only
+//   DateTimeField      DateTime                     "dd.MM.yyyy HH:mm"  TEXT, as sent when the game reads it
+//   TextListField      std::vector<std::string>     "A001;B002;"        TEXT, a JSON array of strings
+//   OptionalTextField  std::optional<std::string>   text, none as ""    TEXT
+#pragma once
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "record/Cell.h"
+#include "record/DateTime.h"
+#include "record/Guid.h"
+
+namespace record {
+
+using Json = nlohmann::json;
+
+struct Int32Field {
+  using Value = int32_t;
+  static constexpr CellKind Kind = CellKind::Integer;
+  static constexpr JsonForm Form = JsonForm::Number;
+  static Cell ToStore(const Value& value);
+  static void FromStore(const Cell& stored, Value& into);
+  static Json ToJson(const Value& value);
+  // An integer within 32 bits.
+  static Value FromJson(const Json& json);
+  static Cell ToColumn(const Json& json);
+};
+
+struct TextField {
+  using Value = std::string;
+  static constexpr CellKind Kind = CellKind::Text;
+  static constexpr JsonForm Form = JsonForm::String;
+  static Cell ToStore(const Value& value);
+  static void FromStore(const Cell& stored, Value& into);
+  static Json ToJson(const Value& value);
+  static Value FromJson(const Json& json);
+  // A string without U+0000, which the game's store and PostgreSQL's text would cut.
+  static Cell ToColumn(const Json& json);
+};
+
+struct GuidField {
+  using Value = ::Guid;
+  static constexpr CellKind Kind = CellKind::Text;
+  static constexpr JsonForm Form = JsonForm::String;
+  static Cell ToStore(const Value& value);
+  // Fails for a text that is not a GUID (the empty text included).
+  static void FromStore(const Cell& stored, Value& into);
+  static Json ToJson(const Value& value);
+  // Any form Guid::Parse reads.
+  static Value FromJson(const Json& json);
+  // Only the 36-character lower-case form: the GUID is the player's key and credential.
+  static Cell ToColumn(const Json& json);
+};
+
+struct DateTimeField {
+  using Value = DateTime;
+  static constexpr CellKind Kind = CellKind::Text;
+  static constexpr JsonForm Form = JsonForm::String;
+  // The store's date text (Utils::Date): seconds are dropped.
+  static Cell ToStore(const Value& value);
+  static void FromStore(const Cell& stored, Value& into);
+  // "yyyy-MM-ddTHH:mm:ss"; read leniently (DateTime::ParseIso).
+  static Json ToJson(const Value& value);
+  static Value FromJson(const Json& json);
+  // The text as sent, once the game's reading takes it.
+  static Cell ToColumn(const Json& json);
+};
+
+struct TextListField {
+  using Value = std::vector<std::string>;
+  static constexpr CellKind Kind = CellKind::Text;
+  static constexpr JsonForm Form = JsonForm::Verbatim;
+  // Each text followed by ";" (texts never hold ";").
+  static Cell ToStore(const Value& value);
+  // Split at every ";", empty pieces dropped; the pieces are appended to what `into` holds.
+  static void FromStore(const Cell& stored, Value& into);
+  static Json ToJson(const Value& value);
+  static Value FromJson(const Json& json);
+  // The compact JSON array text, each element a string without U+0000.
+  static Cell ToColumn(const Json& json);
+};
+
+struct OptionalTextField {
+  using Value = std::optional<std::string>;
+  static constexpr CellKind Kind = CellKind::Text;
+  static constexpr JsonForm Form = JsonForm::String;
+  // No value is the empty text; a stored text reads back as a value, the empty one included.
+  static Cell ToStore(const Value& value);
+  static void FromStore(const Cell& stored, Value& into);
+  static Json ToJson(const Value& value);
+  // null reads as no value.
+  static Value FromJson(const Json& json);
+  // A string (null refused), as TextField.
+  static Cell ToColumn(const Json& json);
+};
+
+}  // namespace record

@@ -1,0 +1,75 @@
+// The player record, described once: each field's JSON member, key in the device's store, column
+// of the service's player table, type (record/FieldTypes.h: conversions and checks) and the
+// member of PlayerValues that holds it. The store's read and write, the game's JSON both ways,
+// the service's reading of a body and its SQL are all made by walking this list, so a new field
+// is one line here (and its PlayerValues member).
+//
+//   record::ForEachPlayerField([&](const auto& field, size_t index) { ... field.Member ... });
+#pragma once
+#include <stddef.h>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "record/DateTime.h"
+#include "record/FieldTypes.h"
+#include "record/Guid.h"
+
+namespace record {
+
+// The values of one player record; each starts as the profile's initial value.
+struct PlayerValues {
+  int32_t Gold = 0;
+  ::Guid Guid;  // the all-zero GUID means no registered player
+  int32_t Level = 0;
+  std::string Name;
+  DateTime NextRewardTime;  // the earliest date-time
+  std::vector<std::string> OwnedWeapons;
+  std::optional<std::string> SelectedWeapon;  // no value, which is not the empty text
+
+  friend bool operator==(const PlayerValues&, const PlayerValues&) = default;
+};
+
+template <class Type>
+struct Field {
+  using FieldType = Type;
+  const char* Member;
+  const char* StoreKey;
+  const char* Column;
+  typename Type::Value PlayerValues::*Value;
+  bool Key = false;  // the player table's primary key, by which the service finds a player
+};
+
+// In this order the game writes its JSON, the service its replies and the table its columns
+// (the key column first).
+inline constexpr auto PlayerFields = std::make_tuple(
+    Field<Int32Field>{"Gold", "DataContainer.Player.Gold", "gold", &PlayerValues::Gold},
+    Field<GuidField>{"Guid", "DataContainer.Player.Guid", "guid", &PlayerValues::Guid, true},
+    Field<Int32Field>{"Level", "DataContainer.Player.Level", "level", &PlayerValues::Level},
+    Field<TextField>{"Name", "DataContainer.Player.Name", "name", &PlayerValues::Name},
+    Field<DateTimeField>{"NextRewardTime", "DataContainer.Player.NextRewardTime", "next_reward_time",
+                         &PlayerValues::NextRewardTime},
+    Field<TextListField>{"OwnedWeapons", "DataContainer.Player.OwnedWeapons", "owned_weapons",
+                         &PlayerValues::OwnedWeapons},
+    Field<OptionalTextField>{"SelectedWeapon", "DataContainer.Player.SelectedWeapon", "selected_weapon",
+                             &PlayerValues::SelectedWeapon});
+
+inline constexpr size_t PlayerFieldCount = std::tuple_size_v<decltype(PlayerFields)>;
+
+// Calls visit(field, index) for each field, in order.
+template <class Visit>
+void ForEachPlayerField(Visit&& visit) {
+  size_t index = 0;
+  std::apply([&](const auto&... field) { (visit(field, index++), ...); }, PlayerFields);
+}
+
+// The index of the key field.
+inline constexpr size_t PlayerKeyIndex = [] {
+  size_t key = 0, index = 0;
+  std::apply([&](const auto&... field) { ((key = field.Key ? index : key, ++index), ...); }, PlayerFields);
+  return key;
+}();
+
+}  // namespace record
