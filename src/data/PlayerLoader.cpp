@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "record/Guid.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
 #include "data/ConnectionType.h"
@@ -16,6 +15,7 @@
 #include "data/PlayerStore.h"
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
+#include "record/Guid.h"
 #include "store/KeyValueStore.h"
 
 namespace Service {

@@ -1,9 +1,9 @@
 // The profile's standing and the notice texts (see PlayerStatus.h).
 #include "data/PlayerStatus.h"
 
-#include "record/Guid.h"
 #include "core/ProcessState.h"
 #include "data/Player.h"
+#include "record/Guid.h"
 
 namespace Service {
 namespace {

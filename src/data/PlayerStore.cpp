@@ -16,11 +16,11 @@
 #include <variant>
 
 #include "common/LocalClock.h"
-#include "record/DateTime.h"
 #include "core/Log.h"
 #include "data/JsonRecord.h"
 #include "data/Player.h"
 #include "record/Cell.h"
+#include "record/DateTime.h"
 #include "record/PlayerFields.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"

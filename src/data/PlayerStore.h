@@ -37,11 +37,11 @@ class PlayerStore {
   static void Write();
 
   // Fills the profile from the record's keys (the owned weapons' codes are appended to the list
-  // already held). Missing keys read as 0 and the empty text. A value that cannot be read (an identifier or date text that
-  // does not parse, an integer key holding a text, a blob or a number outside 32 bits, a text
-  // key holding anything but a text) is copied first, with the six others, to a file in the data
-  // folder named in the log; then every readable value is set, each unreadable one is set to its
-  // initial value, and the read fails with UnreadableProfile naming the keys.
+  // already held). Missing keys read as 0 and the empty text. A value that cannot be read (an identifier or date text
+  // that does not parse, an integer key holding a text, a blob or a number outside 32 bits, a text key holding anything
+  // but a text) is copied first, with the six others, to a file in the data folder named in the log; then every
+  // readable value is set, each unreadable one is set to its initial value, and the read fails with UnreadableProfile
+  // naming the keys.
   static void Read();
 
   // The stored identifier: the all-zero one when the key is missing, no value when it is

@@ -12,8 +12,6 @@
 #include "audio/AudioSource.h"
 #include "common/Constants.h"
 #include "common/LocalClock.h"
-#include "record/DateTime.h"
-#include "record/Guid.h"
 #include "common/NameText.h"
 #include "common/SettingsManager.h"
 #include "core/Log.h"
@@ -31,6 +29,8 @@
 #include "game/HealthBar.h"
 #include "menu/FieldRefusal.h"
 #include "menu/ObjectTreeExtensions.h"
+#include "record/DateTime.h"
+#include "record/Guid.h"
 #include "services/InAppPurchasing.h"
 #include "store/KeyValueStore.h"
 

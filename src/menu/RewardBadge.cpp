@@ -2,9 +2,9 @@
 #include "menu/RewardBadge.h"
 
 #include "common/LocalClock.h"
+#include "data/Player.h"
 #include "record/DateTime.h"
 #include "record/Guid.h"
-#include "data/Player.h"
 
 bool RewardBadge::RewardReady() {
   if (DataContainer::Player::Guid().IsEmpty()) return false;

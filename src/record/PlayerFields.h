@@ -44,17 +44,17 @@ struct Field {
 
 // In this order the game writes its JSON, the service its replies and the table its columns
 // (the key column first).
-inline constexpr auto PlayerFields = std::make_tuple(
-    Field<Int32Field>{"Gold", "DataContainer.Player.Gold", "gold", &PlayerValues::Gold},
-    Field<GuidField>{"Guid", "DataContainer.Player.Guid", "guid", &PlayerValues::Guid, true},
-    Field<Int32Field>{"Level", "DataContainer.Player.Level", "level", &PlayerValues::Level},
-    Field<TextField>{"Name", "DataContainer.Player.Name", "name", &PlayerValues::Name},
-    Field<DateTimeField>{"NextRewardTime", "DataContainer.Player.NextRewardTime", "next_reward_time",
-                         &PlayerValues::NextRewardTime},
-    Field<TextListField>{"OwnedWeapons", "DataContainer.Player.OwnedWeapons", "owned_weapons",
-                         &PlayerValues::OwnedWeapons},
-    Field<OptionalTextField>{"SelectedWeapon", "DataContainer.Player.SelectedWeapon", "selected_weapon",
-                             &PlayerValues::SelectedWeapon});
+inline constexpr auto PlayerFields =
+    std::make_tuple(Field<Int32Field>{"Gold", "DataContainer.Player.Gold", "gold", &PlayerValues::Gold},
+                    Field<GuidField>{"Guid", "DataContainer.Player.Guid", "guid", &PlayerValues::Guid, true},
+                    Field<Int32Field>{"Level", "DataContainer.Player.Level", "level", &PlayerValues::Level},
+                    Field<TextField>{"Name", "DataContainer.Player.Name", "name", &PlayerValues::Name},
+                    Field<DateTimeField>{"NextRewardTime", "DataContainer.Player.NextRewardTime", "next_reward_time",
+                                         &PlayerValues::NextRewardTime},
+                    Field<TextListField>{"OwnedWeapons", "DataContainer.Player.OwnedWeapons", "owned_weapons",
+                                         &PlayerValues::OwnedWeapons},
+                    Field<OptionalTextField>{"SelectedWeapon", "DataContainer.Player.SelectedWeapon", "selected_weapon",
+                                             &PlayerValues::SelectedWeapon});
 
 inline constexpr size_t PlayerFieldCount = std::tuple_size_v<decltype(PlayerFields)>;
 

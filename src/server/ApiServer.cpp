@@ -51,7 +51,8 @@ bool guidAt(std::string_view text, size_t at) {
 // first group wherever it appears (a mis-routed path too); after the GUID route, a text that is
 // no GUID is not shown at all; bytes that could break the line or the terminal become '?'.
 std::string logPath(std::string_view path) {
-  if (path.starts_with(kByGuid) && !Guid::IsCanonical(path.substr(kByGuid.size()))) return std::string(kByGuid) + "(not a GUID)";
+  if (path.starts_with(kByGuid) && !Guid::IsCanonical(path.substr(kByGuid.size())))
+    return std::string(kByGuid) + "(not a GUID)";
   std::string out;
   for (size_t i = 0; i < path.size() && out.size() < 200; ++i) {
     if (guidAt(path, i)) {

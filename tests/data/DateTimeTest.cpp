@@ -6,8 +6,8 @@
 
 #include <set>
 
-#include "record/Guid.h"
 #include "core/ProcessState.h"
+#include "record/Guid.h"
 
 namespace {
 

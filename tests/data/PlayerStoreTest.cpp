@@ -187,11 +187,12 @@ TEST_F(PlayerStoreTest, UnreadableValueIsCopiedAndTheReadableOnesAreRead) {
     expectValue(std::string("DataContainer.Player.Gold"), Player::Gold(), 1500, 0);
     expectValue(PlayerStore::GuidKey, Player::Guid(), kGuid, Guid());
     expectValue(std::string("DataContainer.Player.Level"), Player::Level(), 7, 0);
-    expectValue(std::string("DataContainer.Player.NextRewardTime"), Player::NextRewardTime(), DateTime(2024, 3, 5, 14, 7, 0), DateTime());
-    expectValue(std::string("DataContainer.Player.SelectedWeapon"), Player::SelectedWeapon(), std::optional<std::string>("B002"),
-                std::optional<std::string>());
-    expectValue(std::string("DataContainer.Player.OwnedWeapons"), Player::OwnedWeapons(), std::vector<std::string>{"A001", "B002"},
-                std::vector<std::string>{});
+    expectValue(std::string("DataContainer.Player.NextRewardTime"), Player::NextRewardTime(),
+                DateTime(2024, 3, 5, 14, 7, 0), DateTime());
+    expectValue(std::string("DataContainer.Player.SelectedWeapon"), Player::SelectedWeapon(),
+                std::optional<std::string>("B002"), std::optional<std::string>());
+    expectValue(std::string("DataContainer.Player.OwnedWeapons"), Player::OwnedWeapons(),
+                std::vector<std::string>{"A001", "B002"}, std::vector<std::string>{});
 
     // The copy: one new file, named in the log, holding the seven values as they were stored,
     // still intact after the profile has been saved over the record.
