@@ -13,7 +13,7 @@ namespace Service {
 
 std::string PlayerRecord::Compose() {
   const record::PlayerValues& profile = DataContainer::Player::Values();
-  record::Json j = record::Json::object();
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
   record::ForEachPlayerField([&](const auto& field, size_t) {
     using Type = typename std::decay_t<decltype(field)>::FieldType;
     j[field.Member] = Type::ToJson(profile.*field.Value);

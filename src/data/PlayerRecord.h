@@ -1,5 +1,6 @@
-// The player record: the profile as the JSON object the remote service exchanges, with the members
-// "Gold", "Guid", "Level", "Name", "NextRewardTime", "OwnedWeapons" and "SelectedWeapon".
+// The player record: the profile as the JSON object the remote service exchanges, one member per
+// field of the record's description (record/PlayerFields.h: "Gold", "Guid", "Level", "Name",
+// "NextRewardTime", "OwnedWeapons" and "SelectedWeapon").
 #pragma once
 #include <string>
 #include <string_view>
