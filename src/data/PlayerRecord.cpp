@@ -15,7 +15,7 @@ std::string PlayerRecord::Compose() {
   const record::PlayerValues& profile = DataContainer::Player::Values();
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   record::ForEachPlayerField([&](const auto& field, size_t) {
-    using Type = typename std::decay_t<decltype(field)>::FieldType;
+    using Type = record::TypeOf<decltype(field)>;
     j[field.Member] = Type::ToJson(profile.*field.Value);
   });
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -34,7 +34,7 @@ void PlayerRecord::Apply(std::string_view text) {
   // Read into a copy, so that a member that cannot be read leaves the profile as it was.
   record::PlayerValues next = DataContainer::Player::Values();
   record::ForEachPlayerField([&](const auto& field, size_t) {
-    using Type = typename std::decay_t<decltype(field)>::FieldType;
+    using Type = record::TypeOf<decltype(field)>;
     auto it = parsed.find(field.Member);
     if (it == parsed.end()) return;
     try {

@@ -149,7 +149,7 @@ void PlayerStore::Write() {
   const record::PlayerValues& profile = Player::Values();
   KeyValueStore::Transaction([&] {
     record::ForEachPlayerField([&](const auto& field, size_t) {
-      using Type = typename std::decay_t<decltype(field)>::FieldType;
+      using Type = record::TypeOf<decltype(field)>;
       const record::Cell cell = Type::ToStore(profile.*field.Value);
       if (auto i = std::get_if<int32_t>(&cell))
         KeyValueStore::SetInt(field.StoreKey, *i);
@@ -164,7 +164,7 @@ void PlayerStore::Read() {
   Reading r;
   record::PlayerValues next = Player::Values();  // a list's stored codes are appended to the held list
   record::ForEachPlayerField([&](const auto& field, size_t) {
-    using Type = typename std::decay_t<decltype(field)>::FieldType;
+    using Type = record::TypeOf<decltype(field)>;
     auto& value = next.*field.Value;
     const std::optional<record::Cell> cell = r.Cell(field.StoreKey, Type::Kind);
     if (!cell || !r.Decoded(field.StoreKey, [&] { Type::FromStore(*cell, value); })) value = {};

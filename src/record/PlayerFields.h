@@ -4,13 +4,17 @@
 // the service's reading of a body and its SQL are all made by walking this list, so a new field
 // is one line here (and its PlayerValues member).
 //
-//   record::ForEachPlayerField([&](const auto& field, size_t index) { ... field.Member ... });
+//   record::ForEachPlayerField([&](const auto& field, size_t index) {
+//     using Type = record::TypeOf<decltype(field)>;
+//     json[field.Member] = Type::ToJson(values.*field.Value);
+//   });
 #pragma once
 #include <stddef.h>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "record/DateTime.h"
@@ -55,6 +59,10 @@ inline constexpr auto PlayerFields =
                                          &PlayerValues::OwnedWeapons},
                     Field<OptionalTextField>{"SelectedWeapon", "DataContainer.Player.SelectedWeapon", "selected_weapon",
                                              &PlayerValues::SelectedWeapon});
+
+// The field type of a field: record::TypeOf<decltype(field)>.
+template <class F>
+using TypeOf = typename std::decay_t<F>::FieldType;
 
 inline constexpr size_t PlayerFieldCount = std::tuple_size_v<decltype(PlayerFields)>;
 

@@ -28,7 +28,7 @@ PlayerEntry PlayerEntry::Parse(std::string_view body) {
 
   PlayerEntry entry;
   record::ForEachPlayerField([&](const auto& field, size_t index) {
-    using Type = typename std::decay_t<decltype(field)>::FieldType;
+    using Type = record::TypeOf<decltype(field)>;
     auto it = json.find(field.Member);
     if (it == json.end()) throw EntryError(fmt::format("the member \"{}\" is missing", field.Member));
     try {
@@ -49,7 +49,7 @@ std::string PlayerEntry::ToJson() const {
 std::string PlayerColumns::ToJson() const {
   std::string out = "{";
   record::ForEachPlayerField([&](const auto& field, size_t index) {
-    using Type = typename std::decay_t<decltype(field)>::FieldType;
+    using Type = record::TypeOf<decltype(field)>;
     const record::CellView& cell = Columns[index];
     if (index) out += ',';
     record::AppendJsonString(out, field.Member);

@@ -217,7 +217,7 @@ std::optional<std::string> PostgresDatabase::FindJson(const std::string& guid) {
   if (PQntuples(rows.get()) == 0) return std::nullopt;
   PlayerColumns row;
   record::ForEachPlayerField([&](const auto& field, size_t i) {
-    using Type = typename std::decay_t<decltype(field)>::FieldType;
+    using Type = record::TypeOf<decltype(field)>;
     const int column = static_cast<int>(i);
     if constexpr (Type::Kind == record::CellKind::Integer)
       row.Columns[i] = static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, column)));

@@ -19,7 +19,7 @@ std::string parameter(SqlDialect dialect, size_t index) {
 std::string playerTable() {
   std::string key, others;
   record::ForEachPlayerField([&](const auto& field, size_t index) {
-    using Type = typename std::decay_t<decltype(field)>::FieldType;
+    using Type = record::TypeOf<decltype(field)>;
     const char* type = Type::Kind == record::CellKind::Integer ? "INTEGER" : "TEXT";
     if (index == record::PlayerKeyIndex)
       key = fmt::format("  {} {} PRIMARY KEY NOT NULL", field.Column, type);

@@ -167,7 +167,7 @@ std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
   if (rc != SQLITE_ROW) fail("find");
   PlayerColumns row;
   record::ForEachPlayerField([&](const auto& field, size_t i) {
-    using Type = typename std::decay_t<decltype(field)>::FieldType;
+    using Type = record::TypeOf<decltype(field)>;
     const int column = static_cast<int>(i);
     if constexpr (Type::Kind == record::CellKind::Integer) {
       row.Columns[i] = sqlite3_column_int(s, column);

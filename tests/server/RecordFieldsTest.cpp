@@ -33,9 +33,6 @@ namespace {
 using DataContainer::Player;
 using servertest::StoreKind;
 
-template <class Field>
-using TypeOf = typename std::decay_t<Field>::FieldType;
-
 // A value of the field type that differs from its initial value and, through `seed`, from the
 // value of every other field of the type; and that every store keeps exactly (a whole minute).
 template <class Type>
@@ -69,7 +66,7 @@ std::optional<std::string> Sample<record::OptionalTextField>(int seed) {
 record::PlayerValues Samples(int seed = 0) {
   record::PlayerValues values;
   record::ForEachPlayerField([&](const auto& field, size_t index) {
-    values.*field.Value = Sample<TypeOf<decltype(field)>>(seed + static_cast<int>(index));
+    values.*field.Value = Sample<record::TypeOf<decltype(field)>>(seed + static_cast<int>(index));
   });
   return values;
 }
@@ -105,7 +102,7 @@ TEST_F(RecordFieldsTest, EveryFieldIsWrittenToItsStoreKeyInItsEncodingAndReadBac
   DataContainer::PlayerStore::Write();
   record::ForEachPlayerField([&](const auto& field, size_t) {
     SCOPED_TRACE(field.StoreKey);
-    const record::Cell expected = TypeOf<decltype(field)>::ToStore(samples.*field.Value);
+    const record::Cell expected = record::TypeOf<decltype(field)>::ToStore(samples.*field.Value);
     const engine::KeyValueStore::Raw stored = engine::KeyValueStore::GetRaw(field.StoreKey);
     if (auto number = std::get_if<int32_t>(&expected))
       EXPECT_EQ(stored, engine::KeyValueStore::Raw(int64_t{*number}));
@@ -125,7 +122,7 @@ TEST_F(RecordFieldsTest, EveryFieldIsAMemberOfTheJsonRecordAndIsReadBack) {
   const nlohmann::json composed = nlohmann::json::parse(text);
   record::ForEachPlayerField([&](const auto& field, size_t) {
     ASSERT_TRUE(composed.contains(field.Member)) << field.Member << " is missing from " << text;
-    EXPECT_EQ(composed[field.Member], TypeOf<decltype(field)>::ToJson(samples.*field.Value)) << field.Member;
+    EXPECT_EQ(composed[field.Member], record::TypeOf<decltype(field)>::ToJson(samples.*field.Value)) << field.Member;
   });
 
   resetProcess();
