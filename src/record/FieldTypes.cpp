@@ -25,9 +25,13 @@ std::string string(const Json& json) {
 
 // A NUL would be cut by the game's store and by PostgreSQL's text type: the record would not be
 // the same wherever it is kept.
+void refuseNul(const std::string& text) {
+  if (text.find('\0') != std::string::npos) refuse("holds the character U+0000, which a text cannot hold");
+}
+
 std::string textWithoutNul(const Json& json) {
   std::string text = string(json);
-  if (text.find('\0') != std::string::npos) refuse("holds the character U+0000, which a text cannot hold");
+  refuseNul(text);
   return text;
 }
 
@@ -94,7 +98,7 @@ DateTimeField::Value DateTimeField::FromJson(const Json& json) {
   }
 }
 Cell DateTimeField::ToColumn(const Json& json) {
-  std::string text = textWithoutNul(json);
+  Cell text = textWithoutNul(json);
   FromJson(json);  // the game's own reading of the member
   return text;
 }
@@ -118,7 +122,7 @@ Json TextListField::ToJson(const Value& value) { return value; }
 TextListField::Value TextListField::FromJson(const Json& json) { return strings(json); }
 Cell TextListField::ToColumn(const Json& json) {
   std::vector<std::string> texts = strings(json);
-  for (const Json& element : json) textWithoutNul(element);
+  for (const std::string& text : texts) refuseNul(text);
   std::string column;
   AppendJsonArray(column, texts);
   return column;

@@ -47,13 +47,16 @@ std::string PlayerEntry::ToJson() const {
 }
 
 std::string PlayerColumns::ToJson() const {
-  std::string out = "{";
+  std::string out;
+  out.reserve(256);
+  out += '{';
   record::ForEachPlayerField([&](const auto& field, size_t index) {
     using Type = record::TypeOf<decltype(field)>;
     const record::CellView& cell = Columns[index];
     if (index) out += ',';
-    record::AppendJsonString(out, field.Member);
-    out += ':';
+    out += '"';
+    out += field.Member;  // a plain name: nothing to escape
+    out += "\":";
     if constexpr (Type::Form == record::JsonForm::Number) {
       out += std::to_string(std::get<int32_t>(cell));
     } else if constexpr (Type::Form == record::JsonForm::String) {
