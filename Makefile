@@ -1,10 +1,12 @@
 # The developer's entry points. Each installs what is missing first.
 #   JOBS      parallel compile jobs (default: every core)
 #   DATA_DIR  where `make server` keeps the player service's database (default ~/.local/share/gapstrike)
+#   PORT      the port `make server` serves on at 127.0.0.1 (default 10000)
 JOBS ?= $(shell nproc)
 DATA_DIR ?= $(HOME)/.local/share/gapstrike
+PORT ?= 10000
 
-.PHONY: deps deps-play build build-asan play test bench server package web web-deps web-play clean
+.PHONY: deps deps-play build build-asan play test check bench server package web web-deps web-play clean
 
 deps:
 	@scripts/install-deps
@@ -26,7 +28,7 @@ play: deps-play
 	@cmake --build --preset play -j $(JOBS)
 	build/play/gapstrike
 
-# CI runs this: warnings in src/ are errors.
+# CI runs this: warnings in src/ are errors, and the guard rails (format, linter, includes) hold.
 test: deps
 	@cmake --preset default -DGAPSTRIKE_WERROR=ON >/dev/null
 	@cmake --build --preset default -j $(JOBS)
@@ -35,12 +37,19 @@ test: deps
 	ctest --preset default
 	ctest --preset asan
 
+# The guard rails alone: format, linter and include check over a configured default build.
+check: build
+	@JOBS=$(JOBS) tools/check build/default
+
 bench: build
 	tools/run-benchmarks build/default
 
-server: build
+# Only the player service, then serve it.
+server: deps
+	@cmake --preset default >/dev/null
+	@cmake --build --preset default -j $(JOBS) --target gapstrike-server
 	@mkdir -p $(DATA_DIR)
-	build/default/gapstrike-server --listen 127.0.0.1:10000 --db $(DATA_DIR)/server.db
+	build/default/gapstrike-server --listen 127.0.0.1:$(PORT) --db $(DATA_DIR)/server.db
 
 # The Debian package of the game and the player service: build/package/gapstrike_*.deb.
 package: deps

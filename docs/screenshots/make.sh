@@ -22,8 +22,8 @@ shot() {  # name, seed, script text
 shot play 2 'wait 1.6\n'  # a new player's first level shows the first-time hint
 shot pause 2 'wait 1.6\npress "Pause Button"\nwait 0.5\n'
 shot hit 1 'wait 1.2\ntap 0.5 0.9\nwait 0.25\n'  # the first throw passes a gap and hits
-shot game_over 3 'wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\nexpect Title "Game Over"\n'
-shot level_up 1 'wait 1.2\ntap 0.5 0.9\nwait 4.85\ntap 0.5 0.9\nwait 1.9\nexpect Title "Level Up!"\n'
+shot game_over 3 'wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\nexpect Title "GAME OVER"\n'
+shot level_up 1 'wait 1.2\ntap 0.5 0.9\nwait 6\ntap 0.5 0.9\nwait 1.9\nexpect Title "LEVEL UP!"\n'
 
 # A player with a long name, in the play screen's header.
 printf 'wait 3\ntype "Input Player Name" "Bartholomew Gray"\npress "Button Register"\nwait 1.5\n' > "$work/long.txt"

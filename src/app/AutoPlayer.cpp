@@ -3,6 +3,8 @@
 #include "app/AutoPlayer.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/ThrowPredictor.h"
 #include "core/Log.h"
@@ -15,6 +17,8 @@
 #include "game/ChapterManager.h"
 #include "game/EnemyController.h"
 #include "game/GameManager.h"
+#include "menu/MenuManager.h"
+#include "ui/Button.h"
 #include "ui/UiTesting.h"
 
 namespace app {
@@ -23,6 +27,10 @@ namespace {
 constexpr engine::Vec2 kTapAt{540, 320};
 // Play that makes no progress for this long is stuck.
 constexpr double kStuckSeconds = 120;
+// The boot screen and the menu lead to play within this much real time of the start, or never.
+constexpr double kMenuSeconds = 60;
+// Pressing Play again while the menu still stands (it may wait for the profile to load).
+constexpr double kMenuPressSeconds = 1;
 
 bool shown(const engine::Ref<engine::Object>& panel) { return panel && panel->ActiveInHierarchy(); }
 }  // namespace
@@ -38,8 +46,37 @@ AutoPlayer::~AutoPlayer() { GameManager::GameStateChanged.Unsubscribe(subscripti
 
 bool AutoPlayer::levelsReached() const { return started_ && levels_ && lastLevel_ - firstLevel_ >= *levels_; }
 
+void AutoPlayer::stop(const std::string& why) {
+  stuck_ = true;
+  engine::Log::Write("autoplay: " + why + "; stopping");
+}
+
+void AutoPlayer::reachPlay(engine::World& world) {
+  if (started_ || Finished()) return;
+  const double now = engine::Time::RealTime();
+  if (now > kMenuSeconds) {
+    stop("no play screen after " + std::to_string(static_cast<int>(kMenuSeconds)) + " s");
+    return;
+  }
+  const engine::Object* manager = world.Find("Menu Manager");
+  const auto* menu = manager ? manager->GetComponent<MenuManager>() : nullptr;
+  if (!menu || !menu->Started()) return;  // the boot screen, or the menu before its first frame
+  if (const engine::Object* registration = world.Find("Panel Registration");
+      registration && registration->ActiveInHierarchy()) {
+    stop("the menu waits for a player to register (register one, or start with --screen Game)");
+    return;
+  }
+  const engine::Object* play = world.Find("Button Play");
+  const auto* button = play ? play->GetComponent<engine::Button>() : nullptr;
+  if (button && button->IsPressable() && (!menuPressedAt_ || now - *menuPressedAt_ >= kMenuPressSeconds)) {
+    engine::ui::PressButton(world, "Button Play");
+    menuPressedAt_ = now;
+  }
+}
+
 void AutoPlayer::BeforeFrame(engine::World& world) {
   GameManager* game = GameManager::Instance.Get();
+  if (!game) reachPlay(world);
   if (!game || !game->Started() || Finished()) return;
   if (!started_) {
     started_ = true;
@@ -83,11 +120,8 @@ void AutoPlayer::AfterFrame(engine::World& world) {
   }
   enemy_ = enemy;
   enemyHealth_ = enemy ? enemy->Health : 0;
-  if (!won_ && engine::Time::GameTime() - lastProgress_ > kStuckSeconds) {
-    stuck_ = true;
-    engine::Log::Write("autoplay: no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) + " s at level " +
-                       std::to_string(level) + "; stopping");
-  }
+  if (!won_ && !stuck_ && engine::Time::GameTime() - lastProgress_ > kStuckSeconds)
+    stop("no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) + " s at level " + std::to_string(level));
 }
 
 std::string AutoPlayer::Summary() const {

@@ -1,8 +1,10 @@
 // AutoPlayer: a player for headless runs and demonstrations. Before each frame it looks at the
 // play screen: it taps when ThrowPredictor says a throw released now passes a gap and hits, it
 // continues through the level-up panel by pressing its continue button, and after a game over
-// (which it should never cause) it restarts the level. It keeps the figures of the run for the
-// summary line printed at exit.
+// (which it should never cause) it restarts the level. Started before the play screen (on the
+// boot screen), it presses Play on the menu; a menu that holds the player on its registration, or
+// no play screen for a long while, ends the run with a line saying why. It keeps the figures of
+// the run for the summary line printed at exit.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -46,6 +48,8 @@ class AutoPlayer {
 
  private:
   bool levelsReached() const;
+  void reachPlay(engine::World& world);
+  void stop(const std::string& why);
 
   float dt_;
   std::optional<int> levels_;
@@ -56,7 +60,8 @@ class AutoPlayer {
   bool won_ = false, stuck_ = false;
   engine::Ref<EnemyController> enemy_;
   int32_t enemyHealth_ = 0;
-  double lastProgress_ = 0;  // game time of the last hit or level gained
+  double lastProgress_ = 0;              // game time of the last hit or level gained
+  std::optional<double> menuPressedAt_;  // real time Play was last pressed on the menu
   engine::Signal<GameState>::Token subscription_ = 0;
 };
 

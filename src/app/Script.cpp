@@ -71,6 +71,11 @@ std::string RestOfLine(const std::string& line, const std::vector<Token>& tokens
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
+// A point given as fractions of the screen from the top left, in canvas units from the bottom left.
+engine::Vec2 CanvasPoint(engine::Vec2 fraction) {
+  return {fraction.x * engine::ui::kReferenceWidth, (1 - fraction.y) * engine::ui::kReferenceHeight};
+}
+
 }  // namespace
 
 Script Script::Parse(const std::string& text, const std::string& file) {
@@ -110,6 +115,17 @@ Script Script::Parse(const std::string& text, const std::string& file) {
         if (c.at.x < 0 || c.at.x > 1 || c.at.y < 0 || c.at.y > 1)
           throw ScriptError(where + ": X and Y are fractions of the screen, from 0 to 1");
       }
+    } else if (verb == "swipe") {
+      if (t.size() != 5 && t.size() != 6)
+        throw ScriptError(where + ": usage: swipe X1 Y1 X2 Y2 [SECONDS] (fractions of the screen)");
+      c.kind = ScriptCommand::Kind::Swipe;
+      c.at = {static_cast<float>(Number(t[1], where, "X1")), static_cast<float>(Number(t[2], where, "Y1"))};
+      c.to = {static_cast<float>(Number(t[3], where, "X2")), static_cast<float>(Number(t[4], where, "Y2"))};
+      for (const engine::Vec2 p : {c.at, c.to})
+        if (p.x < 0 || p.x > 1 || p.y < 0 || p.y > 1)
+          throw ScriptError(where + ": X and Y are fractions of the screen, from 0 to 1");
+      c.seconds = t.size() == 6 ? Number(t[5], where, "SECONDS") : 0.25;
+      if (c.seconds <= 0) throw ScriptError(where + ": SECONDS must be more than 0");
     } else if (verb == "key") {
       want(1, 1, "key back|enter|space");
       c.kind = ScriptCommand::Kind::Key;
@@ -147,7 +163,7 @@ Script Script::Parse(const std::string& text, const std::string& file) {
       c.kind = ScriptCommand::Kind::Quit;
     } else {
       throw ScriptError(where + ": unknown command '" + verb +
-                        "' (wait, frames, tap, key, press, type, expect, ad, purchase, screenshot, quit)");
+                        "' (wait, frames, tap, swipe, key, press, type, expect, ad, purchase, screenshot, quit)");
     }
     script.commands.push_back(std::move(c));
   }
@@ -199,7 +215,8 @@ ScriptPlayer::Next ScriptPlayer::AfterThisFrame() const {
     const ScriptCommand& c = script_.commands[i];
     switch (c.kind) {
       case Kind::Wait:
-      case Kind::Tap: return Next::Frame;
+      case Kind::Tap:
+      case Kind::Swipe: return Next::Frame;
       case Kind::Frames:
         if (c.frames > 0) return Next::Frame;
         break;
@@ -211,6 +228,19 @@ ScriptPlayer::Next ScriptPlayer::AfterThisFrame() const {
   return Next::End;
 }
 
+engine::InputFrame ScriptPlayer::swipeInput() const {
+  const int frame = swipeFrames_ - framesLeft_;  // 0: down; swipeFrames_ - 2: at the end; then up
+  const int moves = swipeFrames_ - 2;
+  const float share = std::min(1.0f, static_cast<float>(frame) / static_cast<float>(moves));
+  const engine::Vec2 p{swipe_->at.x + (swipe_->to.x - swipe_->at.x) * share,
+                       swipe_->at.y + (swipe_->to.y - swipe_->at.y) * share};
+  engine::InputFrame in;
+  in.pointerDown = frame == 0;
+  in.pointerHeld = frame <= moves;
+  in.pointerPosition = CanvasPoint(p);
+  return in;
+}
+
 void ScriptPlayer::AfterFrame() {
   if (framesLeft_ > 0) --framesLeft_;
   Settle();
@@ -219,7 +249,11 @@ void ScriptPlayer::AfterFrame() {
 bool ScriptPlayer::BeforeFrame(engine::World& world) {
   using Kind = ScriptCommand::Kind;
   if (failed_) return false;
-  if (framesLeft_ > 0) return true;
+  if (framesLeft_ > 0) {
+    if (swipe_) world.SetInput(swipeInput());
+    return true;
+  }
+  swipe_ = nullptr;
   while (next_ < script_.commands.size()) {
     const ScriptCommand& c = script_.commands[next_];
     switch (c.kind) {
@@ -237,11 +271,19 @@ bool ScriptPlayer::BeforeFrame(engine::World& world) {
         engine::InputFrame in;
         in.pointerDown = true;
         in.pointerHeld = true;
-        in.pointerPosition = {c.at.x * engine::ui::kReferenceWidth, (1 - c.at.y) * engine::ui::kReferenceHeight};
+        in.pointerPosition = CanvasPoint(c.at);
         world.SetInput(in);
         framesLeft_ = 1;
         return true;
       }
+      case Kind::Swipe:
+        ++next_;
+        swipe_ = &c;
+        // The pointer goes down, moves once a frame and reaches the end, then a frame lets it go.
+        swipeFrames_ = std::max(2, static_cast<int>(std::ceil(c.seconds / frameSeconds_ - 1e-6))) + 2;
+        framesLeft_ = swipeFrames_;
+        world.SetInput(swipeInput());
+        return true;
       case Kind::Key: {
         ++next_;
         engine::InputFrame in;

@@ -5,6 +5,9 @@
 //   frames N              run N frames
 //   tap                   the pointer goes down at the centre of the screen for one frame
 //   tap X Y               ... at fractions of the width (from the left) and height (from the top)
+//   swipe X1 Y1 X2 Y2 [SECONDS]  the pointer goes down at X1 Y1, moves to X2 Y2 over SECONDS
+//                         (0.25 by default) and is let go in the frame after (a page of a paging
+//                         view, a scroll of the map)
 //   key back|enter|space  the key goes down for one frame (back: Escape, the phone's back button)
 //   press NAME            press the pressable button on the active object named NAME
 //   type NAME TEXT        set the text of the input field on the active object named NAME
@@ -38,12 +41,13 @@ class ScriptError : public std::runtime_error {
 };
 
 struct ScriptCommand {
-  enum class Kind { Wait, Frames, Tap, Key, Press, Type, Expect, Advert, Purchase, Screenshot, Quit };
+  enum class Kind { Wait, Frames, Tap, Swipe, Key, Press, Type, Expect, Advert, Purchase, Screenshot, Quit };
   Kind kind = Kind::Quit;
   int line = 0;
-  double seconds = 0;                   // wait
+  double seconds = 0;                   // wait; swipe: how long the pointer moves
   int frames = 0;                       // frames
-  engine::Vec2 at{0.5f, 0.5f};          // tap: fractions from the left and from the top
+  engine::Vec2 at{0.5f, 0.5f};          // tap, swipe: fractions from the left and from the top
+  engine::Vec2 to{0.5f, 0.5f};          // swipe: where the pointer is let go
   engine::Key key = engine::Key::Back;  // key
   std::string name;                     // press, type, expect; screenshot: the file
   std::string text;                     // type, expect
@@ -84,12 +88,15 @@ class ScriptPlayer {
  private:
   bool Fail(const ScriptCommand& c, const std::string& what);
   void Settle();
+  engine::InputFrame swipeInput() const;  // the pointer in the current frame of swipe_
 
   Script script_;
   engine::Backend& backend_;
   float frameSeconds_;
-  size_t next_ = 0;     // the next command
-  int framesLeft_ = 0;  // frames the current command still takes
+  size_t next_ = 0;                       // the next command
+  int framesLeft_ = 0;                    // frames the current command still takes
+  const ScriptCommand* swipe_ = nullptr;  // the swipe under way
+  int swipeFrames_ = 0;                   // its frames: the moves, then the release
   bool failed_ = false;
   std::string message_;
   std::optional<bool> advert_, purchase_;  // how the next one ends: complete (true) or not

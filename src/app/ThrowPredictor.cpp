@@ -25,8 +25,8 @@
 #include "game/Shield.h"
 #include "game/WeaponController.h"
 #include "game/WeaponInformation.h"
-#include "physics/BoxCollider2D.h"
 #include "physics/CircleCollider2D.h"
+#include "physics/Collider2D.h"
 #include "physics/PolygonCollider2D.h"
 
 namespace app {
@@ -34,7 +34,7 @@ namespace {
 
 constexpr float kMargin = 0.06f;       // world units added around the weapon's collider
 constexpr float kAngleStep = 0.5f;     // degrees between the shield angles tested in one move
-constexpr float kWidthFactor = 1.25f;  // the hit animation widens the weapon this much at most
+constexpr float kWidthFactor = 1.25f;  // the weapon is taken this much wider than its collider, to be safe
 
 struct P {
   float x, y;
@@ -253,8 +253,8 @@ ThrowPredictor::Verdict ThrowPredictor::Judge(const GameManager& game, float dt)
   if (game.State() != GameState::Play) return no("the game is not in play");
   const engine::Object* weapon = game.WeaponObject();
   const auto* controller = weapon ? weapon->GetComponent<WeaponController>() : nullptr;
-  const auto* box = weapon ? weapon->GetComponent<engine::BoxCollider2D>() : nullptr;
-  if (!controller || !controller->Information || !box) return no("no weapon");
+  const auto* collider = weapon ? weapon->GetComponent<engine::Collider2D>() : nullptr;
+  if (!controller || !controller->Information || !collider) return no("no weapon");
   if (!controller->IsLoaded() || controller->CanMove()) return no("the weapon is not ready");
   const ChapterManager* chapters = ChapterManager::Instance.Get();
   const Chapter* chapter = chapters ? chapters->CurrentChapter() : nullptr;
@@ -285,9 +285,10 @@ ThrowPredictor::Verdict ThrowPredictor::Judge(const GameManager& game, float dt)
       }
 
   const engine::Vec3 scale = weapon->LossyScale();
-  const float halfWidth = box->Size().x * 0.5f * std::fabs(scale.x) * kWidthFactor + kMargin;
-  const float top = (box->Offset().y + box->Size().y * 0.5f) * std::fabs(scale.y) + kMargin;
-  const float bottom = (box->Offset().y - box->Size().y * 0.5f) * std::fabs(scale.y) - kMargin;
+  const engine::Collider2D::Box box = collider->Bounds({std::fabs(scale.x), std::fabs(scale.y)});
+  const float halfWidth = std::max(-box.min.x, box.max.x) * kWidthFactor + kMargin;
+  const float top = box.max.y + kMargin;
+  const float bottom = box.min.y - kMargin;
   const float share = dt * static_cast<float>(controller->Information->Speed);
   const int stepFrames = std::max(1, static_cast<int>(std::ceil(engine::Time::FixedDeltaTime / dt - 1e-4)));
   const double now = engine::Time::GameTime();

@@ -94,7 +94,7 @@ std::optional<PendingSave> storedPending() {
   }
 }
 
-void send(std::chrono::milliseconds timeout, std::function<void(bool)> then = nullptr);
+void send(std::chrono::milliseconds timeout, const std::function<void(bool)>& then = nullptr);
 
 void finish(const PendingSave& sent, const engine::HttpOutcome& outcome) {
   Sync& s = sync();
@@ -129,7 +129,7 @@ void finish(const PendingSave& sent, const engine::HttpOutcome& outcome) {
 }
 
 // Sends the pending save (timeout 0: the default); `then` learns whether it was accepted.
-void send(std::chrono::milliseconds timeout, std::function<void(bool)> then) {
+void send(std::chrono::milliseconds timeout, const std::function<void(bool)>& then) {
   Sync& s = sync();
   if (!s.pending || s.onWire) return;
   s.onWire = true;
@@ -156,7 +156,7 @@ PlayerSync::LoadResult fromLocalCopy(const ::Guid& guid) {
   }
 }
 
-void getFromService(const ::Guid& guid, std::function<void(PlayerSync::LoadResult)> done) {
+void getFromService(const ::Guid& guid, const std::function<void(PlayerSync::LoadResult)>& done) {
   const std::string url =
       fmt::format("{0}/{1}/{2}/{3}", Constants::Common::ApiServiceAddress(), "player", "byguid", guid.ToString());
   engine::HttpClient::Start(

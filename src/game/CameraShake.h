@@ -1,7 +1,9 @@
 // CameraShake: a short shake of the play screen's camera, for hits. The camera moves around its
 // place by a few hundredths of the view, less and less until the shake ends; game time drives it,
 // so a pause holds it. The offsets follow a fixed pattern (the shared random source belongs to the
-// shield, whose draws must not change).
+// shield, whose draws must not change). While it shakes the camera also looks a little closer, by
+// as much as the largest offset can move the view, so the shaken view stays inside the resting
+// one and its edges always show the scene, never the clear colour beyond the background.
 #pragma once
 #include "core/Component.h"
 #include "core/Ref.h"
@@ -23,6 +25,9 @@ class CameraShake : public engine::Component {
   static void Reflect(engine::TypeBuilder<CameraShake>&) {}
 
  private:
+  void place(engine::Vec3 offset, float closer);
+
   engine::Vec3 _rest{0, 0, 0};
+  float _restSize = 0;  // the camera's orthographic size at rest
   float _strength = 0, _duration = 0, _left = 0;
 };

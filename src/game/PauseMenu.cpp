@@ -17,6 +17,16 @@ void PauseMenu::Update() {
   } else if (engine::Input::FocusLost() && !IsPaused()) {
     Pause();
   }
+  if (auto* button = PauseButton ? PauseButton->GetComponent<engine::Button>() : nullptr)
+    button->interactable = CanPause();
+}
+
+bool PauseMenu::CanPause() const {
+  const GameManager* gm = GameManager::Instance.Get();
+  if (!gm) return true;
+  for (const auto& panel : {gm->PanelGameOver, gm->PanelLevelUp, gm->PanelWin})
+    if (panel && panel->ActiveInHierarchy()) return false;
+  return true;
 }
 
 void PauseMenu::OnDisable() {
@@ -26,7 +36,7 @@ void PauseMenu::OnDisable() {
 bool PauseMenu::IsPaused() const { return GetWorld() && GetWorld()->Paused(); }
 
 void PauseMenu::Pause() {
-  if (IsPaused()) return;
+  if (IsPaused() || !CanPause()) return;
   setPaused(true);
   // Restarting while the next level is being announced would build that level twice.
   const GameManager* gm = GameManager::Instance.Get();
@@ -64,6 +74,7 @@ void PauseMenu::setPaused(bool paused) {
 void PauseMenu::Reflect(engine::TypeBuilder<PauseMenu>& t) {
   t.Field("Panel", &PauseMenu::Panel)
       .Field("RestartButton", &PauseMenu::RestartButton)
+      .Field("PauseButton", &PauseMenu::PauseButton)
       .Operation("Pause", &PauseMenu::Pause)
       .Operation("Resume", &PauseMenu::Resume)
       .Operation("Restart", &PauseMenu::Restart)

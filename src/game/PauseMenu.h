@@ -4,6 +4,9 @@
 // and the music plays lower. Resume (or Back again) goes on where play stood; Restart builds the
 // level again; Menu leaves for the menu. Pausing is not a game state: the game controller's state
 // and notifications are untouched. The component sits on an object that runs while paused.
+// While the game-over, level-up or win panel is up, play already stands still for the player's
+// choice: pausing is not offered there (the pause button is not pressable, Back and focus loss do
+// nothing), so the pause panel never stacks over those panels or an advert shown from them.
 #pragma once
 #include "core/Component.h"
 #include "core/Object.h"
@@ -14,11 +17,13 @@ class PauseMenu : public engine::Component {
  public:
   engine::Ref<engine::Object> Panel;          // the pause panel, hidden while playing
   engine::Ref<engine::Object> RestartButton;  // not pressable while a level-up is under way
+  engine::Ref<engine::Object> PauseButton;    // the header's button, pressable while pausing is offered
 
   void Update() override;
   void OnDisable() override;  // leaving the screen never leaves the clock stopped
 
   bool IsPaused() const;
+  bool CanPause() const;
   void Pause();
   void Resume();
   void Restart();

@@ -76,7 +76,8 @@ engine::Routine Shield::Rotate() {
     float endZ = s.start.z - static_cast<float>(angle);
     if (IsReversible && engine::Random::Value() <= 0.5f) endZ = s.start.z + static_cast<float>(angle);
     s.end = {0, 0, endZ};
-    s.duration = static_cast<float>(angle / Speed);
+    const int32_t wholeSeconds = angle / Speed;  // durations are whole seconds by design
+    s.duration = static_cast<float>(wholeSeconds);
     s.curve = LerpTypes[static_cast<size_t>(engine::Random::Range(0, static_cast<int32_t>(LerpTypes.size())))];
     s.elapsed = 0;
     s.running = true;

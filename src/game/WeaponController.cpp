@@ -1,6 +1,7 @@
 // The weapon: the throw, its flight and what it hits (see WeaponController.h).
 #include "game/WeaponController.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,6 @@
 #include "physics/Physics2D.h"
 #include "render/SpriteRenderer.h"
 #include "ui/EventSystem.h"
-
-namespace {
-constexpr float kTipAbove = 0.8f;  // world units from the weapon's origin to its tip
-}  // namespace
 
 void WeaponController::Start() {
   if (auto* renderer = GetComponent<engine::SpriteRenderer>(); renderer && Information)
@@ -85,8 +82,12 @@ void WeaponController::collideWithShield() {
   // Stopped where it met the fragment, not where this step's move would have taken it.
   GetObject().SetPosition(engine::Physics2D::ContactPosition(GetObject()));
   engine::Physics2D::Teleport(GetObject());
-  if (HitFeedback* feedback = HitFeedback::Instance.Get())
-    feedback->ShieldHit(GetObject().Position() + engine::Vec3{0, kTipAbove, 0});
+  if (HitFeedback* feedback = HitFeedback::Instance.Get()) {
+    // The flash at the weapon's tip: the top of its collider, which follows its picture.
+    const auto* collider = GetComponent<engine::Collider2D>();
+    const float tip = collider ? collider->Bounds({1, 1}).max.y * GetObject().LossyScale().y : 0;
+    feedback->ShieldHit(GetObject().Position() + engine::Vec3{0, tip, 0});
+  }
   if (GameManager* gm = GameManager::Instance.Get()) gm->Process(ProcessType::ShieldCollision);
 }
 
@@ -99,7 +100,8 @@ engine::Routine WeaponController::PlayHitVfx() {
   engine::World* world = GetWorld();
   _vFxObject = world->Instantiate(*Information->VFxHit, GetObject().Position() + engine::Vec3{0, 2, 0});
   _vFxObject->layer = engine::Layers::NameToLayer("VFx");
-  const float s = static_cast<float>(Information->ArcaneDamege / 10 + 2);
+  const int32_t scale = Information->ArcaneDamege / 10 + 2;  // whole steps of ten by design
+  const float s = static_cast<float>(scale);
   _vFxObject->localScale = {s, s, s};
   if (auto* source = _vFxObject->GetComponent<engine::AudioSource>())
     source->SetVolume(SettingsManager::IsSoundOn ? 1.0f : 0.0f);

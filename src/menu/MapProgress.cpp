@@ -13,7 +13,10 @@
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "menu/Map.h"
+#include "ui/GridLayoutGroup.h"
 #include "ui/Image.h"
+#include "ui/RectLayout.h"
+#include "ui/ScrollRect.h"
 
 namespace {
 const engine::Vec2 kClearedSize{58, 58}, kCurrentSize{100, 134};
@@ -45,10 +48,37 @@ void MapProgress::Start() {
                              : MarkOf(chapters->getLevelOfChapter(level), played ? played->LevelCount : 0, marks);
     for (int32_t m = 0; m < std::min(here, marks); ++m)
       mark(*child, map->Nodes[static_cast<size_t>(m)], Cleared, kClearedSize, {0.5f, 0.5f});
-    if (here >= 0 && here < marks)
+    if (here >= 0 && here < marks) {
       mark(*child, map->Nodes[static_cast<size_t>(here)], Current, kCurrentSize, {0.5f, 0.15f});
+      _placeMap = child.get();
+      _placeAt = map->Nodes[static_cast<size_t>(here)];
+    } else if (won && marks > 0) {  // the last mark of the last map, as the loop ends
+      _placeMap = child.get();
+      _placeAt = map->Nodes.back();
+    }
     ++index;
   }
+  showPlace();
+}
+
+void MapProgress::OnEnable() {
+  if (Started()) showPlace();
+}
+
+void MapProgress::showPlace() {
+  engine::Object* placeMap = _placeMap.Get();
+  engine::Object* view = GetObject().Parent();
+  auto* scroll = view ? view->GetComponent<engine::ScrollRect>() : nullptr;
+  if (!placeMap || !scroll) return;
+  if (auto* grid = GetComponent<engine::GridLayoutGroup>()) grid->ApplyLayout();  // the strip's height and cells
+  const engine::UiRect strip = engine::ui::CanvasRect(GetObject()), shown = engine::ui::CanvasRect(*view);
+  const engine::UiRect picture = engine::ui::CanvasRect(*placeMap);
+  const float place = picture.yMin() + _placeAt.y * picture.height;
+  // The strip's lower edge once the place stands in the middle of the view, as a share of how
+  // far the strip can scroll (the view clamps it at the ends).
+  const float stripBottom = strip.yMin() + (shown.Center().y - place);
+  const float range = strip.height - shown.height;
+  if (range > 0) scroll->verticalNormalizedPosition((shown.yMin() - stripBottom) / range);
 }
 
 void MapProgress::mark(engine::Object& map, engine::Vec2 at, const engine::Sprite* sprite, engine::Vec2 size,

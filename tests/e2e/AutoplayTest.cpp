@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -74,6 +75,21 @@ TEST_F(AutoplayTest, LevelsStopTheRunAndTheNextRunGoesOnFromTheSavedLevel) {
   ASSERT_EQ(first.status, 0) << first.out;
   EXPECT_EQ(Summary(first.out).rfind("autoplay: level 0 -> 2, ", 0), 0u) << first.out;
   EXPECT_NE(Summary(first.out).find("won no"), std::string::npos);
+}
+
+// Started on the boot screen, the autoplay goes through the menu: it presses Play for a registered
+// player, and stops with a line saying why when the menu holds a new player on its registration.
+TEST_F(AutoplayTest, FromTheBootScreenItPressesPlayOrStopsSayingWhy) {
+  const Outcome fresh = Gapstrike("--headless --autoplay --levels 1 --data-dir " + folder);
+  EXPECT_EQ(fresh.status, 1) << fresh.out;
+  EXPECT_NE(fresh.out.find("autoplay: the menu waits for a player to register"), std::string::npos) << fresh.out;
+
+  const std::string script = folder + "/register.txt";
+  std::ofstream(script) << "wait 3\ntype \"Input Player Name\" Ada\npress \"Button Register\"\nwait 1\n";
+  ASSERT_EQ(Gapstrike("--headless --script " + script + " --data-dir " + folder).status, 0);
+  const Outcome registered = Gapstrike("--headless --autoplay --levels 1 --data-dir " + folder);
+  ASSERT_EQ(registered.status, 0) << registered.out;
+  EXPECT_EQ(Summary(registered.out).rfind("autoplay: level 0 -> 1, ", 0), 0u) << registered.out;
 }
 
 struct BadOption {

@@ -138,6 +138,21 @@ TEST_F(FrontEndTest, AWindowDrawsThePlayScreenAsHeadlessDoesWithTheSoftwareAndTh
   }
 }
 
+// A window on a machine without a sound card (or a sound server) plays silently and says so in
+// one line, without the sound library's page of errors.
+TEST_F(FrontEndTest, WithoutASoundDeviceTheWindowPlaysSilentlySayingSoOnce) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  fs::create_directories(dir_ / "runtime");
+  const Outcome r =
+      Gapstrike("--frames 10", "env -u SDL_AUDIODRIVER -u PULSE_SERVER XDG_RUNTIME_DIR=" + (dir_ / "runtime").string() +
+                                   " xvfb-run -a");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("ALSA"), std::string::npos) << r.err;
+  if (!fs::exists("/dev/snd")) {
+    EXPECT_NE(r.err.find("audio: no sound device, playing silently"), std::string::npos) << r.err;
+  }
+}
+
 TEST_F(FrontEndTest, AScriptedGameOverShowsTheGameOverPanel) {
   // Throws until one meets a fragment (tapping low, clear of the panel's buttons); the panel
   // comes up 0.15 s later.
@@ -145,7 +160,7 @@ TEST_F(FrontEndTest, AScriptedGameOverShowsTheGameOverPanel) {
   const std::string script =
       Write("over.txt",
             "wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\n"
-            "expect Title \"Game Over\"\nscreenshot \"" +
+            "expect Title \"GAME OVER\"\nscreenshot \"" +
                 shot + "\"\n");
   const Outcome r = Gapstrike("--headless --seed 3 --screen Game --script " + script);
   ASSERT_EQ(r.status, 0) << r.err;

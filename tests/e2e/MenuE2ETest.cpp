@@ -137,6 +137,16 @@ TEST_F(MenuE2ETest, ShoppingForGoldAndWeaponsAndSwitchingTheMusicOff) {
   EXPECT_EQ(engine::KeyValueStore::GetInt("MusicOn"), 1);
 }
 
+// The weapons' second page is reached by a swipe, as a player reaches it; a swipe the other way
+// brings the first page back.
+TEST_F(MenuE2ETest, ASwipeTurnsTheWeaponsPage) {
+  const Outcome run = Play(kRegister +
+                           "press \"Nav Weapons\"\nframes 3\nexpect Hint \"Swipe for more weapons  →\"\n"
+                           "swipe 0.85 0.5 0.15 0.5\nwait 1\nexpect Hint \"←  Swipe back for the first weapons\"\n"
+                           "swipe 0.15 0.5 0.85 0.5\nwait 1\nexpect Hint \"Swipe for more weapons  →\"\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+}
+
 // How many colours a picture uses: a finished screen has gradients, anti-aliased art and text.
 size_t DistinctColours(const std::string& path) {
   SDL_Surface* loaded = IMG_Load(path.c_str());

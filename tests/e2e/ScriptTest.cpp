@@ -41,10 +41,12 @@ purchase fail
 screenshot out/shot.png
 quit
 key space
+swipe 0.9 0.5 0.1 0.5
+swipe 0.5 0.2 0.5 0.8 1.5
 )",
                                  "run.txt");
   using K = ScriptCommand::Kind;
-  ASSERT_EQ(s.commands.size(), 14u);
+  ASSERT_EQ(s.commands.size(), 16u);
   EXPECT_EQ(s.commands[0].kind, K::Wait);
   EXPECT_DOUBLE_EQ(s.commands[0].seconds, 1.5);
   EXPECT_EQ(s.commands[0].line, 3);
@@ -64,6 +66,11 @@ key space
   EXPECT_EQ(s.commands[12].kind, K::Quit);
   EXPECT_EQ(s.commands[13].kind, K::Key);
   EXPECT_EQ(s.commands[13].key, engine::Key::Space);
+  EXPECT_EQ(s.commands[14].kind, K::Swipe);
+  EXPECT_EQ(s.commands[14].at, (engine::Vec2{0.9f, 0.5f}));
+  EXPECT_EQ(s.commands[14].to, (engine::Vec2{0.1f, 0.5f}));
+  EXPECT_DOUBLE_EQ(s.commands[14].seconds, 0.25);
+  EXPECT_DOUBLE_EQ(s.commands[15].seconds, 1.5);
 }
 
 TEST(ScriptParse, ABadLineIsRefusedNamingFileAndLine) {
@@ -78,6 +85,9 @@ TEST(ScriptParse, ABadLineIsRefusedNamingFileAndLine) {
       {"frames 2.5\n", "s.txt:1: N must be a whole number of frames"},
       {"tap 0.5\n", "s.txt:1: usage: tap, or tap X Y"},
       {"tap 2 0.5\n", "s.txt:1: X and Y are fractions of the screen, from 0 to 1"},
+      {"swipe 0.1 0.5 0.9\n", "s.txt:1: usage: swipe X1 Y1 X2 Y2 [SECONDS]"},
+      {"swipe 0.1 0.5 1.2 0.5\n", "s.txt:1: X and Y are fractions of the screen, from 0 to 1"},
+      {"swipe 0.1 0.5 0.9 0.5 0\n", "s.txt:1: SECONDS must be more than 0"},
       {"key left\n", "s.txt:1: key is back, enter or space, not 'left'"},
       {"press \"Button Collect\n", "s.txt:1: a quote is not closed"},
       {"press Button Collect\n", "s.txt:1: usage: press NAME (in double quotes when it holds blanks)"},

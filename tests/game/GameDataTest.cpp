@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "GameFixture.h"
 #include "anim/Animator.h"
@@ -13,10 +14,11 @@
 #include "core/Angles.h"
 #include "core/Loader.h"
 #include "game/AnnouncementPanel.h"
-#include "physics/BoxCollider2D.h"
 #include "physics/CircleCollider2D.h"
+#include "physics/Collider2D.h"
 #include "physics/PolygonCollider2D.h"
 #include "ui/Button.h"
+#include "ui/Image.h"
 #include "ui/Label.h"
 
 namespace {
@@ -39,6 +41,39 @@ class GameDataTest : public GameTest {
     return "";
   }
 };
+
+// The play screen's panels and the menu's popups look alike: the same window frame, the same
+// ribbon with its title in the same lettering, and buttons of the menu's set.
+TEST_F(GameDataTest, ThePlayPanelsWearTheMenuPopupsFrameRibbonAndButtons) {
+  OpenGame();
+  auto sprite = [](engine::Object* o) {
+    const auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
+    return image && image->sprite ? image->sprite->name : std::string("none");
+  };
+  engine::Object& popup = *engine::Loader::TemplateRoot("templates/menu/PopupUnlockWeapon");
+  engine::Object* popupWindow = popup.FindChild("Window");
+  const engine::Label& popupTitle =
+      *popupWindow->FindChild("Header")->FindChild("Label")->GetComponent<engine::Label>();
+  for (const char* name : {"Panel Game Over", "Panel Level Up", "Panel Win", "Panel Pause"}) {
+    SCOPED_TRACE(name);
+    engine::Object* window = tw->Find(name)->FindChild("Window");
+    EXPECT_EQ(sprite(window), sprite(popupWindow));
+    engine::Object* header = window->FindChild("Header");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(sprite(header), sprite(popupWindow->FindChild("Header")));
+    const engine::Label& title = *header->FindChild("Title")->GetComponent<engine::Label>();
+    EXPECT_EQ(title.fontSize, popupTitle.fontSize);
+    EXPECT_EQ(title.color, popupTitle.color);
+    EXPECT_EQ(title.outlineColor, popupTitle.outlineColor);
+    for (auto* button : window->GetComponentsInChildren<engine::Button>(true))
+      EXPECT_EQ(sprite(&button->GetObject()).rfind("menu/button_", 0), 0u) << button->GetObject().name;
+  }
+  // The boss announcement is a ribbon of its own, lettered like the titles.
+  EXPECT_EQ(sprite(game().PanelBoss.Get()), sprite(popupWindow->FindChild("Header")));
+  const engine::Label& boss = *game().PanelBoss->FindChild("Title")->GetComponent<engine::Label>();
+  EXPECT_EQ(boss.color, popupTitle.color);
+  EXPECT_EQ(boss.outlineColor, popupTitle.outlineColor);
+}
 
 TEST_F(GameDataTest, TheBootScreensManagersOutliveTheNextScreen) {
   world().LoadScreenNow("Boot");
@@ -168,9 +203,9 @@ TEST_F(GameDataTest, PlayIsFair) {
     const float farSide = centre + inner;
     const float enemyBottom = body->GetObject().Position().y - body->Radius();
     for (auto& w : WeaponManager::Instance->Weapons) {
-      const auto& box = *w->GetComponent<engine::BoxCollider2D>();
-      const float top = box.Offset().y + box.Size().y / 2;
-      EXPECT_GT(2 * inner * std::sin(step), box.Size().x * 1.25f + 0.4f)
+      const engine::Collider2D::Box box = w->GetComponent<engine::Collider2D>()->Bounds({1, 1});
+      const float top = box.max.y;
+      EXPECT_GT(2 * inner * std::sin(step), box.max.x - box.min.x + 0.4f)
           << "a gap of level " << level << " is too narrow";
       for (int fps : {30, 60, 144}) {
         const float dt = 1.0f / static_cast<float>(fps);
@@ -202,9 +237,9 @@ TEST_F(GameDataTest, TheGameScreenHasItsHeaderAndPanels) {
   EXPECT_EQ(placeholders, (std::set<std::string>{"Robin", "0", "Level 0"}));
   for (const auto* panel : {&game().PanelWin, &game().PanelGameOver, &game().PanelLevelUp, &game().PanelBoss})
     EXPECT_FALSE((*panel)->ActiveSelf());
-  EXPECT_EQ(LabelUnder(*tw->Find("Continue Button")), "Continue");
-  EXPECT_EQ(LabelUnder(*tw->Find("Restart Button")), "Restart");
-  EXPECT_EQ(LabelUnder(*tw->Find("Back To Menu Button")), "Back To Menu");
+  EXPECT_EQ(LabelUnder(*tw->Find("Continue Button")), "CONTINUE");
+  EXPECT_EQ(LabelUnder(*tw->Find("Restart Button")), "RESTART");
+  EXPECT_EQ(LabelUnder(*tw->Find("Back To Menu Button")), "BACK TO MENU");
   EXPECT_NE(tw->Find("Level Continue Button")->GetComponent<engine::Button>(), nullptr);
   EXPECT_NE(game().PanelBoss->GetComponent<AnnouncementPanel>(), nullptr);
 }

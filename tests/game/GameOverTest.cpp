@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "backend/ServicesOverlay.h"
 #include "core/Log.h"
 #include "game/MenuGameOver.h"
 #include "game/Starter.h"
@@ -60,6 +61,65 @@ TEST_F(GameOverTest, ASkippedAdvertLeavesTheGameOver) {
   EXPECT_TRUE(engine::Log::Contains("Rewarded ad was skipped. The user should NOT be rewarded."));
   EXPECT_TRUE(panel().ActiveSelf());
   EXPECT_EQ(game().State(), GameState::GameOver);
+}
+
+// The window loses the focus while the stand-in's advert is up: the advert goes on under its own
+// clock, its Skip still answers, and no pause panel opens under it.
+struct AdvertEnd {
+  const char* name;
+  bool skip;  // press Skip; otherwise watch it to the end
+};
+
+class AdvertFocusTest : public GameOverTest, public ::testing::WithParamInterface<AdvertEnd> {};
+
+TEST_P(AdvertFocusTest, TheAdvertClosesAfterAFocusLoss) {
+  engine::ServicesOverlay& overlay = engine::ServicesOverlay::Install(world());
+  LoseAfterOneHit();
+  StandIn::SetAutomaticOutcome(engine::StandInOutcome::Overlay);
+  StandIn::SetAdvertLength(2);
+  Press("Continue Button");
+  tw->Step(1, kFrame);
+  ASSERT_TRUE(overlay.AdvertShown());
+
+  engine::InputFrame hidden;
+  hidden.focusLost = true;
+  world().SetInput(hidden);
+  tw->Step(1, kFrame);
+  EXPECT_FALSE(world().Paused());
+  EXPECT_FALSE(tw->Find("Panel Pause")->ActiveInHierarchy());
+
+  if (GetParam().skip) {
+    Press("Button Skip");
+    tw->Step(1, kFrame);
+    EXPECT_FALSE(overlay.AdvertShown());
+    EXPECT_TRUE(panel().ActiveSelf());
+    EXPECT_EQ(game().State(), GameState::GameOver);
+  } else {
+    for (int i = 0; i < 300 && overlay.AdvertShown(); ++i) tw->Step(1, kFrame);
+    EXPECT_FALSE(overlay.AdvertShown());
+    EXPECT_FALSE(panel().ActiveSelf());
+    EXPECT_EQ(game().State(), GameState::Play);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SkippedOrWatched, AdvertFocusTest,
+                         ::testing::Values(AdvertEnd{"Skipped", true}, AdvertEnd{"Watched", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Were the game paused all the same (by code of its own), the advert still counts down and closes.
+TEST_F(GameOverTest, APausedGameDoesNotHoldTheAdvert) {
+  engine::ServicesOverlay& overlay = engine::ServicesOverlay::Install(world());
+  LoseAfterOneHit();
+  StandIn::SetAutomaticOutcome(engine::StandInOutcome::Overlay);
+  StandIn::SetAdvertLength(1);
+  Press("Continue Button");
+  tw->Step(1, kFrame);
+  ASSERT_TRUE(overlay.AdvertShown());
+  world().SetPaused(true);
+  for (int i = 0; i < 300 && overlay.AdvertShown(); ++i) tw->Step(1, kFrame);
+  EXPECT_FALSE(overlay.AdvertShown());
+  EXPECT_FALSE(StandIn::AdvertPending());
+  world().SetPaused(false);
 }
 
 TEST_F(GameOverTest, AnAdvertEndingWhileThePanelIsHiddenIsNotTheGamesConcern) {

@@ -3,9 +3,15 @@
 // None of it changes the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "GameFixture.h"
+#include "backend/Backend.h"
 #include "game/CameraShake.h"
 #include "input/Haptics.h"
+#include "render/Camera.h"
 #include "ui/Label.h"
 
 namespace {
@@ -50,6 +56,41 @@ TEST_F(HitFeedbackTest, AFragmentThatStopsTheThrowFlashes) {
   tw->StepSeconds(0.5, kFrame);
   EXPECT_EQ(world().Find("Fragment Flash"), nullptr) << "brief";
   EXPECT_TRUE(Numbers().empty());
+}
+
+// The strongest shake, a fragment that stops the throw, drawn frame by frame through a headless
+// backend: the pixels along the edges of every shaken frame are the scene, never the clear colour
+// beyond the background.
+TEST_F(HitFeedbackTest, TheShakenFramesEdgesShowTheScene) {
+  engine::Backend backend(engine::BackendOptions{.headless = true, .width = 270, .height = 480});
+  backend.Attach(world());
+  OpenGame();
+  // A clear colour that nothing on the screen has (the header's navy is close to the real one).
+  const engine::Color clear{1, 0, 1, 1};
+  camera().GetComponent<engine::Camera>()->backgroundColor = clear;
+  auto isClear = [&](uint32_t argb) {
+    auto near = [](uint32_t c, float v) {
+      return std::abs(static_cast<int>(c & 0xFF) - static_cast<int>(v * 255)) <= 6;
+    };
+    return near(argb >> 16, clear.r) && near(argb >> 8, clear.g) && near(argb, clear.b);
+  };
+  const engine::Vec3 rest = camera().localPosition;
+  Throw();
+  weapon().OnTriggerEnter2D(Probe("Shield Fragment"));
+  float furthest = 0;
+  for (int frame = 0; frame < 20; ++frame) {
+    tw->Step(1, kFrame);
+    const engine::Vec3 at = camera().localPosition;
+    furthest = std::max({furthest, std::abs(at.x - rest.x), std::abs(at.y - rest.y)});
+    const std::vector<uint32_t> pixels = backend.ReadFrame();
+    const int w = backend.OutputWidth(), h = backend.OutputHeight();
+    int cleared = 0;
+    for (int x = 0; x < w; ++x) cleared += isClear(pixels[x]) + isClear(pixels[static_cast<size_t>((h - 1) * w + x)]);
+    for (int y = 0; y < h; ++y)
+      cleared += isClear(pixels[static_cast<size_t>(y * w)]) + isClear(pixels[static_cast<size_t>(y * w + w - 1)]);
+    EXPECT_EQ(cleared, 0) << "frame " << frame << " of the shake";
+  }
+  EXPECT_GT(furthest, 0.1f) << "the camera did shake";
 }
 
 }  // namespace

@@ -118,4 +118,52 @@ TEST_F(PauseMenuTest, RestartIsNotOfferedWhileTheNextLevelIsUnderWay) {
   EXPECT_FALSE(tw->FindComponent<engine::Button>("Restart Button")->IsPressable());
 }
 
+// The game-over and level-up panels wait for the player's choice: no pause is offered over them.
+struct StoppedPlay {
+  const char* name;
+  void (*reach)(GameManager&);
+  engine::Ref<engine::Object> GameManager::*panel;
+};
+
+class PauseOverPanelTest : public PauseMenuTest, public ::testing::WithParamInterface<StoppedPlay> {};
+
+TEST_P(PauseOverPanelTest, NoPausePanelOverTheGameOverOrLevelUpPanel) {
+  OpenGame(0);
+  GetParam().reach(game());
+  tw->StepSeconds(1.6, kFrame);
+  ASSERT_TRUE((game().*GetParam().panel)->ActiveInHierarchy());
+  EXPECT_FALSE(tw->FindComponent<engine::Button>("Pause Button")->IsPressable());
+
+  tw->FindComponent<PauseMenu>("Pause")->Pause();  // as the button would, were it pressable
+  engine::InputFrame back;
+  back.PressKey(engine::Key::Back);
+  Input(back);
+  engine::InputFrame hidden;
+  hidden.focusLost = true;
+  Input(hidden);
+  EXPECT_FALSE(world().Paused());
+  EXPECT_FALSE(panel().ActiveInHierarchy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PauseOverPanelTest,
+    ::testing::Values(StoppedPlay{"GameOver", [](GameManager& gm) { gm.Process(ProcessType::ShieldCollision); },
+                                  &GameManager::PanelGameOver},
+                      StoppedPlay{"LevelUp",
+                                  [](GameManager& gm) {
+                                    for (int i = 0; i < 100 && gm.State() == GameState::Play; ++i)
+                                      gm.Process(ProcessType::EnemyCollision);
+                                  },
+                                  &GameManager::PanelLevelUp}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PauseMenuTest, ThePauseButtonIsOfferedAgainOnceTheLevelGoesOn) {
+  OpenGame(0);
+  game().Process(ProcessType::ShieldCollision);
+  tw->StepSeconds(0.3, kFrame);
+  Press("Restart Button");
+  tw->Step(2, kFrame);
+  EXPECT_TRUE(tw->FindComponent<engine::Button>("Pause Button")->IsPressable());
+}
+
 }  // namespace

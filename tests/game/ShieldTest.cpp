@@ -197,6 +197,30 @@ TEST_F(ShieldTest, AGapBlocksUntilItsOutClipHasRunAndBlocksAgainAfterItsInClip) 
   }
 }
 
+// What the player sees and what the weapon meets agree: a fragment that blocks is drawn (nearly)
+// opaque in every frame, through several gap changes, at the frame rates a window runs at.
+class FragmentLookTest : public ShieldTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(FragmentLookTest, AFragmentBlocksOnlyWhileItIsDrawnNearlyOpaque) {
+  const float frame = GetParam();
+  Build({.gapCount = 2, .gapChangeTime = 1});
+  int opened = 0;
+  for (double t = 0; t < 4.5; t += frame) {
+    for (int i = 0; i < ring.pieces; ++i) {
+      const float alpha = piece(i).GetComponent<engine::Animator>()->Tint().a;
+      if (colliderOn(i)) {
+        EXPECT_GE(alpha, 0.9f) << "fragment " << i << " blocks at " << t << " s";
+      } else {
+        ++opened;
+      }
+    }
+    tw->Step(1, frame);
+  }
+  EXPECT_GT(opened, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameRates, FragmentLookTest, ::testing::Values(1.0f / 144, 1.0f / 60, 1.0f / 30, 1.0f / 20));
+
 class CoinPlacementTest : public ShieldTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(CoinPlacementTest, TheFirstFrameShowsExactlyCoinCountCoinsWhateverTheSlotsWere) {

@@ -3,6 +3,10 @@
 // manager, and the coin and fragment contacts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "GameFixture.h"
 #include "audio/AudioSource.h"
 #include "common/SettingsManager.h"
@@ -12,6 +16,8 @@
 #include "game/ShieldFragment.h"
 #include "physics/BoxCollider2D.h"
 #include "physics/PolygonCollider2D.h"
+#include "render/SpriteLoader.h"
+#include "render/VectorPainter.h"
 #include "ui/RectLayout.h"
 
 namespace {
@@ -156,9 +162,65 @@ TEST_F(WeaponTest, AThrowIntoAClosedRingIsGameOverOnTheFragment) {
   for (int i = 0; i < 60 && game().State() == GameState::Play; ++i) tw->Step(1, kFrame);
   EXPECT_EQ(game().State(), GameState::GameOver);
   const float y = weapon().GetObject().Position().y;
-  EXPECT_GT(y + 0.35f, 3.9f - 3.95f * 1.06f);  // stopped where it met the ring's near side
+  const float tip = weapon().GetComponent<engine::Collider2D>()->Bounds({1, 1}).max.y;
+  EXPECT_GT(y + tip, 3.9f - 3.95f * 1.06f);  // stopped where it met the ring's near side
   EXPECT_LT(y, 3.9f - 3.45f * 0.9f);
 }
+
+// The weapon's collider against its painted picture: what the player sees crossing a fragment is
+// what meets it. Every painted pixel lies inside the collider, and most of the collider is painted
+// (a stack of boxes also covers the gaps between a trident's prongs or a tail's ribbons).
+class WeaponOutlineTest : public WeaponTest, public ::testing::WithParamInterface<const char*> {};
+
+bool Inside(const engine::ColliderPiece& piece, engine::Vec2 p, float tolerance) {
+  const auto& v = piece.vertices;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const engine::Vec2 a = v[i], b = v[(i + 1) % v.size()];
+    const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    if (cross < -tolerance * std::hypot(b.x - a.x, b.y - a.y)) return false;
+  }
+  return true;
+}
+
+TEST_P(WeaponOutlineTest, TheColliderCoversThePaintedPictureAndLittleMore) {
+  OpenGame(0, GetParam());
+  const auto* collider = weapon().GetComponent<engine::PolygonCollider2D>();
+  ASSERT_NE(collider, nullptr);
+  ASSERT_EQ(weapon().GetObject().LossyScale(), (engine::Vec3{1, 1, 1}));
+  std::vector<engine::ColliderPiece> pieces;
+  collider->BuildPieces({1, 1}, pieces);
+  const engine::SpriteRecipe* recipe = engine::SpriteLoader::RecipeOf(weapon().Information->Artwork);
+  ASSERT_NE(recipe, nullptr);
+
+  constexpr int kScale = 2;  // painted at twice the recipe's size, so thin edges count
+  const int w = recipe->width * kScale, h = recipe->height * kScale;
+  std::vector<uint32_t> pixels;
+  engine::VectorPainter::Paint(*recipe, pixels, w, h);
+  const float unit = recipe->pixelsPerUnit * kScale;  // painted pixels per world unit
+  const float halfPixel = 0.5f / unit;
+  int painted = 0, paintedOutside = 0, inCollider = 0, paintedInCollider = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      // Rows run from the top; the pivot is measured from the bottom-left corner.
+      const engine::Vec2 p{(x + 0.5f) / unit - recipe->pivot.x * recipe->width / recipe->pixelsPerUnit,
+                           (h - y - 0.5f) / unit - recipe->pivot.y * recipe->height / recipe->pixelsPerUnit};
+      const uint32_t alpha = pixels[static_cast<size_t>(y * w + x)] >> 24;
+      const bool in = std::any_of(pieces.begin(), pieces.end(), [&](auto& c) { return Inside(c, p, halfPixel); });
+      if (alpha >= 128) {
+        ++painted;
+        paintedOutside += in ? 0 : 1;
+      }
+      if (in) {
+        ++inCollider;
+        paintedInCollider += alpha >= 32 ? 1 : 0;
+      }
+    }
+  EXPECT_EQ(paintedOutside, 0) << "of " << painted << " painted pixels";
+  EXPECT_GE(paintedInCollider, inCollider * 3 / 5) << "painted share of the collider";  // gaps between prongs
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, WeaponOutlineTest,
+                         ::testing::Values("A001", "A002", "A003", "A004", "A005", "A006", "A007", "A008", "A009"));
 
 struct Effect {
   int32_t arcane;

@@ -1,5 +1,9 @@
 // The gold shop: the package amounts and prices in the context and on the panel, the purchases
 // through the stand-in store with their log lines, and the gold of completed ones.
+#include <algorithm>
+#include <cctype>
+#include <string>
+
 #include "MenuFixture.h"
 #include "services/InAppPurchasing.h"
 #include "services/StandIn.h"
@@ -37,6 +41,15 @@ TEST_F(GoldShopTest, ThePackagesShowTheirAmountsAndPricesFromTheParameters) {
     EXPECT_EQ(Label(std::string("Buy ") + c.code + "/Label"), std::string("$ ") + c.price);
   }
   EXPECT_EQ(world->Find("Package Large")->FindChild("Amount")->GetComponent<engine::Label>()->text(), "251 gold");
+}
+
+// "Chest" is the reward chest's word alone: no gold package is called one.
+TEST_F(GoldShopTest, NoPackageIsCalledAChest) {
+  for (auto* label : world->Find("Panel Shop")->GetComponentsInChildren<engine::Label>(true)) {
+    std::string text = label->text();
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_EQ(text.find("chest"), std::string::npos) << label->GetObject().Path() << ": " << label->text();
+  }
 }
 
 TEST_F(GoldShopTest, TheStoreIsStartedAndItsCatalogueLogged) {

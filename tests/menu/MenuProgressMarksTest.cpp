@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "menu/Map.h"
 #include "menu/MapProgress.h"
 #include "ui/HorizontalScrollSnap.h"
+#include "ui/RectLayout.h"
+#include "ui/ScrollRect.h"
 #include "ui/UiTesting.h"
 
 namespace {
@@ -12,6 +15,14 @@ namespace {
 class MenuProgressMarksTest : public MenuTest {
  protected:
   bool Badge() { return world->Find("Nav Reward")->FindInDescendants("Badge", true)->ActiveSelf(); }
+  // The pin on the canvas, or the last map's last mark when there is none (the game won).
+  engine::Vec2 PlaceOnTheMap() {
+    if (const engine::Object* pin = world->Find("Map You Are Here")) return engine::ui::CanvasRect(*pin).Center();
+    engine::Object* last = world->Find("MapSnow");
+    const engine::UiRect r = engine::ui::CanvasRect(*last);
+    const engine::Vec2 at = last->GetComponent<Map>()->Nodes.back();
+    return {r.x + at.x * r.width, r.y + at.y * r.height};
+  }
   // Per map picture, in order: "<cleared marks>+<pin>" ("2+1": two ticks and the pin).
   std::vector<std::string> Marks() {
     std::vector<std::string> out;
@@ -59,6 +70,27 @@ TEST_F(MenuProgressMarksTest, TheMapTicksClearedLevelsAndPinsThePlayersPlace) {
     world->Step(2);
     EXPECT_EQ(Marks(), c.marks) << "level " << c.level;
   }
+}
+
+// The map opens where the player is, in whichever chapter's picture that is: the pin (or, once the
+// game is won, the last map's last mark) stands inside the visible part of the strip.
+TEST_F(MenuProgressMarksTest, TheMapOpensAtThePlayersPlace) {
+  for (const int32_t level : {0, 3, 7, 10}) {
+    GivePlayer("Alice", 0, level);
+    OpenMenu();
+    manager->OpenMap();
+    world->Step(2);
+    const engine::UiRect shown = engine::ui::CanvasRect(*world->Find("Map View"));
+    const engine::Vec2 place = PlaceOnTheMap();
+    EXPECT_TRUE(shown.Contains(place)) << "level " << level << ": the place at " << place.y << ", the view "
+                                       << shown.yMin() << ".." << shown.yMax();
+  }
+  // Scrolled away to the top, the map opens at the place again the next time it is shown.
+  world->FindComponent<engine::ScrollRect>("Map View")->verticalNormalizedPosition(1);
+  manager->OpenInfo();
+  manager->OpenMap();
+  world->Step(1);
+  EXPECT_TRUE(engine::ui::CanvasRect(*world->Find("Map View")).Contains(PlaceOnTheMap()));
 }
 
 TEST(MapProgressTest, AChaptersLevelsSpreadOverItsMarks) {

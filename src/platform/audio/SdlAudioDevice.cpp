@@ -5,10 +5,13 @@
 #include <SDL_mixer.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -71,7 +74,28 @@ struct SdlAudioDevice::Impl {
 
 SdlAudioDevice::SdlAudioDevice() : impl_(std::make_unique<Impl>()) {}
 
+namespace {
+
+// Whether a Linux machine has anything SDL could play through: a sound card (/dev/snd), a sound
+// server (PulseAudio or PipeWire, also over the network), or a driver the user chose. Without one
+// SDL ends up in ALSA, whose library prints a page of errors to stderr before giving up.
+bool mayHaveSound() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER") || fs::exists("/dev/snd", ignored)) return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  return runtime && (fs::exists(fs::path(runtime) / "pulse" / "native", ignored) ||
+                     fs::exists(fs::path(runtime) / "pipewire-0", ignored));
+#else
+  return true;
+#endif
+}
+
+}  // namespace
+
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
+  if (!mayHaveSound()) throw std::runtime_error("no sound card or sound server");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) throw std::runtime_error(std::string("audio: ") + SDL_GetError());
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) < 0) {
     const std::string why = Mix_GetError();

@@ -326,8 +326,8 @@ std::vector<uint32_t> Backend::ReadFrame() {
   out.resize(static_cast<size_t>(w) * h);
   if (m.options.headless) {
     for (int y = 0; y < h; ++y) {
-      const auto* row =
-          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.surface->pixels) + y * m.surface->pitch);
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(m.surface->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * m.surface->pitch);
       std::copy(row, row + w, out.begin() + static_cast<ptrdiff_t>(y) * w);
     }
   } else {

@@ -79,6 +79,7 @@ ServicesOverlay& ServicesOverlay::Install(World& world) {
   Object* o = world.CreateObject(kObjectName);
   o->EnsureRect();
   o->AddComponent<Canvas>()->sortingOrder = kSortingOrder;
+  o->runsWhilePaused = true;  // an advert or a store sheet goes on, and closes, whatever the game does
   world.DontDestroyOnLoad(o);
   return *o->AddComponent<ServicesOverlay>();
 }

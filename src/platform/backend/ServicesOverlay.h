@@ -5,7 +5,8 @@
 //   Store: a sheet with the product and its price; "Button Buy" completes the purchase,
 //   "Button Cancel" fails it.
 // It is made of ordinary UI objects (a canvas at sortingOrder kSortingOrder that outlives screen
-// loads), so it is drawn, pressed and scripted like any other screen.
+// loads), so it is drawn, pressed and scripted like any other screen. It runs while the game clock
+// is paused: an advert counts down and closes whatever the game does.
 #pragma once
 #include <cstdint>
 

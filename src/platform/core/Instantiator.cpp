@@ -17,6 +17,7 @@ std::vector<std::unique_ptr<Object>> Instantiator::Copy(const std::vector<const 
   RemapTable map;
   std::vector<Component*> cloned;
   std::vector<std::unique_ptr<Object>> copies;
+  copies.reserve(originals.size());
   for (const Object* o : originals) copies.push_back(Clone(*o, map, cloned));
   Remap(cloned, map);
   return copies;

@@ -74,7 +74,8 @@ void ReadArray(const Json& j, LoadContext& c, const std::function<void(size_t)>&
   }
 }
 
-void ReadReference(const Json& j, LoadContext& c, const char* what, std::function<void(Object*, LoadContext&)> found) {
+void ReadReference(const Json& j, LoadContext& c, const char* what,
+                   const std::function<void(Object*, LoadContext&)>& found) {
   if (j.is_null()) {
     found(nullptr, c);
     return;

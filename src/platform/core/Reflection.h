@@ -77,7 +77,8 @@ void ReadArray(const Json& j, LoadContext& c, const std::function<void(size_t)>&
 // { "object": "Root/Child" } or { "template": "weapons/A001" }: `found` gets the object it names,
 // at once for a template and once every object exists for a path; null gives null at once.
 // `what` is the form named when the value is neither.
-void ReadReference(const Json& j, LoadContext& c, const char* what, std::function<void(Object*, LoadContext&)> found);
+void ReadReference(const Json& j, LoadContext& c, const char* what,
+                   const std::function<void(Object*, LoadContext&)>& found);
 
 template <>
 struct FieldCodec<bool> : FieldCodecBase<bool> {

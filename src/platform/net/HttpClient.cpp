@@ -74,7 +74,7 @@ void HttpClient::Start(HttpRequest request, HttpCompletion done) {
   (void)registered;
   // The default time-out is read here, on the caller's thread, where it is set.
   if (!request.Timeout) request.Timeout = Http::DefaultTimeout();
-  std::shared_ptr<Queue> q = queue();
+  const std::shared_ptr<Queue>& q = queue();
   uint64_t generation;
   {
     std::lock_guard lock(q->mutex);

@@ -1,6 +1,9 @@
 // The base of the 2D colliders (see Collider2D.h).
 #include "physics/Collider2D.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/Object.h"
 #include "core/World.h"
 #include "physics/PhysicsSystem2D.h"
@@ -24,6 +27,25 @@ void Collider2D::OnDestroy() {
 void Collider2D::SetOffset(Vec2 offset) {
   offset_ = offset;
   GeometryChanged();
+}
+
+Collider2D::Box Collider2D::Bounds(Vec2 scale) const {
+  std::vector<ColliderPiece> pieces;
+  BuildPieces(scale, pieces);
+  Box box{{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
+          {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()}};
+  auto take = [&box](Vec2 p) {
+    box.min = {std::min(box.min.x, p.x), std::min(box.min.y, p.y)};
+    box.max = {std::max(box.max.x, p.x), std::max(box.max.y, p.y)};
+  };
+  for (const ColliderPiece& piece : pieces) {
+    if (piece.circle) {
+      take({piece.center.x - piece.radius, piece.center.y - piece.radius});
+      take({piece.center.x + piece.radius, piece.center.y + piece.radius});
+    }
+    for (Vec2 v : piece.vertices) take(v);
+  }
+  return pieces.empty() ? Box{} : box;
 }
 
 Rigidbody2D* Collider2D::AttachedRigidbody() const { return GetObject().GetComponentInParent<Rigidbody2D>(); }

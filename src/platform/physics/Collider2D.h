@@ -52,6 +52,12 @@ class Collider2D : public Component {
   // The convex pieces of the shape for the object's world scale.
   virtual void BuildPieces(Vec2 scale, std::vector<ColliderPiece>& out) const = 0;
 
+  // The box around the shape in its object's space, offset and `scale` applied.
+  struct Box {
+    Vec2 min{0, 0}, max{0, 0};
+  };
+  virtual Box Bounds(Vec2 scale) const;
+
   static void Reflect(TypeBuilder<Collider2D>& t);
 
  protected:

@@ -157,8 +157,10 @@ std::vector<std::vector<Vec2>> ConvexDecomposition::Split(const std::vector<Vec2
   }
 
   std::vector<std::vector<Vec2>> out;
+  out.reserve(pieces.size());
   for (auto& piece : pieces) {
     std::vector<Vec2> v;
+    v.reserve(piece.size());
     for (size_t i : piece) v.push_back(pts[i]);
     out.push_back(std::move(v));
   }

@@ -16,6 +16,7 @@ class PolygonCollider2D final : public Collider2D {
   void SetPoints(std::vector<Vec2> points);
 
   void BuildPieces(Vec2 scale, std::vector<ColliderPiece>& out) const override;
+  Box Bounds(Vec2 scale) const override;  // from the corners, without splitting the outline
   static void Reflect(TypeBuilder<PolygonCollider2D>& t);
 
  private:

@@ -481,6 +481,7 @@ struct Renderer::Impl {
                 label.outlineWidth * sy};
     const auto toPieces = [&](const std::vector<TextRun>& from) {
       std::vector<TextPiece> out;
+      out.reserve(from.size());
       for (const TextRun& r : from)
         out.push_back({r.text, Mul(Mul(r.color, tint), button), r.fontSize * sy, r.bold, r.italic});
       return out;

@@ -352,7 +352,7 @@ std::vector<std::vector<Vec2>> Shape::Contours(float tolerance) const {
       out.push_back(std::move(c));
       break;
     }
-    case Type::Polygon: out.push_back(points); break;
+    case Type::Polygon:
     case Type::Line: out.push_back(points); break;
     case Type::Ring: {
       if (fullRing) {

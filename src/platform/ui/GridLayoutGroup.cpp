@@ -63,8 +63,9 @@ void GridLayoutGroup::ApplyLayout() {
   const float blockW = columns * cellSize.x + (columns - 1) * spacing.x;
   const float blockH = rows * cellSize.y + (rows - 1) * spacing.y;
   const int align = static_cast<int>(childAlignment);
-  const float startX = (size.x - blockW) * 0.5f * static_cast<float>(align % 3);
-  const float startY = (size.y - blockH) * 0.5f * static_cast<float>(align / 3);  // from the top
+  const int alignColumn = align % 3, alignRow = align / 3;  // the alignments run row by row from the top
+  const float startX = (size.x - blockW) * 0.5f * static_cast<float>(alignColumn);
+  const float startY = (size.y - blockH) * 0.5f * static_cast<float>(alignRow);
 
   for (int i = 0; i < n; ++i) {
     int cx = byRow ? i % perLine : i / perLine;

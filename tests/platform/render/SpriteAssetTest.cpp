@@ -116,3 +116,25 @@ TEST_F(SpriteAssetTest, ParticlesBurstFlyFadeAndDieWithoutTouchingTheSharedRando
 }
 
 }  // namespace
+
+namespace {
+
+// A nine-sliced picture stretches its middle row and column: without them a stretched panel or
+// pill is hollow (its slices leave the inside empty).
+TEST(GameArtTest, EveryNineSlicedPictureHasAMiddleRowAndColumnToStretch) {
+  const fs::path art = fs::path(GAPSTRIKE_SOURCE_DIR) / "assets" / "art";
+  int sliced = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(art)) {
+    if (entry.path().extension() != ".json") continue;
+    const std::string name = fs::relative(entry.path(), art).replace_extension().string();
+    const SpriteRecipe recipe = SpriteRecipe::FromFile(entry.path().string(), name);
+    if (!recipe.sliced) continue;
+    ++sliced;
+    const auto [l, b, r, t] = recipe.border;
+    EXPECT_LT(l + r, static_cast<float>(recipe.width)) << name << ": no middle column";
+    EXPECT_LT(b + t, static_cast<float>(recipe.height)) << name << ": no middle row";
+  }
+  EXPECT_GT(sliced, 0);
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+# The folders a folder's files include, and a check at configure time that each folder library
+# declares exactly those: a declared link no include uses, or an include of a folder it does not
+# declare, stops the configure with a message naming both. Folders are named by their include
+# prefix ("core/World.h" is the folder core).
+
+#   gapstrike_included_folders(<out> <directory> PEERS <folder names...>)
+# Sets <out> to the folders of PEERS that the .cpp and .h files under <directory> include.
+function(gapstrike_included_folders out directory)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "PEERS")
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${directory}/*.cpp ${directory}/*.h)
+  set(used "")
+  foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^#include \"[a-z]+/")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([a-z]+)/.*" "\\1" prefix "${line}")
+      if(prefix IN_LIST ARG_PEERS)
+        list(APPEND used ${prefix})
+      endif()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES used)
+  set(${out} "${used}" PARENT_SCOPE)
+endfunction()
+
+#   gapstrike_check_declared_links(<source root> <folder> DECLARED <folders...> PEERS <folders...>)
+function(gapstrike_check_declared_links root folder)
+  cmake_parse_arguments(PARSE_ARGV 2 ARG "" "" "DECLARED;PEERS")
+  gapstrike_included_folders(used ${root}/${folder} PEERS ${ARG_PEERS})
+  list(REMOVE_ITEM used ${folder})
+  foreach(dep ${ARG_DECLARED})
+    if(NOT dep IN_LIST used)
+      message(FATAL_ERROR "${folder} declares a link to ${dep}, but no file under ${root}/${folder} includes ${dep}/: drop the link")
+    endif()
+  endforeach()
+  foreach(dep ${used})
+    if(NOT dep IN_LIST ARG_DECLARED)
+      message(FATAL_ERROR "${root}/${folder} includes ${dep}/ without declaring the link: add ${dep} to the folder's links")
+    endif()
+  endforeach()
+endfunction()
