@@ -9,7 +9,7 @@
 #include "data/Base.h"
 #include "record/DateTime.h"
 #include "record/Guid.h"
-#include "record/PlayerFields.h"
+#include "record/PlayerValues.h"
 
 namespace DataContainer {
 

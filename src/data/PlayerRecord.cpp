@@ -2,12 +2,17 @@
 // record's description (record/PlayerFields.h).
 #include "data/PlayerRecord.h"
 
+#include <stddef.h>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "data/Player.h"
+#include "record/FieldTypes.h"
 #include "record/PlayerFields.h"
+#include "record/PlayerValues.h"
 
 namespace Service {
 

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <tuple>
 #include <type_traits>
 #include <variant>
 
@@ -22,6 +23,7 @@
 #include "record/Cell.h"
 #include "record/DateTime.h"
 #include "record/PlayerFields.h"
+#include "record/PlayerValues.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 
@@ -131,6 +133,8 @@ std::filesystem::path writeCopy(const std::string& error) {
   throw std::runtime_error("cannot find a free name for " + (folder / stem).string());
 }
 }  // namespace
+
+const std::string PlayerStore::GuidKey = std::get<record::PlayerKeyIndex>(record::PlayerFields).StoreKey;
 
 bool UnreadableProfile::Holds(const std::string& key) const {
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "record/Guid.h"
-#include "record/PlayerFields.h"
 
 namespace DataContainer {
 
@@ -28,7 +27,7 @@ class UnreadableProfile : public std::invalid_argument {
 class PlayerStore {
  public:
   // The identifier's key, also the marker that a profile has been kept on this device.
-  static inline const std::string GuidKey = std::get<record::PlayerKeyIndex>(record::PlayerFields).StoreKey;
+  static const std::string GuidKey;
   // The record's keys, in the order of its description (record/PlayerFields.h).
   static const std::vector<std::string>& Keys();
 

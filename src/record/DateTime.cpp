@@ -2,6 +2,7 @@
 #include "record/DateTime.h"
 
 #include <fmt/format.h>
+#include <stddef.h>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>

@@ -3,10 +3,12 @@
 
 #include <fmt/format.h>
 
+#include <stddef.h>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 
 #include "record/Date.h"
 #include "record/JsonText.h"

@@ -12,8 +12,9 @@
 //   TextListField      std::vector<std::string>     "A001;B002;"        TEXT, a JSON array of strings
 //   OptionalTextField  std::optional<std::string>   text, none as ""    TEXT
 #pragma once
+#include <algorithm>
 #include <cstdint>
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // of the service's player table, type (record/FieldTypes.h: conversions and checks) and the
 // member of PlayerValues that holds it. The store's read and write, the game's JSON both ways,
 // the service's reading of a body and its SQL are all made by walking this list, so a new field
-// is one line here (and its PlayerValues member).
+// is one line here (and its member in record/PlayerValues.h).
 //
 //   record::ForEachPlayerField([&](const auto& field, size_t index) {
 //     using Type = record::TypeOf<decltype(field)>;
@@ -10,31 +10,13 @@
 //   });
 #pragma once
 #include <stddef.h>
-#include <cstdint>
-#include <optional>
-#include <string>
 #include <tuple>
 #include <type_traits>
-#include <vector>
 
-#include "record/DateTime.h"
 #include "record/FieldTypes.h"
-#include "record/Guid.h"
+#include "record/PlayerValues.h"
 
 namespace record {
-
-// The values of one player record; each starts as the profile's initial value.
-struct PlayerValues {
-  int32_t Gold = 0;
-  ::Guid Guid;  // the all-zero GUID means no registered player
-  int32_t Level = 0;
-  std::string Name;
-  DateTime NextRewardTime;  // the earliest date-time
-  std::vector<std::string> OwnedWeapons;
-  std::optional<std::string> SelectedWeapon;  // no value, which is not the empty text
-
-  friend bool operator==(const PlayerValues&, const PlayerValues&) = default;
-};
 
 template <class Type>
 struct Field {

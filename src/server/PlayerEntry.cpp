@@ -4,9 +4,13 @@
 
 #include <fmt/format.h>
 
+#include <cstdint>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <type_traits>
+#include <vector>
 
+#include "record/FieldTypes.h"
 #include "record/JsonText.h"
 
 namespace server {

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "record/Cell.h"
 #include "record/PlayerFields.h"
@@ -48,7 +49,7 @@ struct PlayerColumns {
 };
 
 // The largest request body the service reads.
-inline constexpr size_t kMaxBodyBytes = 64 * 1024;
+inline constexpr size_t kMaxBodyBytes = size_t{64} * 1024;
 
 // The all-zero GUID: the game's mark of a player who has not registered.
 inline constexpr std::string_view kNoPlayerGuid = "00000000-0000-0000-0000-000000000000";

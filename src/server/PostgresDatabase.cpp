@@ -8,6 +8,8 @@
 
 #include <stdint.h>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>

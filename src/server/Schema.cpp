@@ -3,6 +3,8 @@
 #include "server/Schema.h"
 
 #include <fmt/format.h>
+#include <stddef.h>
+#include <tuple>
 
 #include "record/Cell.h"
 #include "record/PlayerFields.h"
