@@ -77,7 +77,7 @@ void AutoPlayer::reachPlay(engine::World& world) {
 void AutoPlayer::BeforeFrame(engine::World& world) {
   GameManager* game = GameManager::Instance.Get();
   if (!game) reachPlay(world);
-  if (!game || !game->Started() || Finished()) return;
+  if (!game || !game->PlayBegun() || Finished()) return;
   if (!started_) {
     started_ = true;
     firstLevel_ = lastLevel_ = DataContainer::Player::Level();

@@ -83,7 +83,7 @@ bool GameLoop::RunIsOver() {
     return autoplay_->Finished() && (options_.headless || options_.levels || autoplay_->Stuck());
   }
   const GameManager* game = GameManager::Instance.Get();
-  if (!game || !options_.levels) return false;
+  if (!game || !game->PlayBegun() || !options_.levels) return false;
   if (!firstLevel_) firstLevel_ = DataContainer::Player::Level();
   return game->State() == GameState::GameWon || DataContainer::Player::Level() - *firstLevel_ >= *options_.levels;
 }
@@ -92,6 +92,8 @@ int GameLoop::Finish(std::ostream& out) {
   if (autoplay_) out << autoplay_->Summary() << std::endl;
   if (Service::PlayerSync::HasPending() && !Service::PlayerSync::Flush(kQuitSaveLimit))
     engine::Log::Write("The last online save could not be sent; it is kept and sent at the next start");
+  // No request thread outlives the run: what is still on the wire (kept pending above) is cancelled.
+  engine::HttpClient::Shutdown(engine::HttpClient::kShutdownLimit);
   return std::max(status_, modes_.Finish(world_));
 }
 

@@ -4,17 +4,23 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
+#include <fmt/format.h>
+
+#include "common/Constants.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
 #include "data/ConnectionType.h"
 #include "data/Player.h"
+#include "data/PlayerRecord.h"
 #include "data/PlayerService.h"
 #include "data/PlayerStatus.h"
 #include "data/PlayerStore.h"
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
+#include "net/HttpClient.h"
 #include "record/Guid.h"
 #include "store/KeyValueStore.h"
 
@@ -25,6 +31,7 @@ using engine::KeyValueStore;
 
 struct State {
   bool busy = false;
+  bool failed = false;          // this load found no profile to play
   bool readOnlyLogged = false;  // one line per run says that nothing can be saved
 };
 State& state() {
@@ -41,13 +48,15 @@ bool storeIsReadOnly() {
   }
 }
 
+// The profile counts as loaded only here, once the load has ended with a profile to play.
 void finish() {
   if (PlayerStatus::Notice() == ProfileNotice::None && storeIsReadOnly()) PlayerStatus::Notice(ProfileNotice::ReadOnly);
+  PlayerStatus::Loaded(!state().failed);
   state().busy = false;
 }
 
 void notLoaded(ProfileNotice notice) {
-  PlayerStatus::Loaded(false);
+  state().failed = true;
   PlayerStatus::Notice(notice);
 }
 
@@ -86,7 +95,8 @@ void loadOnline(const std::optional<::Guid>& stored) {
 void PlayerLoader::Start() {
   (void)registered;
   state().busy = true;
-  PlayerStatus::Loaded(true);
+  state().failed = false;
+  PlayerStatus::Loaded(false);  // nothing is saved and nothing is played until the load has ended
   PlayerStatus::Notice(ProfileNotice::None);
   try {
     if (KeyValueStore::IsReadOnly() && !state().readOnlyLogged) {
@@ -116,5 +126,35 @@ void PlayerLoader::Start() {
 }
 
 bool PlayerLoader::Busy() { return state().busy; }
+
+void PlayerLoader::StartFor(const ::Guid& guid, const std::function<void(const std::string& refusal)>& done) {
+  auto refusal = [&]() -> std::string {
+    if (Common::Variable::ConnectionType != ConnectionType::Online) return "transfer codes need the player service";
+    if (state().busy) return "a saved game is still loading; try again in a moment";
+    if (PlayerSync::HasPending()) return "this device's progress has not reached the service yet; try again online";
+    if (storeIsReadOnly()) return "the game's data folder is read-only";
+    return "";
+  }();
+  const std::string url =
+      fmt::format("{0}/{1}/{2}/{3}", Constants::Common::ApiServiceAddress(), "player", "byguid", guid.ToString());
+  if (!refusal.empty()) return done(refusal);
+  engine::HttpClient::Start(
+      {"GET", url, "", "application/json", PlayerSync::BootTimeout}, [guid, done](const engine::HttpOutcome& outcome) {
+        if (outcome.Error) {
+          const bool unknown =
+              outcome.Error->Kind() == engine::HttpErrorKind::ErrorStatus && outcome.Error->Status() == 404;
+          return done(unknown ? "the service has no player with this code" : "the service cannot be reached just now");
+        }
+        PlayerSync::ForgetPlayer();
+        KeyValueStore::SetString(PlayerStore::GuidKey, guid.ToString());
+        PlayerValues fresh;  // the start-up profile, under the new identifier, until its load
+        fresh.Guid = guid;
+        PlayerRecord::Set(fresh);
+        engine::Log::Write("This device now plays the player " + guid.ToString().substr(0, 8) +
+                           "-... of a transfer code");
+        Start();
+        done("");
+      });
+}
 
 }  // namespace Service

@@ -4,6 +4,10 @@
 // whose profile cannot be loaded from anywhere keeps the identifier, with saves and play held
 // until a later load (the menu's Retry runs the load again) succeeds.
 #pragma once
+#include <functional>
+#include <string>
+
+#include "record/Guid.h"
 
 namespace Service {
 
@@ -14,6 +18,12 @@ class PlayerLoader {
   static void Start();
   // True from Start until the load has finished.
   static bool Busy();
+  // Online: asks the service for the player `guid` (from a transfer code); when it has the
+  // player, makes it the player of this device (the profile held so far is dropped, not saved)
+  // and starts its load. `done` runs (at once, or on a later HttpClient::Poll) with an empty text, or with the
+  // reason nothing changed: no such player, the service not answering, the profile not kept
+  // online, or a save of the current player that has not reached the service yet (it would be lost).
+  static void StartFor(const ::Guid& guid, const std::function<void(const std::string& refusal)>& done);
 };
 
 }  // namespace Service

@@ -16,17 +16,19 @@
 
 namespace Service {
 
-std::string PlayerRecord::Compose() {
-  const record::PlayerValues& profile = DataContainer::Player::Values();
+std::string PlayerRecord::Compose() { return Compose(Current()); }
+
+std::string PlayerRecord::Compose(const PlayerValues& values) {
   nlohmann::ordered_json j = nlohmann::ordered_json::object();
   record::ForEachPlayerField([&](const auto& field, size_t) {
     using Type = record::TypeOf<decltype(field)>;
-    j[field.Member] = Type::ToJson(profile.*field.Value);
+    record::Json member = Type::ToJson(values.*field.Value);
+    if (!member.is_null()) j[field.Member] = std::move(member);  // null: a value not known, left out
   });
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-void PlayerRecord::Apply(std::string_view text) {
+PlayerValues PlayerRecord::Read(std::string_view text) {
   record::Json parsed;
   try {
     parsed = record::Json::parse(text.begin(), text.end());
@@ -36,19 +38,32 @@ void PlayerRecord::Apply(std::string_view text) {
   if (!parsed.is_object())
     throw std::invalid_argument("player record: expected an object, got " + std::string(parsed.type_name()));
 
-  // Read into a copy, so that a member that cannot be read leaves the profile as it was.
-  record::PlayerValues next = DataContainer::Player::Values();
+  PlayerValues values = Current();
   record::ForEachPlayerField([&](const auto& field, size_t) {
     using Type = record::TypeOf<decltype(field)>;
     auto it = parsed.find(field.Member);
     if (it == parsed.end()) return;
     try {
-      next.*field.Value = Type::FromJson(*it);
+      values.*field.Value = Type::FromJson(*it);
     } catch (const std::invalid_argument& e) {
       throw std::invalid_argument(std::string("player record: the member \"") + field.Member + "\" " + e.what());
     }
   });
-  DataContainer::Player::Values() = std::move(next);
+  return values;
+}
+
+// Read parses into a copy, so that a member that cannot be read leaves the profile as it was.
+void PlayerRecord::Apply(std::string_view text) { Set(Read(text)); }
+
+PlayerValues PlayerRecord::Current() {
+  PlayerValues values = DataContainer::Player::Values();
+  values.Revision.reset();
+  return values;
+}
+
+void PlayerRecord::Set(const PlayerValues& values) {
+  DataContainer::Player::Values() = values;
+  DataContainer::Player::Values().Revision.reset();
 }
 
 }  // namespace Service

@@ -55,6 +55,7 @@ void Player::Get(const ::Guid& guid) {
 }
 
 void Player::Add() {
+  if (!PlayerStatus::Loaded()) return;  // a load still running or failed would be saved over
   switch (Common::Variable::ConnectionType) {
     case ConnectionType::Online: PlayerSync::Save(true); break;
     case ConnectionType::Offline:
@@ -65,8 +66,8 @@ void Player::Add() {
 void Player::Update() {
   const std::string url = fmt::format("{0}/{1}/{2}", Constants::Common::ApiServiceAddress(), "player", "byguid");
   engine::Http::CheckUrl(url);
-  // A profile that could not be loaded is not saved: it would replace the stored or the
-  // service's record with less.
+  // A profile that is still loading or could not be loaded is not saved: it would replace the
+  // stored or the service's record with less.
   if (!PlayerStatus::Loaded()) return;
   switch (Common::Variable::ConnectionType) {
     case ConnectionType::Online:

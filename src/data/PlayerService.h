@@ -15,11 +15,12 @@ class Player {
   // record (an empty reply changes nothing; a bad one fails and changes nothing). Offline: the
   // store read (guid unused). Debug: the canned record. Any other mode: nothing.
   static void Get(const ::Guid& guid);
-  // Records a newly registered player. Online: POST {address}/player of the record through
-  // PlayerSync (the seven store keys are not written). Offline and Debug: the store write.
+  // Records a newly registered player; nothing while PlayerStatus says the profile is not loaded. Online: POST
+  // {address}/player of the record through PlayerSync (the seven store keys are not written). Offline and Debug: the
+  // store write.
   static void Add();
   // Saves the profile. The URL {address}/player/byguid is composed and checked in every mode.
-  // Nothing is saved while PlayerStatus says the profile could not be loaded. Online: PUT of the
+  // Nothing is saved while PlayerStatus says the profile is not loaded (loading or failed). Online: PUT of the
   // record through PlayerSync. Offline and Debug: the store write. A read-only store is not written.
   static void Update();
 

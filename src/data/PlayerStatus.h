@@ -20,8 +20,10 @@ class PlayerStatus {
   // The text the menu shows for a notice (empty for None).
   static std::string NoticeText(ProfileNotice notice);
 
-  // False while a registered player's profile could not be loaded: saves are held so that the
-  // initial profile never goes over the stored or the service's record, and play waits.
+  // True once the profile has finished loading (and in a process that starts no load). False
+  // from the start of a load until it has finished, and while a registered player's profile
+  // could not be loaded: saves are held so that the start-up profile never goes over the
+  // stored or the service's record, and play and the panels that change the profile wait.
   static bool Loaded();
   static void Loaded(bool loaded);
 

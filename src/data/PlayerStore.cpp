@@ -65,8 +65,9 @@ class Reading {
     return unreadable(key, "holds " + describe(raw) + ", not a 32-bit integer");
   }
   std::optional<record::Cell> Cell(const std::string& key, record::CellKind kind) {
-    if (kind == record::CellKind::Integer) return Int(key);
-    return Text(key);
+    if (kind == record::CellKind::Text) return Text(key);
+    if (auto i = Int(key)) return int64_t{*i};
+    return std::nullopt;
   }
   // Runs decode, which fails with std::invalid_argument for a value it cannot take.
   template <class F>
@@ -143,7 +144,9 @@ bool UnreadableProfile::Holds(const std::string& key) const {
 const std::vector<std::string>& PlayerStore::Keys() {
   static const std::vector<std::string> keys = [] {
     std::vector<std::string> all;
-    record::ForEachPlayerField([&](const auto& field, size_t) { all.emplace_back(field.StoreKey); });
+    record::ForEachPlayerField([&](const auto& field, size_t) {
+      if constexpr (record::TypeOf<decltype(field)>::KeptOnDevice) all.emplace_back(field.StoreKey);
+    });
     return all;
   }();
   return keys;
@@ -154,11 +157,13 @@ void PlayerStore::Write() {
   KeyValueStore::Transaction([&] {
     record::ForEachPlayerField([&](const auto& field, size_t) {
       using Type = record::TypeOf<decltype(field)>;
-      const record::Cell cell = Type::ToStore(profile.*field.Value);
-      if (auto i = std::get_if<int32_t>(&cell))
-        KeyValueStore::SetInt(field.StoreKey, *i);
-      else
-        KeyValueStore::SetString(field.StoreKey, std::get<std::string>(cell));
+      if constexpr (Type::KeptOnDevice) {
+        const record::Cell cell = Type::ToStore(profile.*field.Value);
+        if (auto i = std::get_if<int64_t>(&cell))
+          KeyValueStore::SetInt(field.StoreKey, static_cast<int32_t>(*i));
+        else
+          KeyValueStore::SetString(field.StoreKey, std::get<std::string>(cell));
+      }
     });
   });
 }
@@ -169,9 +174,11 @@ void PlayerStore::Read() {
   record::PlayerValues next = Player::Values();  // a list's stored codes are appended to the held list
   record::ForEachPlayerField([&](const auto& field, size_t) {
     using Type = record::TypeOf<decltype(field)>;
-    auto& value = next.*field.Value;
-    const std::optional<record::Cell> cell = r.Cell(field.StoreKey, Type::Kind);
-    if (!cell || !r.Decoded(field.StoreKey, [&] { Type::FromStore(*cell, value); })) value = {};
+    if constexpr (Type::KeptOnDevice) {
+      auto& value = next.*field.Value;
+      const std::optional<record::Cell> cell = r.Cell(field.StoreKey, Type::Kind);
+      if (!cell || !r.Decoded(field.StoreKey, [&] { Type::FromStore(*cell, value); })) value = {};
+    }
   });
   if (!r.Keys().empty()) KeepCopy(r.Message());  // before anything can save over the record
   Player::Values() = std::move(next);

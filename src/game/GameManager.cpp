@@ -14,7 +14,9 @@
 #include "core/ProcessState.h"
 #include "core/World.h"
 #include "data/Player.h"
+#include "data/PlayerLoader.h"
 #include "data/PlayerService.h"
+#include "data/PlayerStatus.h"
 #include "game/ChapterManager.h"
 #include "game/WeaponController.h"
 #include "game/WeaponInformation.h"
@@ -56,6 +58,25 @@ void GameManager::Awake() {
 
 void GameManager::Start() {
   if (Instance.Get() != this) return;  // a second manager, going at the end of its first frame
+  if (!Service::PlayerStatus::Loaded()) {
+    StartRoutine(BeginPlayWhenLoaded());
+    return;
+  }
+  beginPlay();
+}
+
+engine::Routine GameManager::BeginPlayWhenLoaded() {
+  engine::Log::Write("The play screen waits for the saved game to load");
+  co_await engine::Until{[] { return !Service::PlayerLoader::Busy(); }};
+  if (Service::PlayerStatus::Loaded()) {
+    beginPlay();
+  } else {
+    GetWorld()->LoadScreen("Menu");
+  }
+}
+
+void GameManager::beginPlay() {
+  _playBegun = true;
   _context = PanelHeader ? PanelHeader->GetComponent<DataBindContext>() : nullptr;
   if (_context) {
     _context->Set("NickName", DataContainer::Player::Name());

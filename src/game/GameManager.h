@@ -37,6 +37,8 @@ class GameManager : public engine::Component {
   void Start() override;
 
   GameState State() const { return _state; }
+  // True once the level of the loaded profile is built and play has begun.
+  bool PlayBegun() const { return _playBegun; }
   // Stores the state and raises GameStateChanged when it differs from the current one.
   void State(GameState value);
 
@@ -67,11 +69,17 @@ class GameManager : public engine::Component {
   void processLevel();
   void processGainGold();
   static void saveProfile();
+  // Builds the level of the player's profile and starts play.
+  void beginPlay();
+  // A play screen reached before the profile has loaded (a start on the play screen, a link)
+  // waits for it; when the load fails the menu, which offers Retry, is loaded instead.
+  engine::Routine BeginPlayWhenLoaded();
   engine::Routine ProcessGameOver();
   engine::Routine OpenLevelUpPanel();
   engine::Routine WaitForLevelContinue();
 
   GameState _state = GameState::Play;
+  bool _playBegun = false;
   engine::Ref<DataBindContext> _context;
   engine::Ref<engine::Object> _weaponObject;
   const WeaponInformation* _weaponInformation = nullptr;

@@ -151,9 +151,14 @@ bool MenuManager::ProfileChangesWait(const std::string& what) {
 void MenuManager::RefreshPlayerContext() {
   DataBindContext* context = _context.Get();
   if (!context) throw std::logic_error("MenuManager.RefreshPlayerContext: there is no menu context");
-  context->Set("Name", Utils::NameText::ForDisplay(DataContainer::Player::Name()));
-  context->Set("Gold", DataContainer::Player::Gold());
-  context->Set("Level", DataContainer::Player::Level());
+  if (Service::PlayerStatus::Loaded()) {
+    context->Set("Name", Utils::NameText::ForDisplay(DataContainer::Player::Name()));
+    context->Set("Gold", DataContainer::Player::Gold());
+    context->Set("Level", DataContainer::Player::Level());
+  } else {
+    // The start-up profile is no one's: the header says nothing about the player until it is in.
+    for (const char* key : {"Name", "Gold", "Level"}) context->Set(key, std::string(kNotLoadedPlaceholder));
+  }
   context->Set("Selected Weapon Name",
                Utils::Game::GetWeaponNameFromWeaponCode(DataContainer::Player::SelectedWeapon()));
   // A save that fails (a store busy past its wait) leaves the stored record as it was and the

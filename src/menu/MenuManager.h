@@ -55,7 +55,9 @@ class MenuManager : public engine::Component {
   void RegisterNewPlayer();
   // (Re)starts the menu music, muted when music is off.
   void PlayMusic();
-  // Writes the player values into the menu context and saves the profile.
+  // Writes the player values into the menu context and saves the profile. While the profile is
+  // not loaded the header's name, gold and level show this neutral placeholder instead.
+  static constexpr const char* kNotLoadedPlaceholder = "\xE2\x80\x94";  // an em dash
   static void RefreshPlayerContext();
   // True (and says so in the log) while the profile could not be loaded: the gold shop, the
   // reward chest and weapon purchases wait for it, since the loaded profile would replace what

@@ -18,6 +18,7 @@
 #include "menu/RewardBadge.h"
 #include "menu/Settings.h"
 #include "menu/ToggleButton.h"
+#include "menu/TransferCodePanel.h"
 #include "menu/WeaponCard.h"
 #include "menu/WeaponCardLoader.h"
 
@@ -29,6 +30,7 @@ void RegisterMenuTypes() {
   engine::Types::RegisterComponent<PopupNotEnoughtGold>("PopupNotEnoughtGold");
   engine::Types::RegisterComponent<Settings>("Settings");
   engine::Types::RegisterComponent<ToggleButton>("ToggleButton");
+  engine::Types::RegisterComponent<TransferCodePanel>("TransferCodePanel");
   engine::Types::RegisterComponent<Mapper>("Mapper");
   engine::Types::RegisterComponent<Map>("Map");
   engine::Types::RegisterComponent<MapItem>("MapItem");

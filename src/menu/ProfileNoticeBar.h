@@ -2,7 +2,7 @@
 // says, without blocking play, that the game is playing offline, that a saved game could not be
 // read and a copy was kept, that progress cannot be saved, or that the saved game could not be
 // loaded yet, with a Retry that loads it again and reopens the menu once it is in (until then the
-// play button is dimmed).
+// play button is dimmed). A menu reached while a load still runs says so and reopens the same way.
 #pragma once
 #include <vector>
 
@@ -20,7 +20,7 @@ class ProfileNoticeBar : public engine::Component {
   engine::Ref<engine::Object> RetryButton;  // shown while the profile could not be loaded
   engine::Ref<engine::Button> PlayButton;   // dimmed while play waits for a profile
 
-  void Start() override { show(); }
+  void Start() override;
   void Update() override;
   // Loads the profile again; the menu is reopened with it once it is in.
   void Retry();
@@ -35,5 +35,5 @@ class ProfileNoticeBar : public engine::Component {
 
  private:
   void show();
-  bool _retrying = false;
+  bool _waitingForLoad = false;  // a load runs (Retry's, or the boot's): the menu is reopened once it is in
 };

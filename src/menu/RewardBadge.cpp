@@ -3,11 +3,12 @@
 
 #include "common/LocalClock.h"
 #include "data/Player.h"
+#include "data/PlayerStatus.h"
 #include "record/DateTime.h"
 #include "record/Guid.h"
 
 bool RewardBadge::RewardReady() {
-  if (DataContainer::Player::Guid().IsEmpty()) return false;
+  if (DataContainer::Player::Guid().IsEmpty() || !Service::PlayerStatus::Loaded()) return false;
   return (DataContainer::Player::NextRewardTime() - LocalClock::Now()).TotalSeconds() <= 0;
 }
 

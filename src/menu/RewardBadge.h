@@ -1,5 +1,5 @@
 // RewardBadge: the red dot on the chest tab of the navigation, shown while the reward chest can be
-// collected (a registered player whose next reward time has come).
+// collected (a registered player, loaded, whose next reward time has come).
 #pragma once
 #include <memory>
 

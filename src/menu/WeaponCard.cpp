@@ -96,6 +96,9 @@ void WeaponCard::CardPressed() {
     return;
   }
   rememberPressedCard();
+  // The loaded profile would replace the choice, and the confirmation would buy on the start-up one.
+  if (MenuManager::ProfileChangesWait("The choice of " + (_weaponInformation ? _weaponInformation->Code : "a weapon")))
+    return;
   if (IsOwned) {
     selectWaepon();
   } else {

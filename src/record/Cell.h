@@ -1,5 +1,6 @@
-// One value of the player record as a store keeps it: a 32-bit integer or a text, in the device's
-// key-value store or in a column of the service's player table.
+// One value of the player record as a store keeps it: an integer or a text, in the device's
+// key-value store or in a column of the service's player table; or none, for a member a request
+// body may leave out.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -10,13 +11,14 @@ namespace record {
 
 enum class CellKind { Integer, Text };
 
-using Cell = std::variant<int32_t, std::string>;
+using Cell = std::variant<std::monostate, int64_t, std::string>;
 // A cell read in place (a database row's text is not copied).
-using CellView = std::variant<int32_t, std::string_view>;
+using CellView = std::variant<std::monostate, int64_t, std::string_view>;
 
 inline CellView ViewOf(const Cell& cell) {
-  if (auto i = std::get_if<int32_t>(&cell)) return *i;
-  return std::string_view(std::get<std::string>(cell));
+  if (auto i = std::get_if<int64_t>(&cell)) return *i;
+  if (auto s = std::get_if<std::string>(&cell)) return std::string_view(*s);
+  return std::monostate();
 }
 
 // How a column stands in the service's JSON: a number, a JSON string of its text, or its text

@@ -50,8 +50,8 @@ std::vector<std::string> strings(const Json& json) {
 
 }  // namespace
 
-Cell Int32Field::ToStore(const Value& value) { return value; }
-void Int32Field::FromStore(const Cell& stored, Value& into) { into = std::get<int32_t>(stored); }
+Cell Int32Field::ToStore(const Value& value) { return int64_t{value}; }
+void Int32Field::FromStore(const Cell& stored, Value& into) { into = static_cast<int32_t>(std::get<int64_t>(stored)); }
 Json Int32Field::ToJson(const Value& value) { return value; }
 Int32Field::Value Int32Field::FromJson(const Json& json) {
   if (!json.is_number_integer()) refuse("is not an integer");
@@ -62,7 +62,7 @@ Int32Field::Value Int32Field::FromJson(const Json& json) {
     refuse("is outside the 32-bit integer range");
   return static_cast<int32_t>(json.get<int64_t>());
 }
-Cell Int32Field::ToColumn(const Json& json) { return FromJson(json); }
+Cell Int32Field::ToColumn(const Json& json) { return int64_t{FromJson(json)}; }
 
 Cell TextField::ToStore(const Value& value) { return value; }
 void TextField::FromStore(const Cell& stored, Value& into) { into = storedText(stored); }
@@ -138,5 +138,15 @@ OptionalTextField::Value OptionalTextField::FromJson(const Json& json) {
   return string(json);
 }
 Cell OptionalTextField::ToColumn(const Json& json) { return TextField::ToColumn(json); }
+
+Json RevisionField::ToJson(const Value& value) { return value ? Json(*value) : Json(); }
+RevisionField::Value RevisionField::FromJson(const Json& json) {
+  constexpr uint64_t kLargest = uint64_t(1) << 53;
+  if (!json.is_number_integer() ||
+      (json.is_number_unsigned() ? json.get<uint64_t>() > kLargest : json.get<int64_t>() < 0))
+    refuse("is not a whole number from 0 to 2^53");
+  return json.get<int64_t>();
+}
+Cell RevisionField::ToColumn(const Json& json) { return *FromJson(json); }
 
 }  // namespace record

@@ -2,7 +2,9 @@
 // store keeps it, how the game's JSON carries it (both ways), and what the service takes from a
 // request body and keeps in its column, with the checks of each. A check that fails throws
 // std::invalid_argument whose what() is the reason after the member's or key's name ("is not an
-// integer"); the caller names the member or key.
+// integer"); the caller names the member or key. Every type says how its column is declared
+// (SqlType), whether the device's store keeps it (KeptOnDevice) and whether a request body must
+// hold it (Required).
 //
 //   type               value                        store               service column
 //   Int32Field         int32_t                      integer             INTEGER
@@ -11,6 +13,7 @@
 //   DateTimeField      DateTime                     "dd.MM.yyyy HH:mm"  TEXT, as sent when the game reads it
 //   TextListField      std::vector<std::string>     "A001;B002;"        TEXT, a JSON array of strings
 //   OptionalTextField  std::optional<std::string>   text, none as ""    TEXT
+//   RevisionField      std::optional<int64_t>       not kept            BIGINT, 0 to 2^53; a body may leave it out
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -31,6 +34,9 @@ struct Int32Field {
   using Value = int32_t;
   static constexpr CellKind Kind = CellKind::Integer;
   static constexpr JsonForm Form = JsonForm::Number;
+  static constexpr const char* SqlType = "INTEGER";
+  static constexpr bool KeptOnDevice = true;
+  static constexpr bool Required = true;
   static Cell ToStore(const Value& value);
   static void FromStore(const Cell& stored, Value& into);
   static Json ToJson(const Value& value);
@@ -43,6 +49,9 @@ struct TextField {
   using Value = std::string;
   static constexpr CellKind Kind = CellKind::Text;
   static constexpr JsonForm Form = JsonForm::String;
+  static constexpr const char* SqlType = "TEXT";
+  static constexpr bool KeptOnDevice = true;
+  static constexpr bool Required = true;
   static Cell ToStore(const Value& value);
   static void FromStore(const Cell& stored, Value& into);
   static Json ToJson(const Value& value);
@@ -55,6 +64,9 @@ struct GuidField {
   using Value = ::Guid;
   static constexpr CellKind Kind = CellKind::Text;
   static constexpr JsonForm Form = JsonForm::String;
+  static constexpr const char* SqlType = "TEXT";
+  static constexpr bool KeptOnDevice = true;
+  static constexpr bool Required = true;
   static Cell ToStore(const Value& value);
   // Fails for a text that is not a GUID (the empty text included).
   static void FromStore(const Cell& stored, Value& into);
@@ -69,6 +81,9 @@ struct DateTimeField {
   using Value = DateTime;
   static constexpr CellKind Kind = CellKind::Text;
   static constexpr JsonForm Form = JsonForm::String;
+  static constexpr const char* SqlType = "TEXT";
+  static constexpr bool KeptOnDevice = true;
+  static constexpr bool Required = true;
   // The store's date text (Utils::Date): seconds are dropped.
   static Cell ToStore(const Value& value);
   static void FromStore(const Cell& stored, Value& into);
@@ -83,6 +98,9 @@ struct TextListField {
   using Value = std::vector<std::string>;
   static constexpr CellKind Kind = CellKind::Text;
   static constexpr JsonForm Form = JsonForm::Verbatim;
+  static constexpr const char* SqlType = "TEXT";
+  static constexpr bool KeptOnDevice = true;
+  static constexpr bool Required = true;
   // Each text followed by ";" (texts never hold ";").
   static Cell ToStore(const Value& value);
   // Split at every ";", empty pieces dropped; the pieces are appended to what `into` holds.
@@ -97,6 +115,9 @@ struct OptionalTextField {
   using Value = std::optional<std::string>;
   static constexpr CellKind Kind = CellKind::Text;
   static constexpr JsonForm Form = JsonForm::String;
+  static constexpr const char* SqlType = "TEXT";
+  static constexpr bool KeptOnDevice = true;
+  static constexpr bool Required = true;
   // No value is the empty text; a stored text reads back as a value, the empty one included.
   static Cell ToStore(const Value& value);
   static void FromStore(const Cell& stored, Value& into);
@@ -104,6 +125,21 @@ struct OptionalTextField {
   // null reads as no value.
   static Value FromJson(const Json& json);
   // A string (null refused), as TextField.
+  static Cell ToColumn(const Json& json);
+};
+
+// The service counts the record's writes; the game sends the revision its values are based on.
+// A JSON null stands for no revision: the member is left out.
+struct RevisionField {
+  using Value = std::optional<int64_t>;
+  static constexpr CellKind Kind = CellKind::Integer;
+  static constexpr JsonForm Form = JsonForm::Number;
+  static constexpr const char* SqlType = "BIGINT";
+  static constexpr bool KeptOnDevice = false;
+  static constexpr bool Required = false;  // an older client sends none
+  static Json ToJson(const Value& value);
+  // A whole number from 0 to 2^53, exact in every JSON reader.
+  static Value FromJson(const Json& json);
   static Cell ToColumn(const Json& json);
 };
 

@@ -18,29 +18,37 @@
 
 namespace record {
 
+enum class FieldRole {
+  Data,      // written by the game, kept as written
+  Key,       // the player table's primary key, by which the service finds a player
+  Revision,  // counted by the service: 1 when added, one more at each write; a write based on
+             // another revision than the stored one is refused
+};
+
 template <class Type>
 struct Field {
   using FieldType = Type;
   const char* Member;
-  const char* StoreKey;
+  const char* StoreKey;  // none for a field the device's store does not keep
   const char* Column;
   typename Type::Value PlayerValues::*Value;
-  bool Key = false;  // the player table's primary key, by which the service finds a player
+  FieldRole Role = FieldRole::Data;
 };
 
 // In this order the game writes its JSON, the service its replies and the table its columns
-// (the key column first).
-inline constexpr auto PlayerFields =
-    std::make_tuple(Field<Int32Field>{"Gold", "DataContainer.Player.Gold", "gold", &PlayerValues::Gold},
-                    Field<GuidField>{"Guid", "DataContainer.Player.Guid", "guid", &PlayerValues::Guid, true},
-                    Field<Int32Field>{"Level", "DataContainer.Player.Level", "level", &PlayerValues::Level},
-                    Field<TextField>{"Name", "DataContainer.Player.Name", "name", &PlayerValues::Name},
-                    Field<DateTimeField>{"NextRewardTime", "DataContainer.Player.NextRewardTime", "next_reward_time",
-                                         &PlayerValues::NextRewardTime},
-                    Field<TextListField>{"OwnedWeapons", "DataContainer.Player.OwnedWeapons", "owned_weapons",
-                                         &PlayerValues::OwnedWeapons},
-                    Field<OptionalTextField>{"SelectedWeapon", "DataContainer.Player.SelectedWeapon", "selected_weapon",
-                                             &PlayerValues::SelectedWeapon});
+// (the key column first; the revision came last, added to tables made before it).
+inline constexpr auto PlayerFields = std::make_tuple(
+    Field<Int32Field>{"Gold", "DataContainer.Player.Gold", "gold", &PlayerValues::Gold},
+    Field<GuidField>{"Guid", "DataContainer.Player.Guid", "guid", &PlayerValues::Guid, FieldRole::Key},
+    Field<Int32Field>{"Level", "DataContainer.Player.Level", "level", &PlayerValues::Level},
+    Field<TextField>{"Name", "DataContainer.Player.Name", "name", &PlayerValues::Name},
+    Field<DateTimeField>{"NextRewardTime", "DataContainer.Player.NextRewardTime", "next_reward_time",
+                         &PlayerValues::NextRewardTime},
+    Field<TextListField>{"OwnedWeapons", "DataContainer.Player.OwnedWeapons", "owned_weapons",
+                         &PlayerValues::OwnedWeapons},
+    Field<OptionalTextField>{"SelectedWeapon", "DataContainer.Player.SelectedWeapon", "selected_weapon",
+                             &PlayerValues::SelectedWeapon},
+    Field<RevisionField>{"Revision", nullptr, "revision", &PlayerValues::Revision, FieldRole::Revision});
 
 // The field type of a field: record::TypeOf<decltype(field)>.
 template <class F>
@@ -55,11 +63,18 @@ void ForEachPlayerField(Visit&& visit) {
   std::apply([&](const auto&... field) { (visit(field, index++), ...); }, PlayerFields);
 }
 
-// The index of the key field.
-inline constexpr size_t PlayerKeyIndex = [] {
-  size_t key = 0, index = 0;
-  std::apply([&](const auto&... field) { ((key = field.Key ? index : key, ++index), ...); }, PlayerFields);
-  return key;
-}();
+// The index of the field with a role (the first, for Data).
+constexpr size_t PlayerFieldIndex(FieldRole role) {
+  size_t found = 0, index = 0;
+  bool seen = false;
+  std::apply(
+      [&](const auto&... field) {
+        ((seen || field.Role != role ? void() : (found = index, seen = true, void()), ++index), ...);
+      },
+      PlayerFields);
+  return found;
+}
+inline constexpr size_t PlayerKeyIndex = PlayerFieldIndex(FieldRole::Key);
+inline constexpr size_t PlayerRevisionIndex = PlayerFieldIndex(FieldRole::Revision);
 
 }  // namespace record

@@ -20,6 +20,9 @@ struct PlayerValues {
   DateTime NextRewardTime;  // the earliest date-time
   std::vector<std::string> OwnedWeapons;
   std::optional<std::string> SelectedWeapon;  // no value, which is not the empty text
+  // The service's count of writes of the record: the revision the values are (in a reply) or are
+  // based on (in a write); none where no revision is known. The profile itself keeps none.
+  std::optional<int64_t> Revision;
 
   friend bool operator==(const PlayerValues&, const PlayerValues&) = default;
 };

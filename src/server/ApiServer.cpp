@@ -205,10 +205,16 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
     return onDatabase(exchange, [this, post, shared](Exchange& e) {
       if (post) {
         if (!_store.Insert(*shared)) return e.Refuse(http::status::conflict, "a player with this GUID already exists");
+        shared->SetRevision(1);
         return e.Json(http::status::created, shared->ToJson());
       }
-      if (!_store.Update(*shared)) return e.Refuse(http::status::not_found, "no player has this GUID");
-      e.Json(http::status::ok, shared->ToJson());
+      UpdateResult updated = _store.Update(*shared);
+      switch (updated.Outcome) {
+        case UpdateOutcome::Unknown: return e.Refuse(http::status::not_found, "no player has this GUID");
+        // The client merges its record with the current one and writes again on its revision.
+        case UpdateOutcome::Conflict: return e.Json(http::status::conflict, std::move(updated.Json));
+        case UpdateOutcome::Written: return e.Json(http::status::ok, std::move(updated.Json));
+      }
     });
   }
   exchange->Refuse(http::status::not_found, "no such route");

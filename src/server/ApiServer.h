@@ -1,8 +1,11 @@
 // The HTTP service the game's online mode talks to, under the base path /api:
 //   GET  /api/player/byguid/{guid}   the player record (404 unknown, 400 not a GUID)
 //   POST /api/player                 creates a player (409 when the GUID exists)
-//   PUT  /api/player/byguid          replaces a player's record (404 unknown)
+//   PUT  /api/player/byguid          replaces a player's record (404 unknown); a record whose
+//                                    "Revision" is not the stored one gets 409 with the current
+//                                    record, and a record without one replaces any revision
 //   GET  /api/parameter              {"Items":[...]} the game parameters
+// Every record the service answers with carries its "Revision", counted up by each write.
 // A body that is not a player record gets 400 with a one-line reason; a database that fails gets
 // 500, one that cannot be used now (gone, frozen, busy) 503, and neither is ever answered as a
 // success. Each request writes one log line (UTC time, method, path, status, duration) and never

@@ -25,6 +25,17 @@ class DatabaseUnavailable : public DatabaseError {
   using DatabaseError::DatabaseError;
 };
 
+enum class UpdateOutcome {
+  Written,   // the record replaced the stored one
+  Unknown,   // no player has the GUID; nothing was created
+  Conflict,  // the record is based on an older revision; nothing was written
+};
+struct UpdateResult {
+  UpdateOutcome Outcome = UpdateOutcome::Unknown;
+  // The stored record's reply JSON (with its revision): after the write, or the one that refused it.
+  std::string Json;
+};
+
 class PlayerDatabase {
  public:
   virtual ~PlayerDatabase() = default;
@@ -32,10 +43,11 @@ class PlayerDatabase {
   // The player's record as its reply JSON (the text of PlayerEntry::ToJson), written straight
   // from the database row; nullopt for an unknown GUID.
   virtual std::optional<std::string> FindJson(const std::string& guid) = 0;
-  // Adds a new player; false, with nothing changed, when the GUID already exists.
+  // Adds a new player at revision 1; false, with nothing changed, when the GUID already exists.
   virtual bool Insert(const PlayerEntry& record) = 0;
-  // Replaces a player's record; false, with nothing created, when the GUID is unknown.
-  virtual bool Update(const PlayerEntry& record) = 0;
+  // Replaces a player's record when the GUID is known and the record is based on the stored
+  // revision (or names none), and counts the revision up by one.
+  virtual UpdateResult Update(const PlayerEntry& record) = 0;
   // Every parameter row, in table order.
   virtual std::vector<ParameterRow> Parameters() = 0;
   // How many threads may usefully call the store at once.

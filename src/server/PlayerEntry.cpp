@@ -34,7 +34,10 @@ PlayerEntry PlayerEntry::Parse(std::string_view body) {
   record::ForEachPlayerField([&](const auto& field, size_t index) {
     using Type = record::TypeOf<decltype(field)>;
     auto it = json.find(field.Member);
-    if (it == json.end()) throw EntryError(fmt::format("the member \"{}\" is missing", field.Member));
+    if (it == json.end()) {
+      if (!Type::Required) return;
+      throw EntryError(fmt::format("the member \"{}\" is missing", field.Member));
+    }
     try {
       entry.Columns[index] = Type::ToColumn(*it);
     } catch (const std::invalid_argument& e) {
@@ -42,6 +45,11 @@ PlayerEntry PlayerEntry::Parse(std::string_view body) {
     }
   });
   return entry;
+}
+
+std::optional<int64_t> PlayerEntry::Revision() const {
+  if (auto revision = std::get_if<int64_t>(&Columns[record::PlayerRevisionIndex])) return *revision;
+  return std::nullopt;
 }
 
 std::string PlayerEntry::ToJson() const {
@@ -57,12 +65,13 @@ std::string PlayerColumns::ToJson() const {
   record::ForEachPlayerField([&](const auto& field, size_t index) {
     using Type = record::TypeOf<decltype(field)>;
     const record::CellView& cell = Columns[index];
-    if (index) out += ',';
+    if (std::holds_alternative<std::monostate>(cell)) return;  // a member the record has not
+    if (out.size() > 1) out += ',';
     out += '"';
     out += field.Member;  // a plain name: nothing to escape
     out += "\":";
     if constexpr (Type::Form == record::JsonForm::Number) {
-      out += std::to_string(std::get<int32_t>(cell));
+      out += std::to_string(std::get<int64_t>(cell));
     } else if constexpr (Type::Form == record::JsonForm::String) {
       record::AppendJsonString(out, std::get<std::string_view>(cell));
     } else {

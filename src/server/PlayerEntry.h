@@ -5,6 +5,8 @@
 #pragma once
 #include <stddef.h>
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,15 +28,19 @@ struct PlayerEntry {
 
   // The key column: the GUID in the 36-character form.
   const std::string& Guid() const { return std::get<std::string>(Columns[record::PlayerKeyIndex]); }
+  // The revision of the stored record this one is based on (in a write) or is (in a reply). A
+  // write without one (an older client) replaces the record whatever its revision.
+  std::optional<int64_t> Revision() const;
+  void SetRevision(int64_t revision) { Columns[record::PlayerRevisionIndex] = revision; }
 
   friend bool operator==(const PlayerEntry&, const PlayerEntry&) = default;
 
   // Reads a request body, taking only what the game can read back. Throws EntryError for bad
   // JSON (anything after the value, a NUL byte, a number beyond the double range included), a body
-  // that is not an object, a missing member or one its field's type refuses. Unknown members are
-  // ignored.
+  // that is not an object, a missing member (but "Revision") or one its field's type refuses.
+  // Unknown members are ignored.
   static PlayerEntry Parse(std::string_view body);
-  // The record as a JSON object with every member.
+  // The record as a JSON object with every member it has.
   std::string ToJson() const;
 };
 

@@ -192,6 +192,7 @@ void PostgresDatabase::createSchema(Slot& slot) {
     Result made(PQexec(c, SchemaSql(SqlDialect::Postgres).c_str()));
     if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
       throw DatabaseError(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
+    run(slot, AddRevisionColumnSql(SqlDialect::Postgres).c_str());
     Result count = run(slot, "SELECT count(*) FROM parameter");
     if (std::atoll(PQgetvalue(count.get(), 0, 0)) == 0) {
       int position = 0;
@@ -222,7 +223,7 @@ std::optional<std::string> PostgresDatabase::FindJson(const std::string& guid) {
     using Type = record::TypeOf<decltype(field)>;
     const int column = static_cast<int>(i);
     if constexpr (Type::Kind == record::CellKind::Integer)
-      row.Columns[i] = static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, column)));
+      row.Columns[i] = static_cast<int64_t>(std::atoll(PQgetvalue(rows.get(), 0, column)));
     else
       row.Columns[i] = std::string_view(PQgetvalue(rows.get(), 0, column), PQgetlength(rows.get(), 0, column));
   });
@@ -233,27 +234,38 @@ std::optional<std::string> PostgresDatabase::FindJson(const std::string& guid) {
   }
 }
 
-bool PostgresDatabase::write(const std::string& sql, const PlayerEntry& r) {
-  std::vector<std::string> parameters;
-  for (const record::Cell& cell : r.Columns) {
-    if (auto number = std::get_if<int32_t>(&cell))
-      parameters.push_back(std::to_string(*number));
+// Cell i is parameter $(i + 1); the cells after the statement's last parameter are left out.
+PostgresDatabase::Result PostgresDatabase::write(const std::string& sql, const PlayerEntry& r, size_t parameters) {
+  std::vector<std::string> values;
+  for (size_t i = 0; i < parameters; ++i) {
+    if (auto number = std::get_if<int64_t>(&r.Columns[i]))
+      values.push_back(std::to_string(*number));
     else
-      parameters.push_back(std::get<std::string>(cell));
+      values.push_back(std::get<std::string>(r.Columns[i]));
   }
   Lease c(*this);
-  Result done = run(*c, sql.c_str(), parameters);
-  return std::string_view(PQcmdTuples(done.get())) == "1";
+  return run(*c, sql.c_str(), values);
 }
 
 bool PostgresDatabase::Insert(const PlayerEntry& record) {
   static const std::string sql = InsertPlayerSql(SqlDialect::Postgres);
-  return write(sql, record);
+  Result done = write(sql, record, record::PlayerRevisionIndex);
+  return std::string_view(PQcmdTuples(done.get())) == "1";
 }
 
-bool PostgresDatabase::Update(const PlayerEntry& record) {
-  static const std::string sql = UpdatePlayerSql(SqlDialect::Postgres);
-  return write(sql, record);
+UpdateResult PostgresDatabase::Update(const PlayerEntry& record) {
+  static const std::string any = UpdatePlayerSql(SqlDialect::Postgres, false);
+  static const std::string onRevision = UpdatePlayerSql(SqlDialect::Postgres, true);
+  Result done = record.Revision() ? write(onRevision, record, record::PlayerRevisionIndex + 1)
+                                  : write(any, record, record::PlayerRevisionIndex);
+  if (PQntuples(done.get()) == 1) {
+    PlayerEntry stored = record;
+    stored.SetRevision(std::atoll(PQgetvalue(done.get(), 0, 0)));
+    return {UpdateOutcome::Written, stored.ToJson()};
+  }
+  std::optional<std::string> current = FindJson(record.Guid());
+  if (!current) return {UpdateOutcome::Unknown, ""};
+  return {UpdateOutcome::Conflict, std::move(*current)};
 }
 
 std::vector<ParameterRow> PostgresDatabase::Parameters() {

@@ -42,7 +42,7 @@ class PostgresDatabase : public PlayerDatabase {
 
   std::optional<std::string> FindJson(const std::string& guid) override;
   bool Insert(const PlayerEntry& record) override;
-  bool Update(const PlayerEntry& record) override;
+  UpdateResult Update(const PlayerEntry& record) override;
   std::vector<ParameterRow> Parameters() override;
   int Concurrency() const override { return _limits.Connections; }
 
@@ -63,7 +63,8 @@ class PostgresDatabase : public PlayerDatabase {
   Result run(Slot& slot, const char* sql, const std::vector<std::string>& parameters = {});
   void createSchema(Slot& slot);
   Result findRow(const std::string& guid);
-  bool write(const std::string& sql, const PlayerEntry& record);
+  // Runs a write of the record's first `parameters` cells as $1, $2, ...
+  Result write(const std::string& sql, const PlayerEntry& record, size_t parameters);
 
   std::string _conninfo;
   PostgresLimits _limits;

@@ -12,7 +12,22 @@
 namespace server {
 namespace {
 
+// A statement's parameters are $1 to $N without a gap, the revision's last: the statements that
+// do not take it leave the last parameter out.
+static_assert(record::PlayerRevisionIndex == record::PlayerFieldCount - 1, "the revision is the record's last field");
+
 const char* keyColumn() { return std::get<record::PlayerKeyIndex>(record::PlayerFields).Column; }
+const char* revisionColumn() { return std::get<record::PlayerRevisionIndex>(record::PlayerFields).Column; }
+
+// A column's declaration; rows from before a revision column are at revision 0.
+template <class Field>
+std::string declaration(const Field& field) {
+  using Type = record::TypeOf<Field>;
+  const char* role = field.Role == record::FieldRole::Key        ? " PRIMARY KEY NOT NULL"
+                     : field.Role == record::FieldRole::Revision ? " NOT NULL DEFAULT 0"
+                                                                 : " NOT NULL";
+  return fmt::format("{} {}{}", field.Column, Type::SqlType, role);
+}
 
 std::string parameter(SqlDialect dialect, size_t index) {
   return fmt::format("{}{}", dialect == SqlDialect::Sqlite ? '?' : '$', index + 1);
@@ -21,12 +36,10 @@ std::string parameter(SqlDialect dialect, size_t index) {
 std::string playerTable() {
   std::string key, others;
   record::ForEachPlayerField([&](const auto& field, size_t index) {
-    using Type = record::TypeOf<decltype(field)>;
-    const char* type = Type::Kind == record::CellKind::Integer ? "INTEGER" : "TEXT";
     if (index == record::PlayerKeyIndex)
-      key = fmt::format("  {} {} PRIMARY KEY NOT NULL", field.Column, type);
+      key = "  " + declaration(field);
     else
-      others += fmt::format(",\n  {} {} NOT NULL", field.Column, type);
+      others += ",\n  " + declaration(field);
   });
   return "CREATE TABLE IF NOT EXISTS player (\n" + key + others + "\n)";
 }
@@ -70,18 +83,30 @@ std::string FindPlayerSql(SqlDialect dialect) {
                      keyColumn(), parameter(dialect, 0));
 }
 
-std::string InsertPlayerSql(SqlDialect dialect) {
-  return fmt::format("INSERT INTO player ({}) VALUES ({}) ON CONFLICT ({}) DO NOTHING",
-                     columns([](const char* name, size_t) { return name; }),
-                     columns([&](const char*, size_t index) { return parameter(dialect, index); }), keyColumn());
+std::string AddRevisionColumnSql(SqlDialect dialect) {
+  return fmt::format("ALTER TABLE player ADD COLUMN {}{}", dialect == SqlDialect::Postgres ? "IF NOT EXISTS " : "",
+                     declaration(std::get<record::PlayerRevisionIndex>(record::PlayerFields)));
 }
 
-std::string UpdatePlayerSql(SqlDialect dialect) {
-  auto set = [&](const char* name, size_t index) {
-    return index == record::PlayerKeyIndex ? std::string() : fmt::format("{} = {}", name, parameter(dialect, index));
+std::string InsertPlayerSql(SqlDialect dialect) {
+  auto value = [&](const char*, size_t index) {
+    return index == record::PlayerRevisionIndex ? std::string("1") : parameter(dialect, index);
   };
-  return fmt::format("UPDATE player SET {} WHERE {} = {}", columns(set), keyColumn(),
-                     parameter(dialect, record::PlayerKeyIndex));
+  return fmt::format("INSERT INTO player ({}) VALUES ({}) ON CONFLICT ({}) DO NOTHING",
+                     columns([](const char* name, size_t) { return name; }), columns(value), keyColumn());
+}
+
+std::string UpdatePlayerSql(SqlDialect dialect, bool basedOnRevision) {
+  auto set = [&](const char* name, size_t index) {
+    if (index == record::PlayerKeyIndex) return std::string();
+    if (index == record::PlayerRevisionIndex) return fmt::format("{0} = {0} + 1", name);
+    return fmt::format("{} = {}", name, parameter(dialect, index));
+  };
+  std::string sql = fmt::format("UPDATE player SET {} WHERE {} = {}", columns(set), keyColumn(),
+                                parameter(dialect, record::PlayerKeyIndex));
+  if (basedOnRevision)
+    sql += fmt::format(" AND {} = {}", revisionColumn(), parameter(dialect, record::PlayerRevisionIndex));
+  return sql + fmt::format(" RETURNING {}", revisionColumn());
 }
 
 }  // namespace server

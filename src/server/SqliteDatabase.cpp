@@ -77,7 +77,8 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : _path(path) {
   if (_file < 0) throw DatabaseError(fmt::format("cannot open the SQLite database {} to watch it", path));
   _find = prepare(FindPlayerSql(SqlDialect::Sqlite).c_str());
   _insert = prepare(InsertPlayerSql(SqlDialect::Sqlite).c_str());
-  _update = prepare(UpdatePlayerSql(SqlDialect::Sqlite).c_str());
+  _update = prepare(UpdatePlayerSql(SqlDialect::Sqlite, false).c_str());
+  _updateOnRevision = prepare(UpdatePlayerSql(SqlDialect::Sqlite, true).c_str());
   _parameters = prepare(
       "SELECT group_code, code, value, detail1, detail2, detail3 FROM parameter "
       "ORDER BY position");
@@ -127,6 +128,9 @@ void SqliteDatabase::createSchema() {
   exec("BEGIN IMMEDIATE");
   try {
     exec(SchemaSql(SqlDialect::Sqlite).c_str());
+    Statement revision = prepare("SELECT count(*) FROM pragma_table_info('player') WHERE name = 'revision'");
+    if (sqlite3_step(revision.get()) != SQLITE_ROW) fail("table info");
+    if (sqlite3_column_int(revision.get(), 0) == 0) exec(AddRevisionColumnSql(SqlDialect::Sqlite).c_str());
     Statement count = prepare("SELECT count(*) FROM parameter");
     if (sqlite3_step(count.get()) != SQLITE_ROW) fail("count");
     if (sqlite3_column_int(count.get(), 0) == 0) {
@@ -150,18 +154,24 @@ void SqliteDatabase::createSchema() {
   }
 }
 
+// Cell i is parameter i + 1, where the statement has that parameter.
 void SqliteDatabase::bindRecord(sqlite3_stmt* s, const PlayerEntry& r) {
-  for (size_t i = 0; i < r.Columns.size(); ++i) {
+  const size_t parameters = static_cast<size_t>(sqlite3_bind_parameter_count(s));
+  for (size_t i = 0; i < r.Columns.size() && i < parameters; ++i) {
     const int index = static_cast<int>(i) + 1;
-    if (auto number = std::get_if<int32_t>(&r.Columns[i]))
-      sqlite3_bind_int(s, index, *number);
-    else
-      bindText(s, index, std::get<std::string>(r.Columns[i]));
+    if (auto number = std::get_if<int64_t>(&r.Columns[i]))
+      sqlite3_bind_int64(s, index, *number);
+    else if (auto text = std::get_if<std::string>(&r.Columns[i]))
+      bindText(s, index, *text);
   }
 }
 
 std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
   std::lock_guard lock(_mutex);
+  return findJson(guid);
+}
+
+std::optional<std::string> SqliteDatabase::findJson(const std::string& guid) {
   sqlite3_stmt* s = _find.get();
   Reset guard(s);
   bindText(s, 1, guid);
@@ -173,7 +183,7 @@ std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
     using Type = record::TypeOf<decltype(field)>;
     const int column = static_cast<int>(i);
     if constexpr (Type::Kind == record::CellKind::Integer) {
-      row.Columns[i] = sqlite3_column_int(s, column);
+      row.Columns[i] = static_cast<int64_t>(sqlite3_column_int64(s, column));
     } else {
       const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
       row.Columns[i] = p ? std::string_view(p, sqlite3_column_bytes(s, column)) : std::string_view();
@@ -186,18 +196,39 @@ std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
   }
 }
 
-bool SqliteDatabase::write(sqlite3_stmt* statement, const PlayerEntry& record, const char* what) {
+bool SqliteDatabase::Insert(const PlayerEntry& record) {
   std::lock_guard lock(_mutex);
   checkFile();
-  Reset guard(statement);
-  bindRecord(statement, record);
-  if (sqlite3_step(statement) != SQLITE_DONE) fail(what);
+  Reset guard(_insert.get());
+  bindRecord(_insert.get(), record);
+  if (sqlite3_step(_insert.get()) != SQLITE_DONE) fail("insert");
   return sqlite3_changes(_db.get()) == 1;
 }
 
-bool SqliteDatabase::Insert(const PlayerEntry& record) { return write(_insert.get(), record, "insert"); }
-
-bool SqliteDatabase::Update(const PlayerEntry& record) { return write(_update.get(), record, "update"); }
+UpdateResult SqliteDatabase::Update(const PlayerEntry& record) {
+  std::lock_guard lock(_mutex);
+  checkFile();
+  sqlite3_stmt* s = record.Revision() ? _updateOnRevision.get() : _update.get();
+  std::optional<int64_t> written;
+  {
+    Reset guard(s);
+    bindRecord(s, record);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      written = sqlite3_column_int64(s, 0);
+      rc = sqlite3_step(s);
+    }
+    if (rc != SQLITE_DONE) fail("update");
+  }
+  if (written) {
+    PlayerEntry stored = record;
+    stored.SetRevision(*written);
+    return {UpdateOutcome::Written, stored.ToJson()};
+  }
+  std::optional<std::string> current = findJson(record.Guid());  // the write's lock keeps it current
+  if (!current) return {UpdateOutcome::Unknown, ""};
+  return {UpdateOutcome::Conflict, std::move(*current)};
+}
 
 std::vector<ParameterRow> SqliteDatabase::Parameters() {
   std::lock_guard lock(_mutex);

@@ -31,7 +31,7 @@ class SqliteDatabase : public PlayerDatabase {
   SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
   bool Insert(const PlayerEntry& record) override;
-  bool Update(const PlayerEntry& record) override;
+  UpdateResult Update(const PlayerEntry& record) override;
   std::optional<std::string> FindJson(const std::string& guid) override;
   std::vector<ParameterRow> Parameters() override;
   int Concurrency() const override { return 1; }
@@ -50,7 +50,8 @@ class SqliteDatabase : public PlayerDatabase {
   [[noreturn]] void fail(const char* what);
   void createSchema();
   void bindRecord(sqlite3_stmt* statement, const PlayerEntry& record);
-  bool write(sqlite3_stmt* statement, const PlayerEntry& record, const char* what);
+  // FindJson under the lock the caller holds.
+  std::optional<std::string> findJson(const std::string& guid);
   // Throws DatabaseUnavailable unless the path still names the file that was opened.
   void checkFile() const;
 
@@ -63,7 +64,7 @@ class SqliteDatabase : public PlayerDatabase {
     ~FileCloser();
   } _fileCloser{_file};                 // declared before the connection: closes the file after it
   std::unique_ptr<sqlite3, Close> _db;  // declared first: the statements finalise before it closes
-  Statement _find, _insert, _update, _parameters;
+  Statement _find, _insert, _update, _updateOnRevision, _parameters;
 };
 
 }  // namespace server

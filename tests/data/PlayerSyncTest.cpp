@@ -11,6 +11,7 @@
 #include "DataTestFixture.h"
 #include "common/Constants.h"
 #include "data/Player.h"
+#include "data/PlayerRecord.h"
 #include "data/PlayerService.h"
 #include "data/Variable.h"
 #include "net/HttpClient.h"
@@ -56,6 +57,20 @@ class PlayerSyncTest : public DataTest {
       PlayerSync::Tick();
       engine::HttpClient::Poll();
     }
+  }
+  // The player's record at `level`, as the service or the local copy holds it.
+  static std::string recordAt(int32_t level, const Guid& guid = kGuid, std::optional<int64_t> revision = {}) {
+    Service::PlayerValues v = Service::PlayerRecord::Current();
+    v.Guid = guid;
+    v.Level = level;
+    v.Revision = revision;
+    return Service::PlayerRecord::Compose(v);
+  }
+  std::optional<PlayerSync::LoadResult> load() {
+    std::optional<PlayerSync::LoadResult> result;
+    PlayerSync::Load(kGuid, [&](PlayerSync::LoadResult r) { result = r; });
+    EXPECT_TRUE(engine::HttpClient::Drain(10s));
+    return result;
   }
   testing_http::LoopbackServer server_;
 };
@@ -125,6 +140,44 @@ TEST_F(PlayerSyncTest, TheLastTryAtQuitIsBounded) {
   save(9);
   EXPECT_FALSE(PlayerSync::Flush(200ms));
   EXPECT_TRUE(engine::KeyValueStore::HasKey(PlayerSync::PendingKey));
+}
+
+// A reply that carries another player's record is refused, on a load and on a refused save: the
+// device keeps its own identifier and profile, and its save stays pending.
+TEST_F(PlayerSyncTest, AReplyForAnotherPlayerIsRefused) {
+  const Guid other = Guid::Parse("ffffffff-4e5f-4789-abcd-ef0123456789");
+  engine::KeyValueStore::SetString(PlayerSync::LocalCopyKey, recordAt(7));
+  server_.Reply(200, recordAt(40, other, 3));
+  EXPECT_EQ(load(), PlayerSync::LoadResult::FromLocalCopy);
+  EXPECT_EQ(Player::Guid(), kGuid);
+  EXPECT_EQ(Player::Level(), 7);
+  EXPECT_TRUE(
+      engine::Log::Contains("Loading the profile from the service failed: the reply is the record of another "
+                            "player (ffffffff-...), not of 0a1b2c3d-..."));
+
+  server_.Reply(409, recordAt(40, other, 3));
+  save(8);
+  ASSERT_TRUE(engine::HttpClient::Drain(5s));
+  EXPECT_TRUE(PlayerSync::HasPending());
+  EXPECT_EQ(Player::Guid(), kGuid);
+  EXPECT_EQ(Player::Level(), 8);
+}
+
+// A service record behind what this device last had (a level lower than its local copy) does not
+// replace the progress silently: the higher level is played and sent, on the service's revision.
+TEST_F(PlayerSyncTest, AServiceRecordBehindTheLocalCopyIsMergedAndSent) {
+  engine::KeyValueStore::SetString(PlayerSync::LocalCopyKey, recordAt(9));
+  engine::KeyValueStore::SetString(PlayerSync::BaseKey, recordAt(9, kGuid, 5));
+  server_.Reply(200, recordAt(4, kGuid, 2));
+  EXPECT_EQ(load(), PlayerSync::LoadResult::FromService);
+  EXPECT_EQ(Player::Level(), 9);
+  ASSERT_TRUE(engine::HttpClient::Drain(5s));
+  const auto requests = server_.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].Method, "PUT");
+  const auto sent = nlohmann::json::parse(requests[1].Body);
+  EXPECT_EQ(sent["Level"], 9);
+  EXPECT_EQ(sent["Revision"], 2);
 }
 
 }  // namespace

@@ -5,10 +5,15 @@
 #include <httplib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
 
+#include "../platform/net/LoopbackServer.h"
 #include "RunGapstrike.h"
 #include "core/ProcessState.h"
 #include "server/ApiServer.h"
@@ -93,6 +98,84 @@ TEST_F(OnlineE2ETest, RegistersPlaysAndLoadsTheProfileThroughTheService) {
       "expect \"Gold Amount\" " +
       std::to_string(record["Gold"].get<int>()) + "\nquit\n");
   EXPECT_EQ(loaded.status, 0) << loaded.err;
+}
+
+// A service slow to answer the boot's load (1.5 s, about 90 frames): a run that starts on the
+// play screen waits for the player's record before it plays, so the level it saves is the
+// player's next one, under the player's name, never the start-up profile's.
+TEST(OnlineE2ESlowServiceTest, APlayScreenReachedBeforeTheLoadPlaysTheLoadedProfile) {
+  const fs::path dir = MakeTempFolder("gapstrike-online-slow");
+  const std::string guid = "0a1b2c3d-4e5f-4789-abcd-ef0123456789";
+  const nlohmann::json record = {{"Gold", 900},
+                                 {"Guid", guid},
+                                 {"Level", 7},
+                                 {"Name", "Zo\u00eb"},
+                                 {"NextRewardTime", "2026-12-23T18:07:45"},
+                                 {"OwnedWeapons", {"A001"}},
+                                 {"SelectedWeapon", "A001"}};
+  std::mutex mutex;
+  std::vector<nlohmann::json> saves;
+  httplib::Server service;
+  service.set_tcp_nodelay(true);
+  service.Get(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.path.find("/player/byguid/") != std::string::npos) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // the slow service itself
+      return res.set_content(record.dump(), "application/json");
+    }
+    res.status = 404;
+  });
+  service.Put(".*", [&](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard lock(mutex);
+    saves.push_back(nlohmann::json::parse(req.body));
+    res.set_content(req.body, "application/json");
+  });
+  const int port = service.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { service.listen_after_bind(); });
+  testing_http::WaitUntilRunning(service);
+
+  engine::DataFolder::Set(dir / "data");
+  engine::KeyValueStore::SetString("DataContainer.Player.Guid", guid);
+  engine::KeyValueStore::Close();
+  const GapstrikeRun run =
+      RunGapstrike("--headless --seed 3 --connection online --server http://127.0.0.1:" + std::to_string(port) +
+                       "/api --data-dir " + (dir / "data").string() + " --screen Game --autoplay --levels 1",
+                   dir);
+  service.stop();
+  serving.join();
+  engine::ProcessState::ResetAll();
+  fs::remove_all(dir);
+
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("autoplay: level 7 -> 8,"), std::string::npos) << run.out;
+  ASSERT_FALSE(saves.empty());
+  for (const nlohmann::json& save : saves) {
+    EXPECT_EQ(save["Name"], "Zo\u00eb") << save.dump();
+    EXPECT_GE(save["Level"].get<int>(), 7) << save.dump();
+    EXPECT_GE(save["Gold"].get<int>(), 900) << save.dump();
+  }
+}
+
+// Short online runs, a few frames each, end while the boot's requests are on the wire, with the
+// service up, refusing connections or silent: every one exits cleanly (no request thread is left
+// running as the process ends).
+TEST_F(OnlineE2ETest, TwoHundredShortRunsAllExitCleanly) {
+  testing_http::SilentListener silent;
+  const std::string services[] = {api_->BaseUrl(), testing_http::RefusedUrl() + "/api", silent.Url() + "/api"};
+  engine::DataFolder::Set(dir_ / "data");
+  engine::KeyValueStore::SetString("DataContainer.Player.Guid", "0a1b2c3d-4e5f-4789-abcd-ef0123456789");
+  engine::KeyValueStore::Close();
+  int failures = 0;
+  std::string firstFailure;
+  for (int run = 0; run < 200; ++run) {
+    const GapstrikeRun r =
+        RunGapstrike("--headless --connection online --server " + services[run % 3] + " --data-dir " +
+                         (dir_ / "data").string() + " --frames " + std::to_string(1 + run % 5),
+                     dir_);
+    if (r.status == 0) continue;
+    if (!failures++)
+      firstFailure = "run " + std::to_string(run) + ": status " + std::to_string(r.status) + "\n" + r.err;
+  }
+  EXPECT_EQ(failures, 0) << firstFailure;
 }
 
 }  // namespace

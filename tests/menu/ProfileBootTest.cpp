@@ -181,6 +181,44 @@ TEST_F(ProfileBootTest, WhileTheProfileIsNotLoadedTheShopAndTheChestWait) {
   EXPECT_EQ(Player::NextRewardTime(), rewardTime);
 }
 
+// While Retry's load is on the wire the profile is not loaded: the header shows a neutral
+// placeholder and no reward badge, and panel changes and Play save nothing over the service's
+// record. Once the record is in, the menu shows it.
+TEST_F(ProfileBootTest, WhileRetryLoadsNothingIsSavedAndTheHeaderWaits) {
+  testing_http::LoopbackServer server;
+  bootWithoutAnyProfile(server);
+  storedPlayer();
+  server.Reply(200, Service::PlayerRecord::Compose());
+  Player::Name("");
+  Player::Level(0);
+  Player::Gold(0);
+
+  world->FindComponent<ProfileNoticeBar>("Notice")->Retry();
+  manager->OpenShop();
+  manager->OpenSettings();
+  manager->OpenGame();
+  world->Step();
+  EXPECT_FALSE(Service::PlayerStatus::Loaded());
+  EXPECT_EQ(Label("Player Name"), MenuManager::kNotLoadedPlaceholder);
+  EXPECT_EQ(Label("Gold Amount"), MenuManager::kNotLoadedPlaceholder);
+  EXPECT_FALSE(world->Find("Nav Reward")->FindChild("Badge")->ActiveSelf());
+  EXPECT_EQ(Label("Notice Message"), "Loading your saved game\xE2\x80\xA6");
+
+  EXPECT_TRUE(engine::HttpClient::Drain(5s));
+  world->Step(3);
+  EXPECT_TRUE(Service::PlayerStatus::Loaded());
+  EXPECT_EQ(world->world().CurrentScreen(), "Menu");
+  EXPECT_EQ(Player::Level(), 7);
+  EXPECT_EQ(Label("Player Name"), "Zoë");
+  // The reopened menu may save the loaded profile; nothing ever carried the start-up one.
+  for (const auto& r : server.Requests()) {
+    if (r.Method == "GET") continue;
+    const auto saved = nlohmann::json::parse(r.Body);
+    EXPECT_EQ(saved["Level"], 7) << r.Body;
+    EXPECT_EQ(saved["Name"], "Zoë") << r.Body;
+  }
+}
+
 TEST_F(ProfileBootTest, OfflineUnreadableValuesAreCopiedAndTheRestPlayed) {
   struct Case {
     const char* name;

@@ -4,6 +4,7 @@
 
 #include "MenuFixture.h"
 #include "anim/Animator.h"
+#include "data/PlayerStatus.h"
 #include "menu/ObjectTreeExtensions.h"
 #include "menu/PopupUnlockWeapon.h"
 #include "ui/Button.h"
@@ -112,6 +113,20 @@ TEST_F(WeaponCardTest, PressingAnOwnedCardSelectsItAndSaves) {
   EXPECT_EQ(Named(Card("A003"), "Back Button").color, kSelectedBack);
   EXPECT_EQ(Named(Card("A001"), "Back Button").color, kOwnedBack);  // the card selected before loses green
   EXPECT_EQ(WeaponCard::PressedCard(), &Card("A003"));
+}
+
+// While the profile is not loaded a choice would be replaced by the load and a purchase made on
+// the start-up profile: a press neither selects nor offers.
+TEST_F(WeaponCardTest, WhileTheProfileIsNotLoadedAPressChangesNothing) {
+  OpenWeapons(500, 2);
+  DataContainer::Player::OwnedWeapons().push_back("A003");
+  Card("A003").IsOwned = true;
+  Service::PlayerStatus::Loaded(false);
+  Press("A003");
+  Press("A002");
+  world->Step();
+  EXPECT_EQ(DataContainer::Player::SelectedWeapon(), "A001");
+  EXPECT_EQ(UnlockPopup(), nullptr);
 }
 
 TEST_F(WeaponCardTest, PressingACardNotOwnedOffersItAndMarksItBeforeBuying) {

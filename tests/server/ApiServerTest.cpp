@@ -53,7 +53,7 @@ TEST_P(ApiServerTest, RecordGoesInWithPostComesBackWithGetAndChangesWithPut) {
   ASSERT_TRUE(read);
   EXPECT_EQ(read->status, 200);
   EXPECT_EQ(read->get_header_value("Content-Type"), "application/json");
-  EXPECT_EQ(json::parse(read->body), record);
+  EXPECT_EQ(json::parse(read->body), Revised(record, 1));
 
   json changed = record;
   changed["Gold"] = -3;
@@ -67,7 +67,7 @@ TEST_P(ApiServerTest, RecordGoesInWithPostComesBackWithGetAndChangesWithPut) {
   ASSERT_TRUE(updated);
   EXPECT_EQ(updated->status, 200);
   changed.erase("Unknown");
-  EXPECT_EQ(Stored(record["Guid"]), changed);
+  EXPECT_EQ(Stored(record["Guid"]), Revised(changed, 2));
 }
 
 TEST_P(ApiServerTest, PostOfAKnownGuidIsRefusedAndChangesNothing) {
@@ -76,7 +76,7 @@ TEST_P(ApiServerTest, PostOfAKnownGuidIsRefusedAndChangesNothing) {
   other["Gold"] = 0;
   other["Name"] = "Mallory";
   ExpectRefused(Post("/api/player", other.dump()), 409, "already exists");
-  EXPECT_EQ(Stored(record["Guid"]), record);
+  EXPECT_EQ(Stored(record["Guid"]), Revised(record, 1));
 }
 
 TEST_P(ApiServerTest, PutOfAnUnknownGuidIsRefusedAndCreatesNothing) {
@@ -200,7 +200,59 @@ TEST_P(ApiServerTest, BodiesThatAreNotPlayerRecordsAreRefusedWithAReasonAndChang
     EXPECT_EQ(Stored(fresh), 404);
     ExpectRefused(Put("/api/player/byguid", c.body(existing["Guid"])), 400, c.reason);
   }
-  EXPECT_EQ(Stored(existing["Guid"]), existing);
+  EXPECT_EQ(Stored(existing["Guid"]), Revised(existing, 1));
+}
+
+// Each write counts the record's revision up; a write based on an older revision is refused with
+// 409 and the current record, and changes nothing; a write without one (an older client) is
+// taken whatever the revision.
+TEST_P(ApiServerTest, AWriteOnAnOlderRevisionIsRefusedWithTheCurrentRecord) {
+  json record = CreatePlayer();
+  json mine = record, theirs = record;
+  mine["Level"] = 50;
+  theirs["Gold"] = 7;
+  auto first = Put("/api/player/byguid", Revised(mine, 1).dump());
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->status, 200);
+  EXPECT_EQ(json::parse(first->body), Revised(mine, 2));
+
+  auto late = Put("/api/player/byguid", Revised(theirs, 1).dump());
+  ASSERT_TRUE(late);
+  EXPECT_EQ(late->status, 409);
+  EXPECT_EQ(late->get_header_value("Content-Type"), "application/json");
+  EXPECT_EQ(json::parse(late->body), Revised(mine, 2));
+  EXPECT_EQ(Stored(record["Guid"]), Revised(mine, 2));
+
+  ASSERT_EQ(Put("/api/player/byguid", Revised(theirs, 2).dump())->status, 200);
+  ASSERT_EQ(Put("/api/player/byguid", record.dump())->status, 200);
+  EXPECT_EQ(Stored(record["Guid"]), Revised(record, 4));
+  ExpectRefused(Put("/api/player/byguid", Revised(Record(NewGuid()), 4).dump()), 404, "no player");
+  for (const json& bad : {json(-1), json(1.5), json("4"), json(nullptr)}) {
+    SCOPED_TRACE(bad.dump());
+    json body = record;
+    body["Revision"] = bad;
+    ExpectRefused(Put("/api/player/byguid", body.dump()), 400, "\"Revision\"");
+  }
+  EXPECT_EQ(Stored(record["Guid"]), Revised(record, 4));
+}
+
+// A table made before records had revisions gets the column at the next start: its rows answer
+// at revision 0 and take writes with or without a revision.
+TEST_P(ApiServerTest, RowsFromBeforeRevisionsKeepWorking) {
+  json record = Record(NewGuid());
+  ExecuteSql(
+      "DROP TABLE player; CREATE TABLE player (guid TEXT PRIMARY KEY NOT NULL, gold INTEGER NOT NULL, "
+      "level INTEGER NOT NULL, name TEXT NOT NULL, next_reward_time TEXT NOT NULL, owned_weapons TEXT NOT NULL, "
+      "selected_weapon TEXT NOT NULL); INSERT INTO player VALUES ('" +
+      record["Guid"].get<std::string>() +
+      "', 1442, 45, 'Zoë; \"the\" first', '2026-12-23T14:07:45', '[\"A001\",\"B007\",\"A003\"]', 'B007')");
+  Restart();
+  EXPECT_EQ(Stored(record["Guid"]), Revised(record, 0));
+  record["Level"] = 46;
+  ASSERT_EQ(Put("/api/player/byguid", Revised(record, 0).dump())->status, 200);
+  record["Level"] = 47;
+  ASSERT_EQ(Put("/api/player/byguid", record.dump())->status, 200);
+  EXPECT_EQ(Stored(record["Guid"]), Revised(record, 2));
 }
 
 // Every form of NextRewardTime the game reads is taken and kept as sent, and so are the ends of
@@ -215,13 +267,14 @@ TEST_P(ApiServerTest, WhatTheGameReadsIsTakenAndKeptAsSent) {
       {{"Gold", 2147483647}, {"Level", -2147483648LL}},
       {{"Name", "\u00e9\u3000 \t"}},
   };
+  int64_t revision = 1;
   for (const json& change : changes) {
     SCOPED_TRACE(change.dump());
     record.update(change);
     auto res = Put("/api/player/byguid", record.dump());
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 200) << res->body;
-    EXPECT_EQ(Stored(record["Guid"]), record);
+    EXPECT_EQ(Stored(record["Guid"]), Revised(record, ++revision));
   }
 }
 
@@ -301,8 +354,8 @@ TEST_P(ApiServerTest, RecordsOutliveARestartOnTheSameDatabase) {
   changed["OwnedWeapons"].push_back("C010");
   ASSERT_EQ(Put("/api/player/byguid", changed.dump())->status, 200);
   Restart();
-  EXPECT_EQ(Stored(kept["Guid"]), kept);
-  EXPECT_EQ(Stored(changed["Guid"]), changed);
+  EXPECT_EQ(Stored(kept["Guid"]), Revised(kept, 1));
+  EXPECT_EQ(Stored(changed["Guid"]), Revised(changed, 2));
   EXPECT_EQ(Post("/api/player", kept.dump())->status, 409);
 }
 
@@ -388,8 +441,8 @@ TEST_P(ApiServerTest, ConcurrentRequestsAllLand) {
         auto put = Put("/api/player/byguid", r.dump());
         auto got = Get("/api/player/byguid/" + r["Guid"].get<std::string>());
         auto parameters = Get("/api/parameter");
-        if (!put || put->status != 200 || !got || got->status != 200 || json::parse(got->body) != r || !parameters ||
-            parameters->status != 200)
+        if (!put || put->status != 200 || !got || got->status != 200 ||
+            json::parse(got->body) != Revised(r, 1 + round) || !parameters || parameters->status != 200)
           ++failures[t];
       }
     });

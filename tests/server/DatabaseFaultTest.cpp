@@ -133,7 +133,7 @@ TEST_P(PostgresFaultTest, AFrozenDatabaseGets503WithinTheDeadlinesAndServiceResu
   ASSERT_EQ(back->status, 200);
   // The refused PUT may still have reached the server before it froze: the record is one of the two.
   json stored = json::parse(back->body);
-  EXPECT_TRUE(stored == record || stored == changed) << stored.dump();
+  EXPECT_TRUE(stored == Revised(record, 1) || stored == Revised(changed, 2)) << stored.dump();
   auto parameters = Get("/api/parameter");
   ASSERT_TRUE(parameters);
   EXPECT_EQ(parameters->status, 200);

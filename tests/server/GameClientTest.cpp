@@ -100,6 +100,7 @@ TEST_P(GameClientTest, RegisteredProfileIsSavedAndLoadedInALaterRun) {
                                                                  {"Name", "Zoë"},
                                                                  {"NextRewardTime", "2026-12-23T18:07:45"},
                                                                  {"OwnedWeapons", {"A001", "B002"}},
+                                                                 {"Revision", 2},
                                                                  {"SelectedWeapon", "B002"}}));
 
   Restart();

@@ -150,7 +150,7 @@ TEST(NginxSite, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFolder) {
     auto res = client.Get(path);
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 200);
-    EXPECT_EQ(json::parse(res->body), record);
+    EXPECT_EQ(json::parse(res->body), Revised(record, 1));
   }
   instances[0]->Signal(SIGTERM);
   instances[0]->Wait();

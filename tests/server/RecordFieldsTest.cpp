@@ -61,6 +61,10 @@ template <>
 std::optional<std::string> Sample<record::OptionalTextField>(int seed) {
   return fmt::format("C{:03}", seed);
 }
+template <>
+std::optional<int64_t> Sample<record::RevisionField>(int seed) {
+  return (int64_t{1} << 40) + seed;
+}
 
 // Every field set to its sample; `seed` makes another set of samples.
 record::PlayerValues Samples(int seed = 0) {
@@ -100,25 +104,29 @@ TEST_F(RecordFieldsTest, EveryFieldIsWrittenToItsStoreKeyInItsEncodingAndReadBac
   const record::PlayerValues samples = Samples();
   Player::Values() = samples;
   DataContainer::PlayerStore::Write();
+  record::PlayerValues kept;  // the fields the store keeps, the others at their initial values
   record::ForEachPlayerField([&](const auto& field, size_t) {
-    SCOPED_TRACE(field.StoreKey);
-    const record::Cell expected = record::TypeOf<decltype(field)>::ToStore(samples.*field.Value);
-    const engine::KeyValueStore::Raw stored = engine::KeyValueStore::GetRaw(field.StoreKey);
-    if (auto number = std::get_if<int32_t>(&expected))
-      EXPECT_EQ(stored, engine::KeyValueStore::Raw(int64_t{*number}));
-    else
-      EXPECT_EQ(stored, engine::KeyValueStore::Raw(std::get<std::string>(expected)));
+    using Type = record::TypeOf<decltype(field)>;
+    if constexpr (Type::KeptOnDevice) {
+      SCOPED_TRACE(field.StoreKey);
+      const record::Cell expected = Type::ToStore(samples.*field.Value);
+      const engine::KeyValueStore::Raw stored = engine::KeyValueStore::GetRaw(field.StoreKey);
+      if (auto number = std::get_if<int64_t>(&expected))
+        EXPECT_EQ(stored, engine::KeyValueStore::Raw(*number));
+      else
+        EXPECT_EQ(stored, engine::KeyValueStore::Raw(std::get<std::string>(expected)));
+      kept.*field.Value = samples.*field.Value;
+    }
   });
 
   resetProcess();
   DataContainer::PlayerStore::Read();
-  ExpectSameFields(Player::Values(), samples, "the store");
+  ExpectSameFields(Player::Values(), kept, "the store");
 }
 
 TEST_F(RecordFieldsTest, EveryFieldIsAMemberOfTheJsonRecordAndIsReadBack) {
   const record::PlayerValues samples = Samples();
-  Player::Values() = samples;
-  const std::string text = Service::PlayerRecord::Compose();
+  const std::string text = Service::PlayerRecord::Compose(samples);
   const nlohmann::json composed = nlohmann::json::parse(text);
   record::ForEachPlayerField([&](const auto& field, size_t) {
     ASSERT_TRUE(composed.contains(field.Member)) << field.Member << " is missing from " << text;
@@ -126,12 +134,12 @@ TEST_F(RecordFieldsTest, EveryFieldIsAMemberOfTheJsonRecordAndIsReadBack) {
   });
 
   resetProcess();
-  Service::PlayerRecord::Apply(text);
-  ExpectSameFields(Player::Values(), samples, "the JSON record");
+  ExpectSameFields(Service::PlayerRecord::Read(text), samples, "the JSON record");
 }
 
 // The game's record goes through the service's reading into the database, and the service's reply
-// from the row gives the game back every field; an update replaces every field.
+// from the row gives the game back every field; an update replaces every field. The revision is
+// the service's count: 1 when added, one more at the write based on it.
 class RecordFieldsDatabaseTest : public RecordFieldsTest, public ::testing::WithParamInterface<StoreKind> {
  protected:
   void SetUp() override {
@@ -151,28 +159,29 @@ class RecordFieldsDatabaseTest : public RecordFieldsTest, public ::testing::With
   }
   // The profile as the game sends it, read by the service.
   static server::PlayerEntry Sent(const record::PlayerValues& values) {
-    Player::Values() = values;
-    return server::PlayerEntry::Parse(Service::PlayerRecord::Compose());
+    return server::PlayerEntry::Parse(Service::PlayerRecord::Compose(values));
   }
   // The service's reply for the player, read by a fresh game.
   record::PlayerValues Found(const Guid& guid) {
     std::optional<std::string> reply = database_->FindJson(guid.ToString());
     EXPECT_TRUE(reply) << "the player is not found";
     resetProcess();
-    Service::PlayerRecord::Apply(reply.value_or("{}"));
-    return Player::Values();
+    return Service::PlayerRecord::Read(reply.value_or("{}"));
   }
   std::unique_ptr<server::PlayerDatabase> database_;
 };
 
 TEST_P(RecordFieldsDatabaseTest, EveryFieldIsStoredInItsColumnAndComesBackInTheReply) {
-  const record::PlayerValues added = Samples();
+  record::PlayerValues added = Samples();
   ASSERT_TRUE(database_->Insert(Sent(added)));
+  added.Revision = 1;
   ExpectSameFields(Found(added.Guid), added, "an added player's row");
 
   record::PlayerValues updated = Samples(40);
   updated.Guid = added.Guid;
-  ASSERT_TRUE(database_->Update(Sent(updated)));
+  updated.Revision = 1;
+  ASSERT_EQ(database_->Update(Sent(updated)).Outcome, server::UpdateOutcome::Written);
+  updated.Revision = 2;
   ExpectSameFields(Found(added.Guid), updated, "an updated player's row");
 }
 
@@ -180,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Stores, RecordFieldsDatabaseTest, ::testing::Values(Sto
                          servertest::StoreName);
 
 // A new database gets the player table that the databases made before the record's description
-// have, column for column, so both answer the same statements.
+// have (with the revision column they are given), column for column, so both answer the same
+// statements.
 TEST_F(RecordFieldsTest, ANewSqliteDatabaseHasThePlayerTableOfEarlierDatabases) {
   const std::string path = (folder_ / "server.db").string();
   server::SqliteDatabase(path).Parameters();
@@ -206,6 +216,7 @@ TEST_F(RecordFieldsTest, ANewSqliteDatabaseHasThePlayerTableOfEarlierDatabases) 
       {"next_reward_time", "TEXT", 1, 0},
       {"owned_weapons", "TEXT", 1, 0},
       {"selected_weapon", "TEXT", 1, 0},
+      {"revision", "BIGINT", 1, 0},
   };
   EXPECT_EQ(table, earlier);
 }

@@ -61,6 +61,11 @@ nlohmann::json Record(const std::string& guid) {
           {"SelectedWeapon", "B007"}};
 }
 
+nlohmann::json Revised(nlohmann::json record, int64_t revision) {
+  record["Revision"] = revision;
+  return record;
+}
+
 void ServerFixture::SetUp() {
   if (GetParam() == StoreKind::Postgres) {
     PostgresCluster& cluster = PostgresCluster::Shared();

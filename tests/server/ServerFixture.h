@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,8 @@ class LogLines {
 std::string NewGuid();
 // A complete player record for `guid`.
 nlohmann::json Record(const std::string& guid);
+// The record as the service answers it once it stands at `revision`.
+nlohmann::json Revised(nlohmann::json record, int64_t revision);
 
 class ServerFixture : public ::testing::TestWithParam<StoreKind> {
  protected:

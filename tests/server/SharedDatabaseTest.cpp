@@ -51,11 +51,11 @@ TEST(SharedPostgres, TwoInstancesServeOneDatabaseAndConcurrentPutsLeaveOneWholeR
   auto read = b.Get(path);
   ASSERT_TRUE(read);
   ASSERT_EQ(read->status, 200);
-  EXPECT_EQ(json::parse(read->body), record);
+  EXPECT_EQ(json::parse(read->body), Revised(record, 1));
   EXPECT_EQ(b.Post("/api/player", record.dump(), "application/json")->status, 409);
   json changed = Version(record["Guid"], 9, 9);
   ASSERT_EQ(b.Put("/api/player/byguid", changed.dump(), "application/json")->status, 200);
-  EXPECT_EQ(json::parse(a.Get(path)->body), changed);
+  EXPECT_EQ(json::parse(a.Get(path)->body), Revised(changed, 2));
 
   constexpr int kRounds = 100;
   std::vector<std::thread> writers;
@@ -72,8 +72,11 @@ TEST(SharedPostgres, TwoInstancesServeOneDatabaseAndConcurrentPutsLeaveOneWholeR
   EXPECT_EQ(failures, std::vector<int>(2, 0));
   json stored = json::parse(a.Get(path)->body);
   EXPECT_EQ(json::parse(b.Get(path)->body), stored);
-  // Each writer's PUTs follow one another, so the last to land is one writer's last, whole.
-  EXPECT_TRUE(stored == Version(record["Guid"], 0, kRounds - 1) || stored == Version(record["Guid"], 1, kRounds - 1))
+  // Each writer's PUTs follow one another, so the last to land is one writer's last, whole, and
+  // every write counted the revision up once.
+  const int64_t revision = 2 + 2 * kRounds;
+  EXPECT_TRUE(stored == Revised(Version(record["Guid"], 0, kRounds - 1), revision) ||
+              stored == Revised(Version(record["Guid"], 1, kRounds - 1), revision))
       << stored.dump();
 }
 

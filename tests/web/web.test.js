@@ -7,6 +7,7 @@
 "use strict";
 
 const assert = require("node:assert/strict");
+const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const net = require("node:net");
@@ -201,7 +202,7 @@ cases.HttpClientOnTheBrowsersFetch = async ({ browser }) => {
 cases.HidingThePagePausesThePlay = async ({ browser, origin }) => {
   const context = await browser.createBrowserContext();
   const game = await openGame(context, null);
-  await game.go(origin + "/?seed=1&screen=Game&" + scriptParam("wait 3\nexpect Title Paused\n"));
+  await game.go(origin + "/?seed=1&screen=Game&" + scriptParam("wait 3\nexpect Title PAUSED\n"));
   await waitFrames(game, 60);
   await game.page.evaluate(() => {
     Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
@@ -236,6 +237,37 @@ cases.OnlineRoundTripThroughTheSameOrigin = async ({ browser, origin }) => {
   await game.go(origin + "/?connection=online&seed=4&" + scriptParam('wait 2.6\nexpect "Player Name" Alice\n'));
   assert.equal(await runEnd(game), 0, game.log.join("\n"));
   assert.ok(game.requests.some((r) => r.startsWith("GET " + origin + "/api/player/byguid/")), game.requests.join("\n"));
+  await context.close();
+};
+
+// A transfer code moves a player from a native run into a browser that has never seen it: a
+// native run plays a level of the player on the service, then the page, started with no storage,
+// takes the player's code (after refusing one typed with a mistake) and shows the level gained.
+cases.TransferCodeMovesANativePlayerIntoTheBrowser = async ({ browser, origin }) => {
+  const guid = "7e570001-0b5e-4a11-8c0d-5e7f00d1ce55";
+  const code = "3YA-W00-22T-Y98-8RR-3AY-FW0-D3K-JN0";  // the transfer code of guid
+  const record = { Gold: 300, Guid: guid, Level: 6, Name: "Ada", NextRewardTime: "2026-12-24T03:00:00",
+                   OwnedWeapons: ["A001"], SelectedWeapon: "A001" };
+  const added = await fetch(origin + "/api/player", { method: "POST", headers: { "Content-Type": "application/json" },
+                                                       body: JSON.stringify(record) });
+  assert.equal(added.status, 201);
+  const data = fs.mkdtempSync(path.join(os.tmpdir(), "gapstrike-web-transfer-"));
+  try {
+    execFileSync("sqlite3", [path.join(data, "prefs.db"), "CREATE TABLE prefs(key TEXT PRIMARY KEY, value); " +
+                 `INSERT INTO prefs VALUES('DataContainer.Player.Guid', '${guid}')`]);
+    execFileSync(path.join(binDir, "gapstrike"), ["--headless", "--seed", "1", "--connection", "online", "--server",
+                 origin + "/api", "--data-dir", data, "--screen", "Game", "--autoplay", "--levels", "1"]);
+  } finally {
+    fs.rmSync(data, { recursive: true, force: true });
+  }
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, null);
+  await game.go(origin + "/?connection=online&seed=4&" + scriptParam(
+      `wait 2.6\ntype "Input Transfer Code" "${code.replace("8RR", "8RB")}"\npress "Button Use Code"\nframes 2\n` +
+      'expect "Transfer Message" "This code has a typing mistake: check each character against the other device."\n' +
+      `type "Input Transfer Code" "${code.toLowerCase()}"\npress "Button Use Code"\nframes 2\n` +
+      'press "Button Confirm Code"\nwait 1.5\nexpect "Player Name" Ada\nexpect "Level Label" "Lv. 7"\n'));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
   await context.close();
 };
 

@@ -56,6 +56,11 @@ const char* describe(HttpErrorKind kind) {
   return "error";
 }
 
+// curl's progress callback: a non-zero answer ends the transfer.
+int stopWhenCancelled(void* cancelled, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
 struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -87,7 +92,9 @@ void Http::CheckUrl(const std::string& url) {
   if (part(CURLUPART_HOST).empty()) throw HttpError(HttpErrorKind::InvalidUrl, "invalid URL \"" + url + "\": no host");
 }
 
-HttpResponse Http::Send(const HttpRequest& request) {
+HttpResponse Http::Send(const HttpRequest& request) { return Send(request, nullptr); }
+
+HttpResponse Http::Send(const HttpRequest& request, const std::atomic<bool>* cancelled) {
   CheckUrl(request.Url);
   const std::string what = "HTTP " + request.Method + " " + request.Url;
   const auto timeout = request.Timeout.value_or(DefaultTimeout());
@@ -129,12 +136,18 @@ HttpResponse Http::Send(const HttpRequest& request) {
   // A reply that announces its size is refused before its body is read.
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxReplyBytes));
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+  if (cancelled) {
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, stopWhenCancelled);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(cancelled));
+  }
 
   CURLcode rc = curl_easy_perform(c);
   if (collected.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
     throw HttpError(HttpErrorKind::Network,
                     what + ": reply refused: larger than " + std::to_string(kMaxReplyBytes) + " bytes");
   response.Body = std::move(collected.body);
+  if (rc == CURLE_ABORTED_BY_CALLBACK) throw HttpError(HttpErrorKind::Network, what + ": cancelled");
   if (rc != CURLE_OK) {
     HttpErrorKind kind = kindOf(rc);
     std::string detail = *errorText ? errorText : curl_easy_strerror(rc);
@@ -146,7 +159,7 @@ HttpResponse Http::Send(const HttpRequest& request) {
   if (response.Status >= 400) {
     std::string msg = what + ": error status " + std::to_string(response.Status);
     if (!response.Body.empty()) msg += ": " + response.Body.substr(0, 200);
-    throw HttpError(HttpErrorKind::ErrorStatus, msg, response.Status);
+    throw HttpError(HttpErrorKind::ErrorStatus, msg, response.Status, std::move(response.Body));
   }
   return response;
 }

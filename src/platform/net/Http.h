@@ -4,11 +4,13 @@
 // kind of failure (refused connection, time-out, error status, ...) is an HttpError whose
 // message says which.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -36,15 +38,18 @@ enum class HttpErrorKind {
 
 class HttpError : public std::runtime_error {
  public:
-  HttpError(HttpErrorKind kind, const std::string& message, long status = 0)
-      : std::runtime_error(message), kind_(kind), status_(status) {}
+  HttpError(HttpErrorKind kind, const std::string& message, long status = 0, std::string body = "")
+      : std::runtime_error(message), kind_(kind), status_(status), body_(std::move(body)) {}
   HttpErrorKind Kind() const { return kind_; }
   // The reply's status for ErrorStatus, else 0.
   long Status() const { return status_; }
+  // The reply's whole body for ErrorStatus (a refusal may carry what the service holds), else empty.
+  const std::string& Body() const { return body_; }
 
  private:
   HttpErrorKind kind_;
   long status_;
+  std::string body_;
 };
 
 class Http {
@@ -52,6 +57,9 @@ class Http {
   // Sends the request and reads the whole reply. Redirects are followed (at most 5, http and
   // https only). Throws HttpError; a status of 400 or above is an error too.
   static HttpResponse Send(const HttpRequest& request);
+  // The same, ended early (a Network error saying it was cancelled) once `*cancelled` turns true;
+  // curl looks at it at least about once a second, and more often while data flows.
+  static HttpResponse Send(const HttpRequest& request, const std::atomic<bool>* cancelled);
   // Throws HttpError(InvalidUrl) unless url is an absolute http or https URL with a host.
   static void CheckUrl(const std::string& url);
 

@@ -1,6 +1,7 @@
 // The one request interface of the game: a request is handed over and returns at once, and its
 // outcome arrives on a later frame, so no frame waits on the network. Natively each request runs
-// the synchronous Http::Send on a worker thread; on the web the browser's fetch does the work.
+// the synchronous Http::Send on a worker thread that is always joined, never left running at
+// exit; on the web the browser's fetch does the work.
 // Completions always run on the thread that calls Poll() (the app's frame calls it once a frame).
 #pragma once
 #include <chrono>
@@ -29,5 +30,12 @@ class HttpClient {
   static std::size_t InFlight();
   // Drops every pending completion (process-state reset between tests).
   static void Reset();
+  // At exit: cancels the requests on the wire, drops their completions and waits at most `limit`
+  // for their workers to end; true when none is left running. The game calls it after its last
+  // frame; a process that does not is shut down the same way as its statics are destroyed.
+  static bool Shutdown(std::chrono::milliseconds limit);
+  static constexpr std::chrono::milliseconds kShutdownLimit{2000};
+  // The worker threads not yet joined (natively; always 0 on the web).
+  static std::size_t Workers();
 };
 }  // namespace engine

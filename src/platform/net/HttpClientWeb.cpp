@@ -63,7 +63,8 @@ HttpOutcome outcomeOf(const Request& r, const emscripten_fetch_t& f, bool succee
     outcome.Response.Status = f.status;
     outcome.Response.Body.assign(f.data ? f.data : "", static_cast<std::size_t>(f.numBytes));
   } else if (f.status >= 400) {
-    outcome.Error = HttpError(HttpErrorKind::ErrorStatus, what + ": status " + std::to_string(f.status), f.status);
+    outcome.Error = HttpError(HttpErrorKind::ErrorStatus, what + ": status " + std::to_string(f.status), f.status,
+                              std::string(f.data ? f.data : "", static_cast<std::size_t>(f.numBytes)));
   } else if (emscripten_get_now() - r.started >= static_cast<double>(r.timeout.count()) - 5) {
     outcome.Error =
         HttpError(HttpErrorKind::Timeout, what + ": timed out after " + std::to_string(r.timeout.count()) + " ms");
@@ -163,5 +164,13 @@ void HttpClient::Reset() {
   q.inFlight = 0;
   q.finished.clear();
 }
+
+// A page has no threads, and the browser ends its fetches with the page.
+bool HttpClient::Shutdown(std::chrono::milliseconds) {
+  Reset();
+  return true;
+}
+
+std::size_t HttpClient::Workers() { return 0; }
 
 }  // namespace engine

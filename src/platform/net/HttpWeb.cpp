@@ -34,4 +34,6 @@ HttpResponse Http::Send(const HttpRequest& request) {
                       ": a browser page cannot wait on the network (send it through HttpClient)");
 }
 
+HttpResponse Http::Send(const HttpRequest& request, const std::atomic<bool>*) { return Send(request); }
+
 }  // namespace engine

@@ -1,6 +1,6 @@
 // engine::HttpClient against real servers on loopback: a request returns at once, its outcome
-// (reply or failure) arrives through Poll on the polling thread, Drain waits a bounded time, and
-// a reset drops the completions still due.
+// (reply or failure) arrives through Poll on the polling thread, Drain waits a bounded time, a
+// reset drops the completions still due, and no worker thread is left running.
 #include "net/HttpClient.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +134,31 @@ TEST_F(HttpClientTest, ResetDropsTheCompletionsStillDue) {
   HttpClient::Poll();
   EXPECT_TRUE(HttpClient::Drain(1s));
   EXPECT_TRUE(outcomes.empty());
+}
+
+// Every worker is joined: those whose request is done at the next Poll, those still on the wire
+// (a silent server, a long time-out) by the shutdown, which cancels them well within its limit
+// and runs none of their completions.
+TEST_F(HttpClientTest, NoWorkerOutlivesTheShutdown) {
+  testing_http::LoopbackServer server;
+  testing_http::SilentListener silent;
+  start({"GET", server.Url() + "/done", "", "", 5s});
+  EXPECT_TRUE(HttpClient::Drain(5s));
+  EXPECT_EQ(HttpClient::Workers(), 0u);
+
+  for (int i = 0; i < 4; ++i) start({"GET", silent.Url() + "/never", "", "", 60s});
+  EXPECT_EQ(HttpClient::Workers(), 4u);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_TRUE(HttpClient::Shutdown(HttpClient::kShutdownLimit));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, HttpClient::kShutdownLimit);
+  EXPECT_EQ(HttpClient::Workers(), 0u);
+  EXPECT_EQ(HttpClient::InFlight(), 0u);
+  HttpClient::Poll();
+  EXPECT_EQ(outcomes.size(), 1u);
+
+  start({"GET", server.Url() + "/after", "", "", 5s});  // requests work again after a shutdown
+  EXPECT_TRUE(HttpClient::Drain(5s));
+  EXPECT_EQ(outcomes.size(), 2u);
 }
 
 }  // namespace
