@@ -1,9 +1,12 @@
-// Saving never holds a frame: three levels of autoplay in the online mode against a service that
-// answers each request only after 15 s (its replies come too late for the game's 10 s time-out,
-// so every save fails and stays pending), at the pace of a 60 Hz display. Reports the longest
-// frame, wall-clock, of the run (the frame's own work, without the wait for the next one).
+// Saving never holds a frame. Online: three levels of autoplay against a service that answers each
+// request only after 15 s (its replies come too late for the game's 10 s time-out, so every save
+// fails and stays pending). Offline: autoplay while another program holds the store's lock for
+// 10 s, so every save is refused and kept until the lock goes. Both at the pace of a 60 Hz
+// display; each reports the longest frame, wall-clock, of the run (the frame's own work, without
+// the wait for the next one).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -22,10 +25,10 @@
 #include "core/Time.h"
 #include "data/DataTypes.h"
 #include "data/Player.h"
+#include "data/PlayerStoreSaver.h"
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
 #include "game/GameTypes.h"
-#include "net/HttpClient.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 
@@ -68,61 +71,110 @@ class SlowService {
   std::atomic<int> requests_{0};
 };
 
-void BM_LongestFrameSavingToASlowService(benchmark::State& state) {
-  for (auto _ : state) {
-    state.PauseTiming();
-    SlowService service;
+// One autoplayed run on the play screen in a fresh process and data folder, frame by frame at the
+// pace of a 60 Hz display, timing each frame's own work.
+class PacedRun {
+ public:
+  explicit PacedRun(ConnectionType connection, int levels) : player_(kFrame, levels) {
     engine::testing::ResetProcess();
     engine::Log::SetEcho(false);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "gapstrike-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-    engine::DataFolder::Set(tmpl);
+    folder_ = (std::filesystem::temp_directory_path() / "gapstrike-bench-XXXXXX").string();
+    if (!mkdtemp(folder_.data())) throw std::runtime_error("no temporary folder");
+    engine::DataFolder::Set(folder_);
     engine::RegisterAllEngineTypes();
     RegisterBindingTypes();
     RegisterDataTypes();
     RegisterGameTypes();
     engine::Time::SetSimulatedTickStart(1000);
-    Common::Variable::ConnectionType = ConnectionType::Online;
-    Constants::Common::SetApiServiceAddress(service.Url());
+    Common::Variable::ConnectionType = connection;
     DataContainer::Player::Guid(Guid::NewGuid());
     DataContainer::Player::Name("Bench");
-    auto world = std::make_unique<engine::testing::TestWorld>();
-    world->world().LoadScreenNow("Boot");
-    world->world().LoadScreenNow("Game");
-    app::AutoPlayer player(kFrame, 3);
-    state.ResumeTiming();
-
-    double longest = 0;
-    int frames = 0;
-    while (!player.Finished() && frames < 60 * 600) {
-      const auto start = std::chrono::steady_clock::now();
-      engine::HttpClient::Poll();
-      Service::PlayerSync::Tick();
-      player.BeforeFrame(world->world());
-      world->world().Tick(kFrame);
-      player.AfterFrame(world->world());
-      longest = std::max(longest,
-                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-      ++frames;
-      // Frames at the pace of a 60 Hz display, so the service's 15 s, the game's 10 s time-out and
-      // the back-off all happen during the run.
-      std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
-    }
-
-    state.PauseTiming();
-    state.counters["longest_frame_ms"] = longest;
-    state.counters["frames"] = frames;
-    state.counters["requests"] = service.Requests();
-    state.counters["levels"] = DataContainer::Player::Level();
-    if (!player.Finished() || player.Stuck()) state.SkipWithError("the autoplay did not reach 3 levels");
-    world.reset();
+    world_ = std::make_unique<engine::testing::TestWorld>();
+    world_->world().LoadScreenNow("Boot");
+    world_->world().LoadScreenNow("Game");
+  }
+  ~PacedRun() {
+    world_.reset();
     engine::KeyValueStore::Close();
     engine::testing::ResetProcess();
-    std::filesystem::remove_all(tmpl);
+    std::filesystem::remove_all(folder_);
+  }
+  void Frame() {
+    const auto start = std::chrono::steady_clock::now();
+    player_.BeforeFrame(world_->world());
+    world_->world().Tick(kFrame);
+    player_.AfterFrame(world_->world());
+    longest_ =
+        std::max(longest_, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ++frames_;
+    std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
+  }
+  const app::AutoPlayer& Player() const { return player_; }
+  double LongestMs() const { return longest_; }
+  int Frames() const { return frames_; }
+
+ private:
+  std::string folder_;
+  app::AutoPlayer player_;
+  std::unique_ptr<engine::testing::TestWorld> world_;
+  double longest_ = 0;
+  int frames_ = 0;
+};
+
+void BM_LongestFrameSavingToASlowService(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    SlowService service;
+    auto run = std::make_unique<PacedRun>(ConnectionType::Online, 3);
+    Constants::Common::SetApiServiceAddress(service.Url());
+    state.ResumeTiming();
+
+    // The service's 15 s, the game's 10 s time-out and the back-off all happen during the run.
+    while (!run->Player().Finished() && run->Frames() < 60 * 600) run->Frame();
+
+    state.PauseTiming();
+    state.counters["longest_frame_ms"] = run->LongestMs();
+    state.counters["frames"] = run->Frames();
+    state.counters["requests"] = service.Requests();
+    state.counters["levels"] = DataContainer::Player::Level();
+    if (!run->Player().Finished() || run->Player().Stuck()) state.SkipWithError("the autoplay did not reach 3 levels");
+    run.reset();
     state.ResumeTiming();
   }
 }
 BENCHMARK(BM_LongestFrameSavingToASlowService)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LongestFrameWhileTheStoreIsLocked(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto run = std::make_unique<PacedRun>(ConnectionType::Offline, 100);
+    sqlite3* holder = nullptr;
+    sqlite3_open(engine::KeyValueStore::FilePath().c_str(), &holder);
+    const bool locked = sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const int32_t levelBefore = DataContainer::Player::Level();
+    state.ResumeTiming();
+
+    while (run->Frames() < 60 * 10) run->Frame();  // 10 s of play against the locked store
+    const bool refused = Service::PlayerStoreSaver::HasPending();
+    const double longestLocked = run->LongestMs();
+    sqlite3_close_v2(holder);
+    while (Service::PlayerStoreSaver::HasPending() && run->Frames() < 60 * 20) run->Frame();
+
+    state.PauseTiming();
+    state.counters["longest_frame_ms"] = run->LongestMs();  // the lock's 10 s and the frames until the save lands
+    state.counters["longest_locked_frame_ms"] = longestLocked;
+    state.counters["frames"] = run->Frames();
+    state.counters["levels"] = DataContainer::Player::Level() - levelBefore;
+    const char* error = !locked                                   ? "cannot lock the store"
+                        : !refused                                ? "no save was refused while the store was locked"
+                        : Service::PlayerStoreSaver::HasPending() ? "the kept save did not land after the lock"
+                                                                  : nullptr;
+    run.reset();
+    state.ResumeTiming();
+    if (error) state.SkipWithError(error);
+  }
+}
+BENCHMARK(BM_LongestFrameWhileTheStoreIsLocked)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // The page around the game: the command line from the query string, the canvas, the hidden input
-// that brings up a phone's keyboard, the one notice about storage, the service worker.
+// that brings up a phone's keyboard, the one notice about storage, one playing tab at a time, the
+// service worker.
 "use strict";
 
 (function () {
@@ -32,6 +33,84 @@
     message.textContent = text;
     message.hidden = false;
     if (seconds) setTimeout(() => { message.hidden = true; }, seconds * 1000);
+  }
+
+  // One tab plays at a time. Each tab holds its own copy of the store in memory and writes the
+  // whole of it back after every save, so two playing tabs would write over each other's progress.
+  // The tab holding the lock "gapstrike-player" plays; any other says so and waits, with a button
+  // that takes over: the page is loaded again and takes the lock from the playing tab, so its game
+  // starts from the store as the other tab last wrote it, and the other tab stops at once, before
+  // it can write again (it offers the same button). A browser without the Web Locks API plays in
+  // every tab as before.
+  const takeOver = "gapstrike-take-over";
+  const otherTab = document.getElementById("other-tab");
+  document.getElementById("play-here").addEventListener("click", () => {
+    sessionStorage.setItem(takeOver, "1");
+    location.reload();
+  });
+  function showOtherTab() {
+    message.hidden = true;
+    otherTab.hidden = false;
+  }
+  // The tabs tell each other when one has stopped: the tab taking over reads the storage only
+  // after the other's last write has landed (or after two seconds, for a tab that cannot answer).
+  const tabs = "BroadcastChannel" in window ? new BroadcastChannel("gapstrike-tabs") : null;
+  function whenWrittenBack(then) {
+    const sync = Module.gapstrikeSync;
+    if (!sync || !sync.running) return then();
+    setTimeout(() => whenWrittenBack(then), 20);
+  }
+  // Stops the game of a tab that another has taken over: no frame, and no write to the storage.
+  function lostTheTab() {
+    Module.tabLost = true;
+    if (Module.pauseMainLoop) Module.pauseMainLoop();
+    showOtherTab();
+    whenWrittenBack(() => tabs && tabs.postMessage("stopped"));
+  }
+  function otherTabStopped() {
+    return new Promise((stopped) => {
+      if (!tabs) return stopped();
+      const done = () => {
+        tabs.removeEventListener("message", heard);
+        clearTimeout(late);
+        stopped();
+      };
+      const heard = (event) => event.data === "stopped" && done();
+      tabs.addEventListener("message", heard);
+      const late = setTimeout(done, 2000);
+    });
+  }
+  // Runs `play` while this tab holds the lock; a tab that takes it from another first waits for
+  // that one to stop. Resolves false when another tab plays.
+  function lock(mode, play) {
+    const stopped = mode.steal ? otherTabStopped() : null;
+    return new Promise((held) => {
+      navigator.locks.request("gapstrike-player", mode, async (lock) => {
+        if (!lock) return held(false);
+        if (stopped) await stopped;
+        held(true);
+        play();
+        return new Promise(() => {});  // held for as long as the page lives
+      }).catch((error) => {
+        if (error.name === "AbortError") return lostTheTab();  // another tab took the lock
+        console.log("gapstrike: no tab lock: " + error);
+        held(true);
+        play();
+      });
+    });
+  }
+  // Resolves once this tab may play.
+  function holdTheTab() {
+    if (!navigator.locks) return Promise.resolve();
+    const takingOver = sessionStorage.getItem(takeOver) === "1";
+    sessionStorage.removeItem(takeOver);
+    return new Promise((mayPlay) => {
+      lock({ ifAvailable: true }, mayPlay).then((held) => {
+        if (held) return;
+        if (takingOver) lock({ steal: true }, mayPlay);
+        else showOtherTab();
+      });
+    });
   }
 
   // Typing into the hidden input goes to the game's focused text field. A frame's input holds
@@ -86,8 +165,12 @@
       else textEntry.blur();
     },
     onStorageLost: () => say("This browser keeps no storage for the game: progress will not be kept.", 8),
+    tabLost: false,
     preRun: [
       () => {
+        // The game starts, and reads the storage, only once this tab may play.
+        addRunDependency("tab");
+        holdTheTab().then(() => removeRunDependency("tab"));
         // Keys reach the game only through the canvas (the hidden input forwards its own typing).
         ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
         if (!fetches.length) return;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the screenshots of the menu's notices about the saved game, with the game itself: a
 # registered player whose profile meets each fault (a value in the store that cannot be read, the
-# service down with and without the copy kept here, a read-only data folder).
+# service down with and without the copy kept here, a read-only data folder, a store another
+# program holds locked).
 # Usage: docs/screenshots/make-notices.sh [build folder]   (run from the repository's root, as root
 # for the read-only mount)
 set -euo pipefail
@@ -41,4 +42,11 @@ menu notice_not_loaded "$work/none" "--connection online --server $down"
 cp -r "$work/ada" "$work/readonly"
 unshare -m sh -c "mount --bind -o ro '$work/readonly' '$work/readonly' &&
   '$bin' --headless --seed 4 --data-dir '$work/readonly' --frames 200 --screenshot '$PWD/$out/notice_read_only.png' >/dev/null 2>&1"
+# Another program holds the store locked while the menu saves: the save is kept and tried again.
+cp -r "$work/ada" "$work/locked"
+(echo "BEGIN EXCLUSIVE;"; sleep 30) | sqlite3 "$work/locked/prefs.db" &
+holder=$!
+sleep 1
+menu notice_not_saved "$work/locked"
+kill "$holder" 2>/dev/null || true
 echo "notice screenshots written to $out"

@@ -13,6 +13,7 @@
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "data/Player.h"
+#include "data/PlayerStoreSaver.h"
 #include "data/PlayerSync.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"
@@ -21,7 +22,7 @@
 namespace app {
 namespace {
 
-// The longest a quit waits for the pending online saves.
+// The longest a quit waits for a kept save (online or to the store).
 constexpr std::chrono::milliseconds kQuitSaveLimit{3000};
 
 // Loads the screen named on the command line in the boot screen's first frame, after the boot
@@ -68,8 +69,6 @@ bool GameLoop::Frame() {
   if (!backend_.PollInput(world_)) return false;
   if (!modes_.BeforeFrame(world_)) return false;
   if (autoplay_) autoplay_->BeforeFrame(world_);
-  engine::HttpClient::Poll();   // the outcomes of requests that finished since the last frame
-  Service::PlayerSync::Tick();  // a pending online save whose back-off has run out goes again
   world_.Tick(clock_.NextFrame());
   if (!options_.headless) backend_.Present(options_.fps);
   if (RunIsOver()) return false;
@@ -92,6 +91,8 @@ int GameLoop::Finish(std::ostream& out) {
   if (autoplay_) out << autoplay_->Summary() << std::endl;
   if (Service::PlayerSync::HasPending() && !Service::PlayerSync::Flush(kQuitSaveLimit))
     engine::Log::Write("The last online save could not be sent; it is kept and sent at the next start");
+  if (Service::PlayerStoreSaver::HasPending() && !Service::PlayerStoreSaver::Flush(kQuitSaveLimit))
+    engine::Log::Write("The last save could not be written: " + Service::PlayerStoreSaver::Reason());
   // No request thread outlives the run: what is still on the wire (kept pending above) is cancelled.
   engine::HttpClient::Shutdown(engine::HttpClient::kShutdownLimit);
   return std::max(status_, modes_.Finish(world_));

@@ -24,6 +24,7 @@
 #include "game/GameTypes.h"
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
+#include "store/FolderLock.h"
 #include "store/KeyValueStore.h"
 
 namespace {
@@ -51,6 +52,7 @@ void applySettings(const app::GameOptions& o) {
 int run(const app::GameOptions& options, const app::RunModeOptions& runModes, std::ostream& out) {
   registerTypes();
   applySettings(options);
+  const engine::FolderLock oneProcessPerFolder(engine::DataFolder::Path());
   return app::RunMainLoop([options, runModes] { return std::make_unique<app::GameLoop>(options, runModes); }, out);
 }
 

@@ -12,10 +12,10 @@
 #include "data/PlayerRecord.h"
 #include "data/PlayerStatus.h"
 #include "data/PlayerStore.h"
+#include "data/PlayerStoreSaver.h"
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
 #include "net/Http.h"
-#include "store/KeyValueStore.h"
 
 namespace Service {
 
@@ -32,10 +32,8 @@ const std::string_view Player::DebugRecord = R"({
 namespace {
 constexpr const char* kJson = "application/json";
 
-// The store write, unless the store can only be read (the boot has said so once).
-void writeStore() {
-  if (!engine::KeyValueStore::IsReadOnly()) DataContainer::PlayerStore::Write();
-}
+// The store write; one the store refuses is kept and tried again.
+void writeStore() { PlayerStoreSaver::Save(); }
 }  // namespace
 
 void Player::Get(const ::Guid& guid) {

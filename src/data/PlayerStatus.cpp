@@ -3,6 +3,7 @@
 
 #include "core/ProcessState.h"
 #include "data/Player.h"
+#include "data/PlayerStoreSaver.h"
 #include "record/Guid.h"
 
 namespace Service {
@@ -32,6 +33,8 @@ std::string PlayerStatus::NoticeText(ProfileNotice notice) {
     case ProfileNotice::StoreUnreadable: return "Your saved game could not be read; a copy was kept";
     case ProfileNotice::NotLoaded: return "Your saved game could not be loaded just now";
     case ProfileNotice::ReadOnly: return "Progress cannot be saved: the game's data folder is read-only";
+    case ProfileNotice::NotSaved:
+      return "Not saved yet: " + PlayerStoreSaver::Reason() + " \xE2\x80\x94 the game keeps trying";
   }
   return "";
 }

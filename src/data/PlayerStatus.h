@@ -11,6 +11,7 @@ enum class ProfileNotice {
   StoreUnreadable,  // a stored value could not be read; a copy of the stored values was kept
   NotLoaded,        // no profile could be loaded from anywhere: play waits, the menu offers Retry
   ReadOnly,         // the data folder is read-only: the game plays, nothing can be saved
+  NotSaved,         // the last save could not be written yet; it is kept and tried again
 };
 
 class PlayerStatus {

@@ -20,6 +20,7 @@
 #include "core/Log.h"
 #include "data/JsonRecord.h"
 #include "data/Player.h"
+#include "data/RewardClock.h"
 #include "record/Cell.h"
 #include "record/DateTime.h"
 #include "record/PlayerFields.h"
@@ -154,11 +155,12 @@ const std::vector<std::string>& PlayerStore::Keys() {
 
 void PlayerStore::Write() {
   const record::PlayerValues& profile = Player::Values();
+  const record::StoreContext context{RewardClock::ZoneOffsetMinutes()};
   KeyValueStore::Transaction([&] {
     record::ForEachPlayerField([&](const auto& field, size_t) {
       using Type = record::TypeOf<decltype(field)>;
       if constexpr (Type::KeptOnDevice) {
-        const record::Cell cell = Type::ToStore(profile.*field.Value);
+        const record::Cell cell = Type::ToStore(profile.*field.Value, context);
         if (auto i = std::get_if<int64_t>(&cell))
           KeyValueStore::SetInt(field.StoreKey, static_cast<int32_t>(*i));
         else
@@ -171,13 +173,14 @@ void PlayerStore::Write() {
 // Every readable value is set; one that cannot be read is set to its initial value.
 void PlayerStore::Read() {
   Reading r;
+  const record::StoreContext context{RewardClock::ZoneOffsetMinutes()};
   record::PlayerValues next = Player::Values();  // a list's stored codes are appended to the held list
   record::ForEachPlayerField([&](const auto& field, size_t) {
     using Type = record::TypeOf<decltype(field)>;
     if constexpr (Type::KeptOnDevice) {
       auto& value = next.*field.Value;
       const std::optional<record::Cell> cell = r.Cell(field.StoreKey, Type::Kind);
-      if (!cell || !r.Decoded(field.StoreKey, [&] { Type::FromStore(*cell, value); })) value = {};
+      if (!cell || !r.Decoded(field.StoreKey, [&] { Type::FromStore(*cell, context, value); })) value = {};
     }
   });
   if (!r.Keys().empty()) KeepCopy(r.Message());  // before anything can save over the record

@@ -16,6 +16,7 @@
 #include "data/PlayerRecord.h"
 #include "data/PlayerStatus.h"
 #include "data/ProfileMerge.h"
+#include "data/SaveRetries.h"
 #include "net/Http.h"
 #include "net/HttpClient.h"
 #include "store/KeyValueStore.h"
@@ -296,6 +297,7 @@ void PlayerSync::Save(bool add) {
   const bool stillNew = add || (s.pending && s.pending->method == "POST");
   s.pending = PendingSave{stillNew ? "POST" : "PUT", PlayerRecord::Compose()};
   keepPending();
+  SaveRetries::Begin();  // the world sends it again while it stays pending
   if (Clock::now() >= s.nextTry) send(std::chrono::milliseconds(0));
 }
 
@@ -324,6 +326,7 @@ void PlayerSync::ForgetPlayer() {
 void PlayerSync::Load(const ::Guid& guid, const std::function<void(LoadResult)>& done) {
   Sync& s = sync();
   if (!s.pending) s.pending = storedPending();
+  if (s.pending) SaveRetries::Begin();
   if (!s.pending || s.onWire) return getFromService(guid, done);
   send(BootTimeout, [guid, done](bool accepted) {
     if (accepted) return getFromService(guid, done);

@@ -30,7 +30,7 @@ class PlayerSync {
   // save is on the wire already. `add`: the player is new to the service (POST); a pending add
   // stays an add when newer saves replace its record.
   static void Save(bool add);
-  // Sends the pending save when its back-off has run out. The app's frame calls it.
+  // Sends the pending save when its back-off has run out. The world's SaveRetries step calls it.
   static void Tick();
   // On quit: sends what is pending and waits at most `limit`; true when nothing stays pending.
   static bool Flush(std::chrono::milliseconds limit);

@@ -11,7 +11,6 @@
 
 #include "audio/AudioSource.h"
 #include "common/Constants.h"
-#include "common/LocalClock.h"
 #include "common/NameText.h"
 #include "common/SettingsManager.h"
 #include "core/Log.h"
@@ -23,6 +22,8 @@
 #include "data/Player.h"
 #include "data/PlayerService.h"
 #include "data/PlayerStatus.h"
+#include "data/PlayerStore.h"
+#include "data/RewardClock.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/GameUtils.h"
@@ -148,6 +149,20 @@ bool MenuManager::ProfileChangesWait(const std::string& what) {
   return true;
 }
 
+namespace {
+// The stored identifier marks a profile kept on this device, in every connection mode. A store
+// that refuses it just now (locked, full) does not stop the registration: offline the kept save
+// holds it too.
+void keepIdentifier() {
+  try {
+    if (!engine::KeyValueStore::IsReadOnly())
+      engine::KeyValueStore::SetString(DataContainer::PlayerStore::GuidKey, DataContainer::Player::Guid().ToString());
+  } catch (const std::exception& e) {
+    engine::Log::Write(std::string("The new player's identifier could not be stored yet: ") + e.what());
+  }
+}
+}  // namespace
+
 void MenuManager::RefreshPlayerContext() {
   DataBindContext* context = _context.Get();
   if (!context) throw std::logic_error("MenuManager.RefreshPlayerContext: there is no menu context");
@@ -198,10 +213,9 @@ void MenuManager::RegisterNewPlayer() {
   DataContainer::Player::Name(typed);
   DataContainer::Player::OwnedWeapons({Constants::Player::DefaultSelectedWeapon});
   DataContainer::Player::SelectedWeapon(Constants::Player::DefaultSelectedWeapon);
-  DataContainer::Player::NextRewardTime(LocalClock::Now().AddHours(_rewardFrequency));
+  DataContainer::Player::NextRewardTime(DataContainer::RewardClock::Now().AddHours(_rewardFrequency));
   Service::Player::Add();
-  if (!engine::KeyValueStore::IsReadOnly())
-    engine::KeyValueStore::SetString("DataContainer.Player.Guid", DataContainer::Player::Guid().ToString());
+  keepIdentifier();
   RefreshPlayerContext();
   CollectReward();
   openMenu(MenuType::Info);

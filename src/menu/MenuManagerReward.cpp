@@ -5,7 +5,6 @@
 
 #include "binding/DataBindContext.h"
 #include "binding/NumberFormat.h"
-#include "common/LocalClock.h"
 #include "common/Math.h"
 #include "core/Coroutine.h"
 #include "core/Log.h"
@@ -13,6 +12,9 @@
 #include "core/Ref.h"
 #include "core/Routine.h"
 #include "data/Player.h"
+#include "data/PlayerService.h"
+#include "data/PlayerStatus.h"
+#include "data/RewardClock.h"
 #include "game/GameUtils.h"
 #include "menu/MenuManager.h"
 #include "record/DateTime.h"
@@ -23,10 +25,13 @@
 namespace {
 std::string twoDigits(int value) { return NumberFormat::Format(static_cast<int64_t>(value), "00"); }
 
-TimeSpan remaining() { return DataContainer::Player::NextRewardTime() - LocalClock::Now(); }
+TimeSpan remaining() { return DataContainer::RewardClock::Remaining(); }
 }  // namespace
 
 void MenuManager::refreshRewardContext() {
+  // A reward time set while the clock was far ahead waits one interval, not until that time.
+  if (Service::PlayerStatus::Loaded() && DataContainer::RewardClock::LimitToOneInterval(_rewardFrequency))
+    Service::Player::Update();
   const TimeSpan left = remaining();
   if (left.TotalSeconds() > 0) {
     _context->Set("RewardTime",
@@ -57,7 +62,7 @@ void MenuManager::CollectReward() {
   if (ProfileChangesWait("The reward")) return;
   Utils::Game::PlaySound(_reward);
   DataContainer::Player::Gold(Utils::Math::AddSaturated(DataContainer::Player::Gold(), _rewardValue));
-  DataContainer::Player::NextRewardTime(LocalClock::Now().AddHours(_rewardFrequency));
+  DataContainer::Player::NextRewardTime(DataContainer::RewardClock::Now().AddHours(_rewardFrequency));
   RefreshPlayerContext();
   if (_imageOpenedChest) _imageOpenedChest->GetObject().SetActive(false);
   if (_imageClosedChest) _imageClosedChest->GetObject().SetActive(true);

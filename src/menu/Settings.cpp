@@ -4,26 +4,26 @@
 #include <vector>
 
 #include "common/SettingsManager.h"
+#include "data/PlayerStoreSaver.h"
 #include "menu/ToggleButton.h"
-#include "store/KeyValueStore.h"
 
 void Settings::MusicOn() {
-  engine::KeyValueStore::SetInt("MusicOn", 1);
+  Service::PlayerStoreSaver::SaveSetting("MusicOn", 1);
   SettingsManager::IsMusicOn = true;
 }
 
 void Settings::MusicOff() {
-  engine::KeyValueStore::SetInt("MusicOn", 0);
+  Service::PlayerStoreSaver::SaveSetting("MusicOn", 0);
   SettingsManager::IsMusicOn = false;
 }
 
 void Settings::SoundOn() {
-  engine::KeyValueStore::SetInt("SoundOn", 1);
+  Service::PlayerStoreSaver::SaveSetting("SoundOn", 1);
   SettingsManager::IsSoundOn = true;
 }
 
 void Settings::SoundOff() {
-  engine::KeyValueStore::SetInt("SoundOn", 0);
+  Service::PlayerStoreSaver::SaveSetting("SoundOn", 0);
   SettingsManager::IsSoundOn = false;
 }
 

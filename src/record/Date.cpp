@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 #include <stddef.h>
+#include <stdint.h>
 #include <stdexcept>
 
 namespace Utils {
@@ -48,6 +49,23 @@ DateTime Date::FromString(std::string_view date) {
   } catch (const std::out_of_range&) {
     throw std::invalid_argument(fmt::format("date text \"{}\" is not a valid date and time", date));
   }
+}
+
+std::string Date::ToStringWithZone(const DateTime& date, int offsetMinutes) {
+  const int size = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
+  return fmt::format("{} {}{:02}:{:02}", ToString(date), offsetMinutes < 0 ? '-' : '+', size / 60, size % 60);
+}
+
+DateTime Date::FromStringInZone(std::string_view date, int offsetMinutes) {
+  const DateTime local = FromString(date);
+  if (date.size() == 16) return local;
+  const std::string_view zone = date.substr(16);
+  if (zone.size() != 7 || zone[0] != ' ' || (zone[1] != '+' && zone[1] != '-') || zone[4] != ':')
+    throw std::invalid_argument(fmt::format("date text \"{}\": \"{}\" is not a zone like +01:00", date, zone));
+  const int stored =
+      (zone[1] == '-' ? -1 : 1) * (piece(zone, 2, 2, "zone's hours") * 60 + piece(zone, 5, 2, "zone's minutes"));
+  const int64_t ticks = local.Ticks() + int64_t{offsetMinutes - stored} * TimeSpan::TicksPerMinute;
+  return DateTime::FromTicks(ticks < 0 ? 0 : ticks > DateTime::MaxTicks ? DateTime::MaxTicks : ticks);
 }
 
 }  // namespace Utils

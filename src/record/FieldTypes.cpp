@@ -50,8 +50,10 @@ std::vector<std::string> strings(const Json& json) {
 
 }  // namespace
 
-Cell Int32Field::ToStore(const Value& value) { return int64_t{value}; }
-void Int32Field::FromStore(const Cell& stored, Value& into) { into = static_cast<int32_t>(std::get<int64_t>(stored)); }
+Cell Int32Field::ToStore(const Value& value, const StoreContext&) { return int64_t{value}; }
+void Int32Field::FromStore(const Cell& stored, const StoreContext&, Value& into) {
+  into = static_cast<int32_t>(std::get<int64_t>(stored));
+}
 Json Int32Field::ToJson(const Value& value) { return value; }
 Int32Field::Value Int32Field::FromJson(const Json& json) {
   if (!json.is_number_integer()) refuse("is not an integer");
@@ -64,14 +66,16 @@ Int32Field::Value Int32Field::FromJson(const Json& json) {
 }
 Cell Int32Field::ToColumn(const Json& json) { return int64_t{FromJson(json)}; }
 
-Cell TextField::ToStore(const Value& value) { return value; }
-void TextField::FromStore(const Cell& stored, Value& into) { into = storedText(stored); }
+Cell TextField::ToStore(const Value& value, const StoreContext&) { return value; }
+void TextField::FromStore(const Cell& stored, const StoreContext&, Value& into) { into = storedText(stored); }
 Json TextField::ToJson(const Value& value) { return value; }
 TextField::Value TextField::FromJson(const Json& json) { return string(json); }
 Cell TextField::ToColumn(const Json& json) { return textWithoutNul(json); }
 
-Cell GuidField::ToStore(const Value& value) { return value.ToString(); }
-void GuidField::FromStore(const Cell& stored, Value& into) { into = ::Guid::Parse(storedText(stored)); }
+Cell GuidField::ToStore(const Value& value, const StoreContext&) { return value.ToString(); }
+void GuidField::FromStore(const Cell& stored, const StoreContext&, Value& into) {
+  into = ::Guid::Parse(storedText(stored));
+}
 Json GuidField::ToJson(const Value& value) { return value.ToString(); }
 GuidField::Value GuidField::FromJson(const Json& json) {
   std::string text = string(json);
@@ -88,8 +92,12 @@ Cell GuidField::ToColumn(const Json& json) {
   return text;
 }
 
-Cell DateTimeField::ToStore(const Value& value) { return Utils::Date::ToString(value); }
-void DateTimeField::FromStore(const Cell& stored, Value& into) { into = Utils::Date::FromString(storedText(stored)); }
+Cell DateTimeField::ToStore(const Value& value, const StoreContext& context) {
+  return Utils::Date::ToStringWithZone(value, context.ZoneOffsetMinutes);
+}
+void DateTimeField::FromStore(const Cell& stored, const StoreContext& context, Value& into) {
+  into = Utils::Date::FromStringInZone(storedText(stored), context.ZoneOffsetMinutes);
+}
 Json DateTimeField::ToJson(const Value& value) { return value.ToIsoString(); }
 DateTimeField::Value DateTimeField::FromJson(const Json& json) {
   std::string text = string(json);
@@ -105,12 +113,12 @@ Cell DateTimeField::ToColumn(const Json& json) {
   return text;
 }
 
-Cell TextListField::ToStore(const Value& value) {
+Cell TextListField::ToStore(const Value& value, const StoreContext&) {
   std::string joined;
   for (const std::string& text : value) joined += text + ";";
   return joined;
 }
-void TextListField::FromStore(const Cell& stored, Value& into) {
+void TextListField::FromStore(const Cell& stored, const StoreContext&, Value& into) {
   const std::string& joined = storedText(stored);
   size_t start = 0;
   while (start <= joined.size()) {
@@ -130,8 +138,8 @@ Cell TextListField::ToColumn(const Json& json) {
   return column;
 }
 
-Cell OptionalTextField::ToStore(const Value& value) { return value.value_or(""); }
-void OptionalTextField::FromStore(const Cell& stored, Value& into) { into = storedText(stored); }
+Cell OptionalTextField::ToStore(const Value& value, const StoreContext&) { return value.value_or(""); }
+void OptionalTextField::FromStore(const Cell& stored, const StoreContext&, Value& into) { into = storedText(stored); }
 Json OptionalTextField::ToJson(const Value& value) { return value.value_or(""); }
 OptionalTextField::Value OptionalTextField::FromJson(const Json& json) {
   if (json.is_null()) return std::nullopt;

@@ -10,7 +10,7 @@
 //   Int32Field         int32_t                      integer             INTEGER
 //   TextField          std::string                  text                TEXT
 //   GuidField          Guid                         36-character text   TEXT, 36-character form only
-//   DateTimeField      DateTime                     "dd.MM.yyyy HH:mm"  TEXT, as sent when the game reads it
+//   DateTimeField      DateTime                     "dd.MM.yyyy HH:mm +hh:mm"  TEXT, as sent when the game reads it
 //   TextListField      std::vector<std::string>     "A001;B002;"        TEXT, a JSON array of strings
 //   OptionalTextField  std::optional<std::string>   text, none as ""    TEXT
 //   RevisionField      std::optional<int64_t>       not kept            BIGINT, 0 to 2^53; a body may leave it out
@@ -30,6 +30,12 @@ namespace record {
 
 using Json = nlohmann::json;
 
+// What the device store's encodings depend on: the UTC offset of the zone the run began in, which
+// a stored date names (Utils::Date::ToStringWithZone).
+struct StoreContext {
+  int ZoneOffsetMinutes = 0;
+};
+
 struct Int32Field {
   using Value = int32_t;
   static constexpr CellKind Kind = CellKind::Integer;
@@ -37,8 +43,8 @@ struct Int32Field {
   static constexpr const char* SqlType = "INTEGER";
   static constexpr bool KeptOnDevice = true;
   static constexpr bool Required = true;
-  static Cell ToStore(const Value& value);
-  static void FromStore(const Cell& stored, Value& into);
+  static Cell ToStore(const Value& value, const StoreContext& context);
+  static void FromStore(const Cell& stored, const StoreContext& context, Value& into);
   static Json ToJson(const Value& value);
   // An integer within 32 bits.
   static Value FromJson(const Json& json);
@@ -52,8 +58,8 @@ struct TextField {
   static constexpr const char* SqlType = "TEXT";
   static constexpr bool KeptOnDevice = true;
   static constexpr bool Required = true;
-  static Cell ToStore(const Value& value);
-  static void FromStore(const Cell& stored, Value& into);
+  static Cell ToStore(const Value& value, const StoreContext& context);
+  static void FromStore(const Cell& stored, const StoreContext& context, Value& into);
   static Json ToJson(const Value& value);
   static Value FromJson(const Json& json);
   // A string without U+0000, which the game's store and PostgreSQL's text would cut.
@@ -67,9 +73,9 @@ struct GuidField {
   static constexpr const char* SqlType = "TEXT";
   static constexpr bool KeptOnDevice = true;
   static constexpr bool Required = true;
-  static Cell ToStore(const Value& value);
+  static Cell ToStore(const Value& value, const StoreContext& context);
   // Fails for a text that is not a GUID (the empty text included).
-  static void FromStore(const Cell& stored, Value& into);
+  static void FromStore(const Cell& stored, const StoreContext& context, Value& into);
   static Json ToJson(const Value& value);
   // Any form Guid::Parse reads.
   static Value FromJson(const Json& json);
@@ -84,9 +90,10 @@ struct DateTimeField {
   static constexpr const char* SqlType = "TEXT";
   static constexpr bool KeptOnDevice = true;
   static constexpr bool Required = true;
-  // The store's date text (Utils::Date): seconds are dropped.
-  static Cell ToStore(const Value& value);
-  static void FromStore(const Cell& stored, Value& into);
+  // The store's date text with its zone (Utils::Date::ToStringWithZone): seconds are dropped; a
+  // stored text in another zone is moved into the context's, one without a zone taken as it is.
+  static Cell ToStore(const Value& value, const StoreContext& context);
+  static void FromStore(const Cell& stored, const StoreContext& context, Value& into);
   // "yyyy-MM-ddTHH:mm:ss"; read leniently (DateTime::ParseIso).
   static Json ToJson(const Value& value);
   static Value FromJson(const Json& json);
@@ -102,9 +109,9 @@ struct TextListField {
   static constexpr bool KeptOnDevice = true;
   static constexpr bool Required = true;
   // Each text followed by ";" (texts never hold ";").
-  static Cell ToStore(const Value& value);
+  static Cell ToStore(const Value& value, const StoreContext& context);
   // Split at every ";", empty pieces dropped; the pieces are appended to what `into` holds.
-  static void FromStore(const Cell& stored, Value& into);
+  static void FromStore(const Cell& stored, const StoreContext& context, Value& into);
   static Json ToJson(const Value& value);
   static Value FromJson(const Json& json);
   // The compact JSON array text, each element a string without U+0000.
@@ -119,8 +126,8 @@ struct OptionalTextField {
   static constexpr bool KeptOnDevice = true;
   static constexpr bool Required = true;
   // No value is the empty text; a stored text reads back as a value, the empty one included.
-  static Cell ToStore(const Value& value);
-  static void FromStore(const Cell& stored, Value& into);
+  static Cell ToStore(const Value& value, const StoreContext& context);
+  static void FromStore(const Cell& stored, const StoreContext& context, Value& into);
   static Json ToJson(const Value& value);
   // null reads as no value.
   static Value FromJson(const Json& json);

@@ -100,7 +100,7 @@ TEST_F(PlayerServiceTest, DebugLoadsTheCannedRecordAndSavesLikeOffline) {
     save();
     EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.Name"), "Debug");
     EXPECT_EQ(KeyValueStore::GetInt("DataContainer.Player.Gold"), 1442);
-    EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.NextRewardTime"), "01.01.0001 00:00");
+    EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.NextRewardTime").substr(0, 16), "01.01.0001 00:00");
     EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.OwnedWeapons"), "A001;");
   }
   EXPECT_EQ(offline, "A001;C003;");

@@ -72,7 +72,12 @@ TEST_F(PlayerStoreTest, UnregisteredProfileIsStoredAndReadBackWithAnEmptySelecte
       {"DataContainer.Player.SelectedWeapon", std::string("")},
       {"DataContainer.Player.OwnedWeapons", std::string("")},
   };
-  EXPECT_EQ(stored(), expected);
+  auto values = stored();
+  // The reward time names its zone after the 16 characters that every build reads.
+  auto& next = std::get<std::string>(values["DataContainer.Player.NextRewardTime"]);
+  EXPECT_EQ(next.size(), 23u) << next;
+  next.resize(16);
+  EXPECT_EQ(values, expected);
 
   resetProcess();
   PlayerStore::Read();
@@ -90,7 +95,7 @@ TEST_F(PlayerStoreTest, RegisteredProfileRoundTripsWithTheRewardTimeCutToTheMinu
   registered();
   PlayerStore::Write();
   EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.OwnedWeapons"), "A001;B002;");
-  EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.NextRewardTime"), "05.03.2024 14:07");
+  EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.NextRewardTime").substr(0, 16), "05.03.2024 14:07");
   EXPECT_EQ(KeyValueStore::GetString("DataContainer.Player.Guid"), kGuid.ToString());
   const DateTime before = Player::NextRewardTime();
 

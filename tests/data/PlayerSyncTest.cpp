@@ -5,11 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <thread>
-
 #include "../platform/net/LoopbackServer.h"
 #include "DataTestFixture.h"
 #include "common/Constants.h"
+#include "core/Testing.h"
 #include "data/Player.h"
 #include "data/PlayerRecord.h"
 #include "data/PlayerService.h"
@@ -50,13 +49,9 @@ class PlayerSyncTest : public DataTest {
       if (r.Method != "GET") levels.push_back(nlohmann::json::parse(r.Body)["Level"].get<int>());
     return levels;
   }
-  // Waits until the back-off has run out and ticks, as the frames would.
-  static void tickUntilSent() {
-    for (int i = 0; i < 400 && PlayerSync::HasPending(); ++i) {
-      std::this_thread::sleep_for(10ms);
-      PlayerSync::Tick();
-      engine::HttpClient::Poll();
-    }
+  // Frames until the pending save has gone out (its back-off runs out, the world sends it again).
+  bool sent() {
+    return world_.StepUntil([] { return !PlayerSync::HasPending(); });
   }
   // The player's record at `level`, as the service or the local copy holds it.
   static std::string recordAt(int32_t level, const Guid& guid = kGuid, std::optional<int64_t> revision = {}) {
@@ -73,6 +68,7 @@ class PlayerSyncTest : public DataTest {
     return result;
   }
   testing_http::LoopbackServer server_;
+  engine::testing::TestWorld world_;  // delivers the replies and runs the retries
 };
 
 TEST_F(PlayerSyncTest, AFailedSaveStaysPendingAndTheLatestIsSentOnceTheServiceIsBack) {
@@ -86,8 +82,7 @@ TEST_F(PlayerSyncTest, AFailedSaveStaysPendingAndTheLatestIsSentOnceTheServiceIs
   EXPECT_EQ(nlohmann::json::parse(engine::KeyValueStore::GetString(PlayerSync::LocalCopyKey))["Level"], 7);
 
   server_.Reply(200, "");
-  tickUntilSent();
-  EXPECT_FALSE(PlayerSync::HasPending());
+  EXPECT_TRUE(sent());
   EXPECT_EQ(savedLevels(), (std::vector<int>{5, 7}));
   EXPECT_FALSE(engine::KeyValueStore::HasKey(PlayerSync::PendingKey));
   EXPECT_EQ(engine::Log::Lines(),
@@ -122,10 +117,7 @@ TEST_F(PlayerSyncTest, ARefusedAddOfAKnownPlayerBecomesAnUpdate) {
   Constants::Common::SetApiServiceAddress(known.Url() + "/api");
   known.Reply(409, "a player with this GUID already exists");
   Service::Player::Add();
-  for (int i = 0; i < 200 && known.Requests().size() < 2; ++i) {
-    std::this_thread::sleep_for(5ms);
-    engine::HttpClient::Poll();
-  }
+  world_.StepUntil([&] { return known.Requests().size() >= 2; });
   auto requests = known.Requests();
   ASSERT_GE(requests.size(), 2u);
   EXPECT_EQ(requests[0].Method, "POST");

@@ -17,9 +17,11 @@
 #include "common/LocalClock.h"
 #include "core/Log.h"
 #include "core/Testing.h"
+#include "core/Time.h"
 #include "data/DataTypes.h"
 #include "data/ParameterService.h"
 #include "data/Player.h"
+#include "data/RewardClock.h"
 #include "game/ArcaneType.h"
 #include "game/GameTypes.h"
 #include "game/WeaponInformation.h"
@@ -42,7 +44,13 @@ class MenuTest : public ::testing::Test {
 
   void SetUp() override {
     process.Start("gapstrike-menu");
-    LocalClock::SetNowForTesting(now);
+    BeginProcess(now);
+  }
+  // The process-wide set-up of a run whose device clock reads `clock`.
+  void BeginProcess(DateTime clock) {
+    LocalClock::SetNowForTesting(clock);
+    // The chest's clock goes on by the simulated frames, as the device clock set by the test does.
+    DataContainer::RewardClock::SetMonotonicSourceForTesting([] { return engine::Time::RealTime(); });
     Service::Parameter::Get();
   }
   void TearDown() override {

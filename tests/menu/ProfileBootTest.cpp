@@ -118,6 +118,7 @@ TEST_F(ProfileBootTest, OnlineFailuresPlayTheLocalCopyAndKeepTheIdentifier) {
                         Case{"time-out", silent.Url() + "/api", 200, ""}}) {
     SCOPED_TRACE(c.name);
     server.Reply(c.status, c.reply);
+    server.ReplyTo("PUT", 503, "busy");  // the menu's saves do not get through either: still offline
     online(c.address);
     keep();
     online(c.address);

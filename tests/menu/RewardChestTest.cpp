@@ -1,7 +1,15 @@
 // The reward chest: the countdown text, the chest images and the collect button's rule, collecting,
-// and the chest opening one routine step after the time has come.
+// the chest opening one routine step after the time has come, and once per interval whatever the
+// device's clock and time zone do.
+#include <stdlib.h>
+#include <time.h>
+
+#include <optional>
+
 #include "MenuFixture.h"
 #include "common/LocalClock.h"
+#include "data/Parameters.h"
+#include "data/PlayerStore.h"
 #include "ui/Button.h"
 #include "ui/UiTesting.h"
 
@@ -36,14 +44,20 @@ TEST_F(RewardChestTest, TheCountdownShowsHoursWithinTheDayMinutesAndWholeSeconds
     TimeSpan left;
     const char* shown;
   };
-  for (const Case c :
-       {Case{TimeSpan::FromHours(25), "01:00:00"}, Case{TimeSpan::FromSeconds(3 * 3600 + 59 * 60 + 59.7), "03:59:59"},
-        Case{TimeSpan::FromMinutes(61), "01:01:00"}}) {
+  for (const Case c : {Case{TimeSpan::FromSeconds(3 * 3600 + 59 * 60 + 59.7), "03:59:59"},
+                       Case{TimeSpan::FromMinutes(61), "01:01:00"}}) {
     OpenWithRewardIn(c.left);
     EXPECT_EQ(Time(), c.shown);
     EXPECT_EQ(Chest(), "closed");
     EXPECT_FALSE(Pressable());
   }
+}
+
+TEST_F(RewardChestTest, AnIntervalAboveOneDayShowsTheHoursWithinTheDay) {
+  for (auto& p : DataContainer::Parameters::Values)
+    if (p.GroupCode == "Menu.Reward" && p.Code == "Frequency") p.Value = "30";
+  OpenWithRewardIn(TimeSpan::FromHours(25));
+  EXPECT_EQ(Time(), "01:00:00");
 }
 
 TEST_F(RewardChestTest, CollectingPaysTheRewardAndStartsTheNextCountdown) {
@@ -90,6 +104,104 @@ TEST_F(RewardChestTest, AnAvailableChestStaysAvailableWhenTheClockGoesBack) {
   EXPECT_EQ(Chest(), "opened");
   EXPECT_TRUE(Pressable());
   EXPECT_EQ(Time(), "00:00:00");
+}
+
+// The chest with the device's clock and zone moved, in one run or across a new start. The reward
+// is collected at `now` (or with the clock `ahead` then), the clock is moved, then time passes.
+class RewardChestClockTest : public RewardChestTest {
+ protected:
+  void SetUp() override {
+    if (const char* tz = getenv("TZ")) savedZone = tz;
+    setZone(1);
+    RewardChestTest::SetUp();
+  }
+  void TearDown() override {
+    RewardChestTest::TearDown();
+    if (savedZone)
+      setenv("TZ", savedZone->c_str(), 1);
+    else
+      unsetenv("TZ");
+    tzset();
+  }
+  // The device in the zone `hours` east of UTC.
+  static void setZone(int hours) {
+    setenv("TZ", ("UTC" + std::to_string(-hours)).c_str(), 1);  // POSIX counts west as positive
+    tzset();
+  }
+  // Time passes, the device clock with it, in frames of a minute at most.
+  void pass(TimeSpan span) {
+    while (span.Ticks() > 0) {
+      const TimeSpan step = std::min(span, TimeSpan::FromMinutes(1));
+      clock = clock + step;
+      LocalClock::SetNowForTesting(clock);
+      world->Step(1, static_cast<float>(step.TotalSeconds()));
+      span = span - step;
+    }
+    world->Step(1);
+  }
+  DateTime clock = now;
+  std::optional<std::string> savedZone;
+};
+
+TEST_F(RewardChestClockTest, TheChestPaysOncePerIntervalWhateverTheClockDoes) {
+  const TimeSpan minute = TimeSpan::FromMinutes(1), interval = TimeSpan::FromHours(4);
+  const TimeSpan twentyYears = TimeSpan::FromHours(20 * 365.25 * 24);
+  struct Case {
+    const char* what;
+    TimeSpan aheadWhenCollected;  // the device clock's error when the reward was collected
+    TimeSpan moved;               // the device clock's move afterwards
+    int zone;                     // the device's zone afterwards, hours east of UTC (collected at +1)
+    bool newStart;                // the game is started again after the move
+    TimeSpan passes;
+    bool opens;
+  };
+  const TimeSpan none;
+  for (const Case& c : {
+           Case{"no move, within the interval", none, none, 1, false, interval - minute, false},
+           Case{"no move, after the interval", none, none, 1, false, interval + minute, true},
+           Case{"20 years ahead while playing", none, twentyYears, 1, false, minute, false},
+           Case{"5 hours ahead while playing", none, TimeSpan::FromHours(5), 1, false, minute, false},
+           Case{"3 hours back while playing", none, -TimeSpan::FromHours(3), 1, false, interval + minute, true},
+           Case{"3 hours back, then a new start", none, -TimeSpan::FromHours(3), 1, true, interval + minute, true},
+           Case{"collected 20 years ahead, the clock put right, a new start", twentyYears, none, 1, true, minute,
+                false},
+           Case{"collected 20 years ahead, the clock put right, a new start, one interval later", twentyYears, none, 1,
+                true, interval + minute, true},
+           Case{"8 zones east while playing", none, TimeSpan::FromHours(8), 9, false, minute, false},
+           Case{"8 zones east, then a new start", none, TimeSpan::FromHours(8), 9, true, minute, false},
+           Case{"8 zones west, then a new start, one interval later", none, -TimeSpan::FromHours(8), -7, true,
+                interval + minute, true},
+       }) {
+    SCOPED_TRACE(c.what);
+    setZone(1);
+    process.Restart();
+    clock = now + c.aheadWhenCollected;
+    BeginProcess(clock);
+    OpenWithRewardIn(-minute - c.aheadWhenCollected);
+    engine::ui::PressButton(world->world(), "Button Collect");
+    ASSERT_EQ(DataContainer::Player::Gold(), 61);
+
+    clock = now + c.moved;
+    setZone(c.zone);
+    LocalClock::SetNowForTesting(clock);
+    if (c.newStart) {
+      world.reset();
+      process.Restart();
+      BeginProcess(clock);
+      DataContainer::PlayerStore::Read();
+      OpenMenu();
+      manager->OpenReward();
+    }
+    world->Step(1);
+    EXPECT_LE(TimeSpan::FromHours(std::stoi(Time().substr(0, 2))), interval) << Time();
+    pass(c.passes);
+    EXPECT_EQ(Pressable(), c.opens);
+    EXPECT_EQ(Chest(), c.opens ? "opened" : "closed");
+    if (c.opens) {
+      engine::ui::PressButton(world->world(), "Button Collect");
+      EXPECT_EQ(DataContainer::Player::Gold(), 61 + 51);
+    }
+  }
 }
 
 }  // namespace

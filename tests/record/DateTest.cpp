@@ -48,4 +48,24 @@ TEST(DateTest, FromStringFailsWithoutFallback) {
   }
 }
 
+TEST(DateTest, TheRewardTimeNamesItsZoneAndIsMovedIntoTheReadersZone) {
+  EXPECT_EQ(Utils::Date::ToStringWithZone(DateTime(2024, 3, 5, 14, 7, 45), 60), "05.03.2024 14:07 +01:00");
+  EXPECT_EQ(Utils::Date::ToStringWithZone(DateTime(2024, 3, 5, 14, 7), -330), "05.03.2024 14:07 -05:30");
+  struct Case {
+    const char* text;
+    int readerZone;  // minutes east of UTC
+    DateTime expected;
+  };
+  for (const Case& c : {
+           Case{"05.03.2024 14:07 +01:00", 60, DateTime(2024, 3, 5, 14, 7)},
+           Case{"05.03.2024 14:07 +01:00", 540, DateTime(2024, 3, 5, 22, 7)},  // 8 zones east
+           Case{"05.03.2024 14:07 -05:30", 0, DateTime(2024, 3, 5, 19, 37)},
+           Case{"05.03.2024 14:07", 540, DateTime(2024, 3, 5, 14, 7)},  // an older build's text
+           Case{"01.01.0001 00:00 +01:00", 0, DateTime()},              // kept within the range
+       })
+    EXPECT_EQ(Utils::Date::FromStringInZone(c.text, c.readerZone), c.expected) << c.text;
+  for (const char* bad : {"05.03.2024 14:07 CET", "05.03.2024 14:07 +1:00", "05.03.2024 14:07 +0a:00"})
+    EXPECT_THROW(Utils::Date::FromStringInZone(bad, 0), std::invalid_argument) << bad;
+}
+
 }  // namespace

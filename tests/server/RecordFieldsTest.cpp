@@ -21,6 +21,7 @@
 #include "data/Player.h"
 #include "data/PlayerRecord.h"
 #include "data/PlayerStore.h"
+#include "data/RewardClock.h"
 #include "record/PlayerFields.h"
 #include "server/PlayerEntry.h"
 #include "server/PostgresDatabase.h"
@@ -104,12 +105,13 @@ TEST_F(RecordFieldsTest, EveryFieldIsWrittenToItsStoreKeyInItsEncodingAndReadBac
   const record::PlayerValues samples = Samples();
   Player::Values() = samples;
   DataContainer::PlayerStore::Write();
+  const record::StoreContext context{DataContainer::RewardClock::ZoneOffsetMinutes()};
   record::PlayerValues kept;  // the fields the store keeps, the others at their initial values
   record::ForEachPlayerField([&](const auto& field, size_t) {
     using Type = record::TypeOf<decltype(field)>;
     if constexpr (Type::KeptOnDevice) {
       SCOPED_TRACE(field.StoreKey);
-      const record::Cell expected = Type::ToStore(samples.*field.Value);
+      const record::Cell expected = Type::ToStore(samples.*field.Value, context);
       const engine::KeyValueStore::Raw stored = engine::KeyValueStore::GetRaw(field.StoreKey);
       if (auto number = std::get_if<int64_t>(&expected))
         EXPECT_EQ(stored, engine::KeyValueStore::Raw(*number));

@@ -22,12 +22,13 @@ class TestProcess {
   void Start(const std::string& prefix) {
     engine::testing::ResetProcess();
     folder_ = MakeTempFolder(prefix);
-    engine::DataFolder::Set(folder_);
-    engine::RegisterAllEngineTypes();
-    RegisterBindingTypes();
-    RegisterDataTypes();
-    RegisterGameTypes();
-    RegisterMenuTypes();
+    begin();
+  }
+  // A new process on the same data folder: what a quit and the next start leave.
+  void Restart() {
+    engine::KeyValueStore::Close();
+    engine::testing::ResetProcess();
+    begin();
   }
   void Stop() {
     engine::KeyValueStore::Close();
@@ -37,5 +38,13 @@ class TestProcess {
   const std::filesystem::path& Folder() const { return folder_; }
 
  private:
+  void begin() {
+    engine::DataFolder::Set(folder_);
+    engine::RegisterAllEngineTypes();
+    RegisterBindingTypes();
+    RegisterDataTypes();
+    RegisterGameTypes();
+    RegisterMenuTypes();
+  }
   std::filesystem::path folder_;
 };

@@ -129,6 +129,68 @@ cases.WithoutStorageTheGamePlaysAndSaysSoOnce = async ({ browser, origin }) => {
   await context.close();
 };
 
+// Two tabs of one browser: one plays at a time. The second says the game is open in another tab
+// and waits; its Play here takes over and reads the store afresh, and the first stops before it
+// can write back its older copy, so neither loses the other's progress.
+cases.TwoTabsNeverLoseEachOthersProgress = async ({ browser, origin }) => {
+  const context = await browser.createBrowserContext();
+  const otherTabShown = (game) => game.page.waitForFunction(() => {
+    const notice = document.getElementById("other-tab");
+    return notice && !notice.hidden && notice.textContent.includes("Gapstrike is open in another tab");
+  }, { timeout: 20000, polling: 50 });
+  // The store's files as this tab holds them (a registered name is in them as plain text).
+  const storeHolds = (game, text) => game.page.evaluate((text) => {
+    const folder = "/home/web_user/.local/share/gapstrike/";
+    return FS.readdir(folder).filter((f) => f.startsWith("prefs.db"))
+      .some((f) => new TextDecoder("latin1").decode(FS.readFile(folder + f)).includes(text));
+  }, text);
+  // A few of the browser's frames pass on the page, in which a running game would step.
+  const browserFrames = (game) => game.page.evaluate(() => new Promise((done) => {
+    let left = 10;
+    const next = () => (--left ? requestAnimationFrame(next) : done());
+    requestAnimationFrame(next);
+  }));
+  const writtenBack = (game) => game.page.waitForFunction(
+    () => !Module.gapstrikeSync || !Module.gapstrikeSync.running, { timeout: 20000, polling: 50 });
+  try {
+    // The first tab plays, with nobody registered yet.
+    const first = await openGame(context, origin + "/?seed=1");
+    await waitFrames(first, BOOT_FRAMES);
+
+    // The second waits, and runs no frame.
+    const second = await openGame(context, origin + "/?seed=2&" +
+                                   scriptParam('wait 2.6\ntype "Input Player Name" Alice\npress "Button Register"\n' +
+                                               'wait 1\nexpect "Player Name" Alice\n'));
+    await otherTabShown(second);
+    await second.page.waitForFunction(() => getComputedStyle(document.getElementById("message")).opacity === "0",
+                                      { timeout: 20000, polling: 50 });
+    await second.page.screenshot({ path: path.join(shots, "other-tab.png") });
+    await browserFrames(second);
+    assert.ok(!(await second.page.evaluate(() => Module.frameCount)), "the waiting tab ran frames");
+
+    // Play here: the second tab takes over and registers Alice; the first stops.
+    await second.page.bringToFront();
+    await Promise.all([second.page.waitForNavigation(), second.page.click("#play-here")]);
+    assert.equal(await runEnd(second), 0, second.log.join("\n"));
+    await writtenBack(second);
+    await first.page.bringToFront();  // the player goes back to the first tab: it has stopped
+    await otherTabShown(first);
+    const framesWhenStopped = await first.page.evaluate(() => Module.frameCount);
+    await first.page.evaluate(() => Module._gapstrike_persist());  // its older copy is not written back
+    await browserFrames(first);
+    assert.equal(await first.page.evaluate(() => Module.frameCount), framesWhenStopped, "the stopped tab ran on");
+
+    // The first takes over again: it reads Alice from the store, and the second stops in turn.
+    await Promise.all([first.page.waitForNavigation(), first.page.click("#play-here")]);
+    await first.firstFrame;
+    assert.ok(await storeHolds(first, "Alice"), "the tab that took over did not read the other's progress");
+    await otherTabShown(second);
+    assert.deepEqual([...first.errors, ...second.errors], []);
+  } finally {
+    await context.close();
+  }
+};
+
 // Added to the home screen, the game starts without a network: the service worker has kept the
 // page's files. (A server of the case's own, stopped before the second start.)
 cases.StartsOfflineFromTheServiceWorker = async ({ browser }) => {

@@ -29,6 +29,15 @@ void TestWorld::StepSeconds(double seconds, float dt) {
   Step(frames < 1 ? 1 : frames, dt);
 }
 
+bool TestWorld::StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    Step();
+  }
+  return true;
+}
+
 void TestWorld::Press(Vec2 position) {
   InputFrame in;
   in.pointerDown = true;

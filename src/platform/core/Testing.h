@@ -1,5 +1,7 @@
 // engine::testing: a headless world driven frame by frame, for tests and benchmarks.
 #pragma once
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ class TestWorld {
   void Step(int frames = 1, float dt = 1.0f / 60.0f);
   // Steps whole frames until at least `seconds` of game time have passed.
   void StepSeconds(double seconds, float dt = 1.0f / 60.0f);
+  // Steps frames until `done` holds, for at most `limit` of wall-clock time (work the world waits
+  // on outside itself: a request, a retry's pause); true when it held.
+  bool StepUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30));
   // The primary pointer goes down during the next frame, at a point of the canvas (reference
   // units, origin bottom left; the centre by default), and is released in the frame after.
   void Press(Vec2 position = {540, 960});

@@ -6,6 +6,7 @@
 // reset only makes its outcome stale, and stale outcomes are dropped (on the polling thread,
 // where their completions were made).
 #include "net/HttpClient.h"
+#include "net/HttpResults.h"
 
 #include <algorithm>
 #include <atomic>
@@ -104,6 +105,7 @@ void join(std::vector<std::thread>& threads) {
 
 void HttpClient::Start(HttpRequest request, HttpCompletion done) {
   (void)registered;
+  HttpResults::Begin();  // the current world delivers the outcome
   // The default time-out is read here, on the caller's thread, where it is set.
   if (!request.Timeout) request.Timeout = Http::DefaultTimeout();
   const std::shared_ptr<Queue>& q = queue();

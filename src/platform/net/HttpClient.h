@@ -2,7 +2,8 @@
 // outcome arrives on a later frame, so no frame waits on the network. Natively each request runs
 // the synchronous Http::Send on a worker thread that is always joined, never left running at
 // exit; on the web the browser's fetch does the work.
-// Completions always run on the thread that calls Poll() (the app's frame calls it once a frame).
+// Completions always run on the thread that calls Poll(): the world that was current when the
+// request started calls it at the start of every frame (HttpResults).
 #pragma once
 #include <chrono>
 #include <cstddef>
@@ -22,7 +23,7 @@ class HttpClient {
  public:
   // Hands the request over and returns at once; `done` runs later on the thread that calls Poll().
   static void Start(HttpRequest request, HttpCompletion done);
-  // Runs the completions of the requests that have finished. The app's frame calls it once a frame.
+  // Runs the completions of the requests that have finished (HttpResults calls it once a frame).
   static void Poll();
   // Waits at most `limit` for requests in flight, running their completions; true when none is left.
   // (Used on quit natively; on the web it only polls.)

@@ -14,6 +14,7 @@
 #include "core/Log.h"
 #include "core/ProcessState.h"
 #include "net/HttpClient.h"
+#include "net/HttpResults.h"
 
 namespace engine {
 namespace {
@@ -91,6 +92,7 @@ void onError(emscripten_fetch_t* f) { completed(f, false); }
 
 void HttpClient::Start(HttpRequest request, HttpCompletion done) {
   (void)registered;
+  HttpResults::Begin();  // the current world delivers the outcome
   Queue& q = queue();
   auto r = std::make_unique<Request>();
   r->generation = q.generation;

@@ -50,10 +50,19 @@ const bool registered = ProcessState::Register([] {
   fileName().clear();
 });
 
+StoreError::Kind kindOf(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return StoreError::Kind::Locked;
+    case SQLITE_FULL: return StoreError::Kind::Full;
+    default: return StoreError::Kind::Other;
+  }
+}
+
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& what, sqlite3* db) {
   std::string msg = "key-value store " + file.string() + ": " + what;
   if (db) msg += ": " + std::string(sqlite3_errmsg(db));
-  throw std::runtime_error(msg);
+  throw StoreError(db ? kindOf(sqlite3_extended_errcode(db)) : StoreError::Kind::Other, msg);
 }
 
 void exec(const char* sql, const char* what) {
@@ -65,7 +74,7 @@ void exec(const char* sql, const char* what) {
 bool openReadWrite(const std::filesystem::path& file, sqlite3*& db, std::string& error) {
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, KeyValueStore::LockWaitMs);
     // Reading the journal mode is the first touch of the file: a file that is not a database
     // fails here, before anything is written to it.
     const char* setup =
@@ -99,7 +108,11 @@ Connection& open() {
   (void)registered;
   auto& c = conn();
   auto file = KeyValueStore::FilePath();
-  if (c.db && (c.file == file || c.depth > 0)) return c;
+  if (c.db && c.depth > 0) return c;
+  // A file removed under the open connection (the data folder deleted) would take writes that
+  // nobody can read again: it is opened afresh, and the folder made again.
+  std::error_code gone;
+  if (c.db && c.file == file && (c.readOnly || std::filesystem::exists(file, gone))) return c;
   closeConnection();
   std::string error;
   sqlite3* db = nullptr;
@@ -113,7 +126,8 @@ Connection& open() {
     // A store that cannot be written (a read-only folder or file) is still read when it can be.
     readOnly =
         (access(file.c_str(), W_OK) != 0 || access(file.parent_path().c_str(), W_OK) != 0) && openReadOnly(file, db);
-    if (!readOnly) throw std::runtime_error("key-value store " + file.string() + " cannot be opened: " + error);
+    if (!readOnly)
+      throw StoreError(StoreError::Kind::Other, "key-value store " + file.string() + " cannot be opened: " + error);
   }
   c.db = db;
   c.file = file;
@@ -246,8 +260,9 @@ void KeyValueStore::Transaction(const std::function<void()>& writes) {
   if (--c.depth == 0) {
     if (sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
       std::string msg = "key-value store " + c.file.string() + ": cannot commit: " + sqlite3_errmsg(c.db);
+      const StoreError::Kind kind = kindOf(sqlite3_extended_errcode(c.db));
       sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
-      throw std::runtime_error(msg);
+      throw StoreError(kind, msg);
     }
     PersistentFolder::Persist();
   }

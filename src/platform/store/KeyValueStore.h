@@ -2,14 +2,30 @@
 // prefs.db of the data folder (table prefs(key TEXT PRIMARY KEY, value)). The store opens itself
 // on first use and follows the data folder when that changes. Several writes can be grouped in one
 // transaction so that a save lands whole or not at all, even if the process is killed mid-save.
+// A store locked by another program is waited for only a few milliseconds (the caller runs on the
+// frame and tries again later), and a store file deleted while open (its data folder removed) is
+// made again at the next use instead of writing on into a file nobody can find.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <variant>
 
 namespace engine {
+
+// A store operation that failed, with why: another program holds the store's lock, the disk (or
+// the store's own size limit) is full, or anything else SQLite reports.
+class StoreError : public std::runtime_error {
+ public:
+  enum class Kind { Locked, Full, Other };
+  StoreError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+  Kind WhatKind() const { return kind_; }
+
+ private:
+  Kind kind_;
+};
 
 class KeyValueStore {
  public:
@@ -33,7 +49,8 @@ class KeyValueStore {
   static void DeleteKey(const std::string& key);
 
   // Runs writes inside one transaction: every Set it makes lands, or none does (an exception
-  // from writes rolls back and is passed on). Nested calls join the outer transaction.
+  // from writes rolls back and is passed on). Nested calls join the outer transaction. Failures
+  // of the store itself are StoreErrors.
   static void Transaction(const std::function<void()>& writes);
 
   // The file the store uses: prefs.db in the data folder, unless another name is set.
@@ -44,6 +61,8 @@ class KeyValueStore {
   // True when the store could be opened for reading only (a read-only data folder or file):
   // reads work, every write fails. Opens the store when it is not open yet.
   static bool IsReadOnly();
+  // How long a use waits for a lock another program holds before it fails as Locked.
+  static constexpr int LockWaitMs = 4;
   // Closes the file; the next use opens it again.
   static void Close();
 };

@@ -43,13 +43,16 @@ EM_JS(void, mountAndRead, (const char* path), {
   }
 });
 
-// Writes the folder back; one write at a time, and one more when asked during a write.
+// Writes the folder back; one write at a time, and one more when asked during a write. A tab that
+// another has taken over (web/page.js) writes nothing more: its copy is older than the other's.
 EM_JS(void, writeBack, (), {
+  if (Module.tabLost) return;
   const sync = Module.gapstrikeSync || (Module.gapstrikeSync = { running: false, again: false });
   if (sync.running) { sync.again = true; return; }
   sync.running = true;
   FS.syncfs(false, (err) => {
     sync.running = false;
+    if (Module.tabLost) return;
     if (err) {
       console.log("gapstrike: cannot write the storage: " + err);
       _gapstrike_storage_lost();

@@ -1,6 +1,7 @@
 // engine::HttpClient against real servers on loopback: a request returns at once, its outcome
-// (reply or failure) arrives through Poll on the polling thread, Drain waits a bounded time, a
-// reset drops the completions still due, and no worker thread is left running.
+// (reply or failure) arrives through Poll on the polling thread (a world's frame polls), Drain
+// waits a bounded time, a reset drops the completions still due, and no worker thread is left
+// running.
 #include "net/HttpClient.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "LoopbackServer.h"
 #include "core/ProcessState.h"
+#include "core/Testing.h"
 
 using engine::HttpClient;
 using engine::HttpErrorKind;
@@ -55,6 +57,20 @@ TEST_F(HttpClientTest, ReplyArrivesThroughPollOnThePollingThread) {
 
   HttpClient::Poll();  // a completion runs once
   EXPECT_EQ(outcomes.size(), 1u);
+}
+
+// In a running world no one polls by hand: the world hands the outcome over at the start of a
+// frame, in its input step, so every callback of that frame sees it.
+TEST_F(HttpClientTest, AWorldHandsTheOutcomeOverAtTheStartOfAFrame) {
+  testing_http::LoopbackServer server;
+  server.Reply(200, "ok");
+  engine::testing::TestWorld world;
+  start({"GET", server.Url() + "/api/parameter", "", "application/json", 5s});
+  ASSERT_TRUE(world.StepUntil([&] { return !outcomes.empty(); }));
+  EXPECT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes[0].Response.Body, "ok");
+  EXPECT_EQ(threads[0], std::this_thread::get_id());
+  EXPECT_EQ(HttpClient::InFlight(), 0u);
 }
 
 // Each failure arrives as the HttpError that Http::Send would have thrown.

@@ -8,10 +8,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/FreePort.h"
@@ -37,8 +39,10 @@ class LoopbackServer {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
       std::lock_guard lock(mutex_);
       received_.push_back({req.method, req.target, req.get_header_value("Content-Type"), req.body});
-      res.status = status_;
-      res.set_content(body_, "application/json");
+      auto only = byMethod_.find(req.method);
+      const auto& [status, body] = only != byMethod_.end() ? only->second : std::pair(status_, body_);
+      res.status = status;
+      res.set_content(body, "application/json");
     };
     server_.Get(".*", handler);
     server_.Post(".*", handler);
@@ -56,11 +60,17 @@ class LoopbackServer {
   }
   // Base URL, without a trailing slash.
   std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  // The reply to every following request.
+  // The reply to every following request (forgetting the replies by method).
   void Reply(int status, std::string body) {
     std::lock_guard lock(mutex_);
     status_ = status;
     body_ = std::move(body);
+    byMethod_.clear();
+  }
+  // The reply to the following requests of one method ("PUT"), before the one to all.
+  void ReplyTo(const std::string& method, int status, std::string body) {
+    std::lock_guard lock(mutex_);
+    byMethod_[method] = {status, std::move(body)};
   }
   std::vector<Received> Requests() {
     std::lock_guard lock(mutex_);
@@ -75,6 +85,7 @@ class LoopbackServer {
   std::vector<Received> received_;
   int status_ = 200;
   std::string body_;
+  std::map<std::string, std::pair<int, std::string>> byMethod_;
 };
 
 // A loopback socket that completes TCP connections (they wait in its backlog) but never reads
