@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 DATA_DIR ?= $(HOME)/.local/share/gapstrike
 PORT ?= 10000
 
-.PHONY: deps deps-play build build-asan play test check bench server package web web-deps web-play clean
+.PHONY: deps deps-play build build-asan play test check bench server package web web-deps web-play web-profile clean
 
 deps:
 	@scripts/install-deps
@@ -65,6 +65,11 @@ web-deps:
 web: web-deps
 	@GAPSTRIKE_WEB_LIBS="$$(scripts/build-web-libs)" && cmake --preset web -DGAPSTRIKE_WEB_LIBS="$$GAPSTRIKE_WEB_LIBS" >/dev/null
 	@cmake --build --preset web -j $(JOBS)
+
+# The browser build with its functions' names kept, for a browser's performance trace: build/web-profile.
+web-profile: web-deps
+	@GAPSTRIKE_WEB_LIBS="$$(scripts/build-web-libs)" && cmake --preset web-profile -DGAPSTRIKE_WEB_LIBS="$$GAPSTRIKE_WEB_LIBS" >/dev/null
+	@cmake --build --preset web-profile -j $(JOBS)
 
 # The browser build and the player service on one origin: open the address printed.
 web-play: web build

@@ -1,8 +1,9 @@
 // The browser build in headless Chromium (tests/web/bench.js on the page make web built, served by
 // gapstrike-server --web): frames per second of the play screen on a phone's viewport (390 x 844
-// at density 3) and at the desktop window's 540 x 960, the time from navigation to the boot
-// screen's first frame, and the files' sizes, raw and gzip. Software WebGL: a floor, not a phone's
-// speed. Skipped without a web build or node.
+// at density 3) with the page's own work per frame there, and at the desktop window's 540 x 960;
+// the time from navigation to the boot screen's first frame and the bytes received before it (as
+// sent, gzip; the aim is at most 2.5 MB); the files' sizes, raw and gzip. Software WebGL: a floor,
+// not a phone's speed. Skipped without a web build or node.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -46,7 +47,9 @@ void BM_WebPlayScreenInHeadlessChromium(benchmark::State& state) {
   const auto megabytes = [](double bytes) { return bytes / 1e6; };
   state.counters["fps_phone_390x844x3"] = figures["fpsPhone"].get<double>();
   state.counters["fps_540x960"] = figures["fpsWindow"].get<double>();
+  state.counters["frame_work_ms_phone"] = figures["frameWorkMsPhone"].get<double>();
   state.counters["first_frame_ms"] = figures["firstFrameMs"].get<double>();
+  state.counters["before_first_frame_gz_MB"] = megabytes(figures["bytesBeforeFirstFrame"].get<double>());
   state.counters["wasm_gz_MB"] = megabytes(figures["files"]["gapstrike.wasm"]["gzip"].get<double>());
   state.counters["data_gz_MB"] = megabytes(figures["files"]["gapstrike.data"]["gzip"].get<double>());
   state.counters["js_gz_MB"] = megabytes(figures["files"]["gapstrike.js"]["gzip"].get<double>());

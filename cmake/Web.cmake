@@ -59,27 +59,73 @@ set(GAPSTRIKE_WEB_OUTPUT "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page a
 set(WEB_JS_HELPERS "${CMAKE_BINARY_DIR}/js-helpers.json")
 file(WRITE "${WEB_JS_HELPERS}" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 
+# The small faces packed with the game (scripts/subset-fonts), and the full ones served beside it.
+set(WEB_SMALL_FACES "${CMAKE_BINARY_DIR}/small-faces")
+file(GLOB WEB_FULL_FACES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/fonts/*.ttf")
+file(GLOB_RECURSE WEB_ASSET_TEXTS CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*.json")
+add_custom_command(OUTPUT "${WEB_SMALL_FACES}/DejaVuSans.ttf"
+  COMMAND "${CMAKE_SOURCE_DIR}/scripts/subset-fonts" "${CMAKE_SOURCE_DIR}/assets" "${WEB_SMALL_FACES}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/scripts/subset-fonts" ${WEB_FULL_FACES} ${WEB_ASSET_TEXTS} VERBATIM)
+
+# A profiling build keeps the functions' names in the wasm (its name section), so that a browser's
+# performance trace names them; the code is optimised as in the release build.
+option(GAPSTRIKE_WEB_PROFILING "Keep function names in the wasm for profiling" OFF)
+
 function(gapstrike_web_executable target)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${GAPSTRIKE_WEB_OUTPUT}")
+  if(GAPSTRIKE_WEB_PROFILING)
+    target_link_options(${target} PRIVATE --profiling-funcs)
+  endif()
   target_link_options(${target} PRIVATE
     "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_JS_HELPERS}"
     "SHELL:-s ALLOW_MEMORY_GROWTH=1" "SHELL:-s INITIAL_MEMORY=134217728"
     "SHELL:-s MIN_WEBGL_VERSION=2" "SHELL:-s FETCH=1" "SHELL:-s EXIT_RUNTIME=0"
     "SHELL:-s EXPORTED_RUNTIME_METHODS=ccall"
     -lidbfs.js
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets" "SHELL:--exclude-file */assets/fonts"
+    "SHELL:--preload-file ${WEB_SMALL_FACES}@/assets/fonts")
   file(GLOB_RECURSE asset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${asset_files})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${asset_files} "${WEB_SMALL_FACES}/DejaVuSans.ttf")
+  add_custom_target(${target}_small_faces DEPENDS "${WEB_SMALL_FACES}/DejaVuSans.ttf")
+  add_dependencies(${target} ${target}_small_faces)
   file(GLOB page_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/web/*")
+  list(REMOVE_ITEM page_files "${CMAKE_SOURCE_DIR}/web/sw.js")  # written with the build's list below
   set(copied "")
+  set(build_files gapstrike.js gapstrike.wasm gapstrike.data)
   foreach(file ${page_files})
     get_filename_component(name "${file}" NAME)
     add_custom_command(OUTPUT "${GAPSTRIKE_WEB_OUTPUT}/${name}"
       COMMAND ${CMAKE_COMMAND} -E copy_if_different "${file}" "${GAPSTRIKE_WEB_OUTPUT}/${name}"
       DEPENDS "${file}" VERBATIM)
     list(APPEND copied "${GAPSTRIKE_WEB_OUTPUT}/${name}")
+    list(APPEND build_files "${name}")
   endforeach()
-  add_custom_target(${target}_page ALL DEPENDS ${copied})
+  # The game's own backdrop, shown while the game loads and beside it in landscape.
+  add_custom_command(OUTPUT "${GAPSTRIKE_WEB_OUTPUT}/backdrop.svg"
+    COMMAND "${CMAKE_SOURCE_DIR}/tools/art-to-svg" "${CMAKE_SOURCE_DIR}/assets/art/menu/background.json"
+            "${GAPSTRIKE_WEB_OUTPUT}/backdrop.svg"
+    DEPENDS "${CMAKE_SOURCE_DIR}/tools/art-to-svg" "${CMAKE_SOURCE_DIR}/assets/art/menu/background.json" VERBATIM)
+  list(APPEND copied "${GAPSTRIKE_WEB_OUTPUT}/backdrop.svg")
+  list(APPEND build_files backdrop.svg)
+  # The full faces, fetched by the page only when a text needs them (web/page.js, fetchFace).
+  foreach(face ${WEB_FULL_FACES})
+    get_filename_component(name "${face}" NAME)
+    set(to "${GAPSTRIKE_WEB_OUTPUT}/fonts/full/${name}")
+    if(name STREQUAL "DroidSansFallback.ttf")
+      set(to "${GAPSTRIKE_WEB_OUTPUT}/fonts/${name}")
+    endif()
+    add_custom_command(OUTPUT "${to}" COMMAND ${CMAKE_COMMAND} -E copy_if_different "${face}" "${to}"
+      DEPENDS "${face}" VERBATIM)
+    list(APPEND copied "${to}")
+  endforeach()
+  # The list of one build's files with their hashes, for the page and the service worker.
+  string(REPLACE ";" "," build_files_arg "${build_files}")
+  add_custom_command(OUTPUT "${GAPSTRIKE_WEB_OUTPUT}/build.js" "${GAPSTRIKE_WEB_OUTPUT}/sw.js"
+    COMMAND ${CMAKE_COMMAND} "-DSITE=${GAPSTRIKE_WEB_OUTPUT}" "-DTEMPLATE=${CMAKE_SOURCE_DIR}/web/sw.js"
+            "-DFILES=${build_files_arg}" -P "${CMAKE_SOURCE_DIR}/cmake/WebBuildFiles.cmake"
+    DEPENDS ${target} ${copied} "${CMAKE_SOURCE_DIR}/web/sw.js" "${CMAKE_SOURCE_DIR}/cmake/WebBuildFiles.cmake"
+    VERBATIM)
+  add_custom_target(${target}_page ALL DEPENDS ${copied} "${GAPSTRIKE_WEB_OUTPUT}/build.js")
 endfunction()
 
 # wasm-ld, like lld, finds symbols in archives whatever their order; it takes the group flags of
@@ -95,9 +141,12 @@ function(gapstrike_web_probe target source)
   target_link_libraries(${target} PRIVATE ${ARGN})
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${dir}")
   target_link_options(${target} PRIVATE "SHELL:-s FETCH=1" "SHELL:-s EXIT_RUNTIME=0")
-  file(WRITE "${dir}/${target}.html"
-    "<!doctype html><meta charset=utf-8><title>${target}</title><script>\n"
+  # The module's settings in a file of their own: the service's Content-Security-Policy runs no
+  # inline script.
+  file(WRITE "${dir}/${target}-module.js"
     "var Module = { arguments: decodeURIComponent(location.search.slice(1)).split(' '),\n"
-    "               print: (t) => console.log(t), printErr: (t) => console.error(t) };\n"
-    "</script><script src=${target}.js></script>\n")
+    "               print: (t) => console.log(t), printErr: (t) => console.error(t) };\n")
+  file(WRITE "${dir}/${target}.html"
+    "<!doctype html><meta charset=utf-8><title>${target}</title>\n"
+    "<script src=${target}-module.js></script><script src=${target}.js></script>\n")
 endfunction()

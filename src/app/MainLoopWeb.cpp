@@ -12,14 +12,21 @@ namespace app {
 namespace {
 
 // The page counts the frames shown and notes when the first one was (its tests and benchmarks
-// read Module.frameCount and Module.firstFrameAt, in ms since the navigation began).
+// read Module.frameCount and Module.firstFrameAt, in ms since the navigation began); the first
+// one takes the loading bar away. Module.frameWorkMs adds up the time the page's own work took
+// in each frame (the benchmark's per-frame figure).
 EM_JS(void, tellPageFrameShown, (), {
-  if (!Module.frameCount) Module.firstFrameAt = performance.now();
+  Module.frameWorkMs = (Module.frameWorkMs || 0) + (performance.now() - Module.frameStartedAt);
+  if (!Module.frameCount) {
+    Module.firstFrameAt = performance.now();
+    if (Module.onFirstFrame) Module.onFirstFrame();
+  }
   Module.frameCount = (Module.frameCount || 0) + 1;
 });
 
 // The page's work before each frame's input is read (web/page.js hands over what was typed).
 EM_JS(void, tellPageFrameStarts, (), {
+  Module.frameStartedAt = performance.now();
   if (Module.beforeFrame) Module.beforeFrame();
 });
 

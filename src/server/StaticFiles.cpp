@@ -193,6 +193,7 @@ HttpResponse StaticFiles::Serve(const HttpRequest& request, const std::string& p
   res.set(http::field::cache_control, "no-cache");
   res.set(http::field::etag, etag);
   res.set(http::field::vary, "Accept-Encoding");
+  res.set("Content-Security-Policy", kContentSecurityPolicy);
   if (request[http::field::if_none_match] == etag) {
     res.result(http::status::not_modified);
     return res;

@@ -4,7 +4,8 @@
 // folder is not found. Files go out with their MIME type (application/wasm included), gzip when the
 // client accepts it (a precompressed NAME.gz beside the file, else compressed here once and kept),
 // and an ETag with "Cache-Control: no-cache": the build's file names carry no version, so a
-// browser revalidates and gets 304 while the file is unchanged.
+// browser revalidates and gets 304 while the file is unchanged. Every reply carries the page's
+// Content-Security-Policy.
 #pragma once
 #include <stdint.h>
 #include <filesystem>
@@ -16,6 +17,13 @@
 #include "server/HttpServer.h"
 
 namespace server {
+
+// What the page may load and run: its own files only, WebAssembly compiled from them, and data:
+// addresses for a script a link carries inline. deploy/nginx/gapstrike.conf sends the same.
+inline constexpr const char* kContentSecurityPolicy =
+    "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'self' data:; "
+    "img-src 'self' data: blob:; style-src 'self'; object-src 'none'; base-uri 'self'; form-action 'none'; "
+    "frame-ancestors 'none'";
 
 class StaticFiles {
  public:

@@ -194,6 +194,7 @@ TEST_F(ProfileBootTest, WhileRetryLoadsNothingIsSavedAndTheHeaderWaits) {
   Player::Level(0);
   Player::Gold(0);
 
+  server.Hold();
   world->FindComponent<ProfileNoticeBar>("Notice")->Retry();
   manager->OpenShop();
   manager->OpenSettings();
@@ -205,6 +206,7 @@ TEST_F(ProfileBootTest, WhileRetryLoadsNothingIsSavedAndTheHeaderWaits) {
   EXPECT_FALSE(world->Find("Nav Reward")->FindChild("Badge")->ActiveSelf());
   EXPECT_EQ(Label("Notice Message"), "Loading your saved game\xE2\x80\xA6");
 
+  server.Release();
   EXPECT_TRUE(engine::HttpClient::Drain(5s));
   world->Step(3);
   EXPECT_TRUE(Service::PlayerStatus::Loaded());

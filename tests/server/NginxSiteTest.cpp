@@ -20,6 +20,7 @@
 #include "PostgresCluster.h"
 #include "ServerFixture.h"
 #include "ServerProcess.h"
+#include "server/StaticFiles.h"
 #include "support/FreePort.h"
 #include "support/TempFolder.h"
 
@@ -116,6 +117,7 @@ TEST(NginxSite, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFolder) {
   for (auto [from, to] :
        {std::pair<std::string, std::string>{"listen 80;", "listen 127.0.0.1:" + std::to_string(front) + ";"},
         {"/srv/gapstrike/web", (folder / "web").string()},
+        {"/var/log/nginx/gapstrike.access.log", (folder / "access.log").string()},
         {"127.0.0.1:10001", "127.0.0.1:" + std::to_string(ports[0])},
         {"127.0.0.1:10002", "127.0.0.1:" + std::to_string(ports[1])}}) {
     ASSERT_NE(site.find(from), std::string::npos) << "the sample site no longer has " << from;
@@ -138,6 +140,7 @@ TEST(NginxSite, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFolder) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
   EXPECT_EQ(page->body, "<!doctype html><title>Gapstrike</title>");
+  EXPECT_EQ(page->get_header_value("Content-Security-Policy"), server::kContentSecurityPolicy);
   auto wasm = client.Get("/gapstrike.wasm", {{"Accept-Encoding", "gzip"}});
   ASSERT_TRUE(wasm);
   EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
@@ -173,6 +176,13 @@ TEST(NginxSite, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFolder) {
     ASSERT_EQ(res->status, 200) << nginx.ErrorLog();
     EXPECT_EQ(json::parse(res->body)["Level"], 77);
   }
+
+  // The access log names the reads by the GUID's first group only.
+  const std::string guid = record["Guid"].get<std::string>();
+  const std::string log = readFile(folder / "access.log");
+  EXPECT_NE(log.find("GET /api/player/byguid/" + guid.substr(0, 8) + "-... HTTP/1.1\" 200"), std::string::npos) << log;
+  EXPECT_EQ(log.find(guid), std::string::npos) << log;
+  EXPECT_EQ(log.find(guid.substr(9)), std::string::npos) << log;
   fs::remove_all(folder);
 }
 

@@ -23,8 +23,9 @@ function freePort() {
 }
 
 // gapstrike-server --web WEB_DIR on 127.0.0.1 with a database of its own; resolves once it answers.
-async function startServer(binDir, webDir) {
-  const port = await freePort();
+// `port` starts it again where an earlier one served (the same origin, to a browser).
+async function startServer(binDir, webDir, port = null) {
+  port = port || (await freePort());
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "gapstrike-web-"));
   const child = spawn(path.join(binDir, "gapstrike-server"),
                       ["--listen", `127.0.0.1:${port}`, "--db", path.join(dir, "server.db"), "--web", webDir],
@@ -39,6 +40,7 @@ async function startServer(binDir, webDir) {
   }
   return {
     origin,
+    port,
     // Resolves once the server has exited: SIGTERM, and SIGKILL after 5 s (said on stderr: the
     // service should stop within 2 s).
     stop() {

@@ -50,26 +50,70 @@ cases.PageLoads = async ({ browser, origin }) => {
   });
   assert.deepEqual(icons, [["192x192", "192x192", "fullscreen", "portrait"], ["512x512", "512x512", "fullscreen", "portrait"]]);
   assert.deepEqual(game.errors, []);
+  // The page runs under its Content-Security-Policy and nothing of it is refused; the faces
+  // beyond the small ones are not part of the first download.
+  const policy = (await fetch(origin + "/")).headers.get("content-security-policy");
+  assert.match(policy || "", /default-src 'self'/);
+  assert.deepEqual(game.log.filter((line) => /Content Security Policy/.test(line)), []);
+  assert.deepEqual(game.requests.filter((r) => r.includes("/fonts/")), []);
+  // A long press over the game opens no menu and selects nothing.
+  const pressed = await game.page.evaluate(() => {
+    const press = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+    canvas.dispatchEvent(press);
+    return [press.defaultPrevented, getComputedStyle(canvas).userSelect, getComputedStyle(document.body).userSelect];
+  });
+  assert.deepEqual(pressed, [true, "none", "none"]);
   await game.page.close();
 };
 
-// A phone (390 x 844 CSS pixels at density 3) on the play screen: the canvas's backing store follows
-// the density and the portrait game sits letterboxed in the middle, black bars above and below.
-cases.PhoneViewportIsLetterboxed = async ({ browser, origin }) => {
-  const game = await openGame(browser, origin + "/?seed=1&screen=Game", { width: 390, height: 844, deviceScaleFactor: 3 });
-  await waitFrames(game, 200);
-  const size = await game.page.evaluate(() => [canvas.width, canvas.height]);
-  assert.deepEqual(size, [1170, 2532]);
-  const file = path.join(shots, "phone-390x844-density-3.png");
-  await game.page.screenshot({ path: file });
-  // Letterbox bars: the top and bottom rows are black, the middle is the game.
-  const rows = (await shownPixels(game.page, 1, 100)).map(([r, g, b]) => r + g + b);
-  const bar = Math.round((844 - (390 * 16) / 9) / 2 / 844 * 100);  // 9 of 100 rows
-  assert.ok(rows.slice(0, bar - 1).every((v) => v < 40), `top bar not black: ${rows.slice(0, bar)}`);
-  assert.ok(rows.slice(100 - bar + 1).every((v) => v < 40), `bottom bar not black: ${rows.slice(100 - bar)}`);
-  assert.ok(rows.slice(bar + 1, 100 - bar - 1).some((v) => v > 120), "the game area is dark throughout");
-  console.log("screenshot: " + file);
-  await game.page.close();
+// Phones of every height, a tablet and a phone held sideways, on the play screen: the scene fills
+// the whole page (no bars of one colour at its edges) and the canvas's backing store follows the
+// density. Sideways, the portrait game stands in the middle with the hint to turn the phone.
+const screens = [
+  { name: "phone-390x844-density-3", width: 390, height: 844, deviceScaleFactor: 3 },
+  { name: "phone-412x915", width: 412, height: 915, deviceScaleFactor: 2.625 },
+  { name: "phone-360x740", width: 360, height: 740, deviceScaleFactor: 1 },
+  { name: "tablet-820x1180", width: 820, height: 1180, deviceScaleFactor: 1 },
+  { name: "landscape-844x390", width: 844, height: 390, deviceScaleFactor: 1, sideways: true },
+  // A notch deeper than the band above the view: the interface moves below it.
+  { name: "phone-390x844-deep-notch", width: 390, height: 844, deviceScaleFactor: 1, safeArea: { top: 150, bottom: 20 } },
+];
+cases.TheSceneFillsEveryScreen = async ({ browser, origin }) => {
+  for (const screen of screens) {
+    const { name, sideways, safeArea, ...viewport } = screen;
+    const game = await openGame(browser, null, viewport);
+    if (safeArea) await (await game.page.createCDPSession()).send("Emulation.setSafeAreaInsetsOverride", { insets: safeArea });
+    await game.go(origin + "/?seed=1&screen=Game");
+    await waitFrames(game, 120);
+    const size = await game.page.evaluate(() => [canvas.width, canvas.height]);
+    assert.deepEqual(size, [Math.floor(viewport.width * viewport.deviceScaleFactor), Math.floor(viewport.height * viewport.deviceScaleFactor)], name);
+    const file = path.join(shots, name + ".png");
+    await game.page.screenshot({ path: file });
+    // The outermost rows and columns of the picture show the scene: no black of a bar on any of
+    // them, and more than a few colours around the whole border (a sky may be one colour along
+    // the top, but not the whole border).
+    const columns = 40, rows = 40;
+    const cells = await shownPixels(game.page, columns, rows);
+    const edges = {
+      top: cells.slice(0, columns), bottom: cells.slice((rows - 1) * columns),
+      left: cells.filter((_, i) => i % columns === 0), right: cells.filter((_, i) => i % columns === columns - 1),
+    };
+    for (const [edge, line] of Object.entries(edges))
+      assert.ok(line.every(([r, g, b]) => r + g + b > 45), `${name}: the ${edge} edge has black in it`);
+    const border = new Set(Object.values(edges).flat().map(([r, g, b]) => (r >> 3) * 1024 + (g >> 3) * 32 + (b >> 3)));
+    assert.ok(border.size > 6, `${name}: the border shows ${border.size} colours`);
+    if (safeArea) {
+      // The header (the dark bar at the top of the view) starts below the inset; sky above it.
+      const column = (await shownPixels(game.page, 1, viewport.height)).map(([r, g, b]) => r + g + b);
+      const headerTop = column.findIndex((v) => v < 200);
+      assert.ok(headerTop >= safeArea.top && headerTop < safeArea.top + 20, `${name}: the header starts at ${headerTop}`);
+    }
+    const hint = await game.page.$eval("#turn-hint", (element) => getComputedStyle(element).display !== "none");
+    assert.equal(hint, !!sideways, name);
+    assert.deepEqual(game.errors, [], name);
+    console.log("screenshot: " + file);
+    await game.page.close();
+  }
 };
 
 // A tap on the name field focuses the page's hidden input (what opens a phone's keyboard); typing
@@ -191,6 +235,16 @@ cases.TwoTabsNeverLoseEachOthersProgress = async ({ browser, origin }) => {
   }
 };
 
+// Waits until the service worker serves and keeps every file of the build the page runs (it
+// serves the next start: the page that installed it runs without it).
+async function buildKept(page) {
+  await page.waitForFunction(async () => {
+    await navigator.serviceWorker.ready;
+    const cache = await caches.open("gapstrike-" + gapstrikeBuild.id);
+    return (await cache.keys()).length === Object.keys(gapstrikeBuild.files).length + 1;
+  }, { timeout: 30000, polling: 200 });
+}
+
 // Added to the home screen, the game starts without a network: the service worker has kept the
 // page's files. (A server of the case's own, stopped before the second start.)
 cases.StartsOfflineFromTheServiceWorker = async ({ browser }) => {
@@ -199,11 +253,7 @@ cases.StartsOfflineFromTheServiceWorker = async ({ browser }) => {
   try {
     const game = await openGame(context, server.origin + "/");
     await game.firstFrame;
-    await game.page.waitForFunction(async () => {
-      await navigator.serviceWorker.ready;
-      const cache = await caches.open("gapstrike");
-      return (await cache.keys()).length >= 9;
-    }, { timeout: 20000, polling: 200 });
+    await buildKept(game.page);
     await server.stop();
     await game.go(server.origin + "/");
     await game.firstFrame;
@@ -232,6 +282,9 @@ cases.HttpClientOnTheBrowsersFetch = async ({ browser }) => {
   const context = await browser.createBrowserContext();
   try {
     const game = await openGame(context, null);
+    // The client's outcomes against other origins are what is probed here: the page's own policy,
+    // which lets it reach only its own origin, is set aside.
+    await game.page.setBypassCSP(true);
     const args = [server.origin, `http://127.0.0.1:${silent.address().port}/`, `http://127.0.0.1:${refusedPort}/`];
     await game.go(server.origin + "/http_client_probe.html?" + encodeURIComponent(args.join(" ")));
     const started = Date.now();
@@ -331,6 +384,193 @@ cases.TransferCodeMovesANativePlayerIntoTheBrowser = async ({ browser, origin })
       'press "Button Confirm Code"\nwait 1.5\nexpect "Player Name" Ada\nexpect "Level Label" "Lv. 7"\n'));
   assert.equal(await runEnd(game), 0, game.log.join("\n"));
   await context.close();
+};
+
+// A copy of the build in `dir` made into another build: gapstrike.js changed, and the lists in
+// build.js and sw.js written again as the build writes them. `broken` names a file the new build
+// lists but the server no longer has (a download that fails during the update).
+function makeAnotherBuild(dir, id, broken) {
+  const sha256 = (file) => require("node:crypto").createHash("sha256").update(fs.readFileSync(path.join(dir, file))).digest("hex");
+  fs.appendFileSync(path.join(dir, "gapstrike.js"), `\n// build ${id}\n`);
+  const entry = (file) => ({ size: fs.statSync(path.join(dir, file)).size, sha256: sha256(file) });
+  const buildJs = path.join(dir, "build.js");
+  const text = fs.readFileSync(buildJs, "utf8");
+  const listed = JSON.parse(text.slice(text.indexOf("{"), text.lastIndexOf("}") + 1));
+  listed.id = id;
+  listed.files["gapstrike.js"] = entry("gapstrike.js");
+  fs.writeFileSync(buildJs, "self.gapstrikeBuild = " + JSON.stringify(listed, null, 2) + ";\n");
+  const workerJs = path.join(dir, "sw.js");
+  const worker = fs.readFileSync(workerJs, "utf8");
+  const at = worker.indexOf("const BUILD = "), end = worker.indexOf(";\nconst CACHE");
+  const all = { id, files: { ...listed.files, "build.js": entry("build.js") } };
+  fs.writeFileSync(workerJs, worker.slice(0, at) + "const BUILD = " + JSON.stringify(all, null, 2) + worker.slice(end));
+  if (broken) fs.renameSync(path.join(dir, broken), path.join(dir, broken + ".away"));
+}
+
+// Asks the service worker to look for a new build; resolves with what became of it ("redundant":
+// it could not be installed, "installed": it waits for the next start).
+function lookForUpdate(page) {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    await registration.update().catch(() => {});
+    const worker = registration.installing || registration.waiting;
+    if (!worker) return "none";
+    if (worker.state === "installed") return "installed";
+    return new Promise((resolve) => worker.addEventListener("statechange", () => {
+      if (worker.state === "redundant" || worker.state === "installed") resolve(worker.state);
+    }));
+  });
+}
+
+// An update whose download of one file fails: the page goes on running the old build whole, online
+// and offline, and takes the new one at a later start once its files can all be had.
+cases.AnUpdateWithAFailedDownloadKeepsTheOldBuild = async ({ browser }) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "gapstrike-site-"));
+  fs.cpSync(webDir, dir, { recursive: true });
+  let server = await startServer(binDir, dir);
+  const context = await browser.createBrowserContext();
+  try {
+    const game = await openGame(context, server.origin + "/");
+    await game.firstFrame;
+    await buildKept(game.page);
+    const first = await game.page.evaluate(() => gapstrikeBuild.id);
+    // A start runs one build whole: its first frame, no error; resolves with the build's name.
+    const start = async () => {
+      await game.go(server.origin + "/");
+      await game.firstFrame;
+      assert.deepEqual(game.errors, []);
+      return game.page.evaluate(() => gapstrikeBuild.id);
+    };
+
+    makeAnotherBuild(dir, "second-build", "gapstrike.wasm");
+    assert.equal(await lookForUpdate(game.page), "redundant");
+    assert.equal(await start(), first);
+    await server.stop();
+    assert.equal(await start(), first);  // offline
+
+    fs.renameSync(path.join(dir, "gapstrike.wasm.away"), path.join(dir, "gapstrike.wasm"));
+    server = await startServer(binDir, dir, server.port);
+    assert.equal(await lookForUpdate(game.page), "installed");
+    // A later start hands over to it before loading any file (the browser may hold the hand-over
+    // back for a start or two while the old page lingers; each of those runs the old build whole).
+    const builds = [await start()];
+    while (builds.at(-1) !== "second-build" && builds.length < 4) builds.push(await start());
+    assert.equal(builds.at(-1), "second-build", builds.join(", "));
+    assert.ok(builds.every((id) => id === first || id === "second-build"), builds.join(", "));
+    // The old build's files go once the new one serves.
+    await game.page.waitForFunction(async () => {
+      const names = (await caches.keys()).filter((name) => name !== "gapstrike-faces");
+      return names.length === 1 && names[0] === "gapstrike-second-build";
+    }, { timeout: 20000, polling: 100 });
+  } finally {
+    await server.stop();
+    await context.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+};
+
+// Whatever keeps the game from starting shows one message with one button over the page's
+// backdrop, never a black page. The link's own options refused: "Start anyway" starts without them.
+const startupProblems = [
+  { name: "an option the game does not know", query: "?levels=many", says: /options cannot be used: .*levels/, button: "Start anyway" },
+  { name: "a script from another site", query: "?script=" + encodeURIComponent("http://127.0.0.2:9/x.txt"), says: /\?script= may name only/, button: "Start anyway" },
+  { name: "a player service on another site", query: "?connection=online&server=" + encodeURIComponent("http://127.0.0.2:9/api"), says: /\?server= may name only this site's own player service/, button: "Start anyway" },
+  { name: "a download that fails", query: "", failing: "gapstrike.wasm", says: /gapstrike\.wasm could not be downloaded/, button: "Reload" },
+  { name: "a browser without WebGL", query: "", noWebGL: true, says: /cannot draw the game: WebGL 2/, button: "Reload" },
+];
+cases.StartupProblemsShowOneMessage = async ({ browser, origin }) => {
+  for (const problem of startupProblems) {
+    const context = await browser.createBrowserContext();
+    const game = await openGame(context, null);
+    if (problem.noWebGL) {
+      await game.page.evaluateOnNewDocument(() => {
+        const original = HTMLCanvasElement.prototype.getContext;
+        HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+          return /webgl/.test(kind) ? null : original.call(this, kind, ...rest);
+        };
+      });
+    }
+    if (problem.failing) {
+      await game.page.setRequestInterception(true);
+      game.page.on("request", (request) => (request.url().endsWith("/" + problem.failing) ? request.abort() : request.continue()));
+    }
+    await game.go(origin + "/" + problem.query);
+    await game.page.waitForSelector("#startup-error:not([hidden])", { timeout: 20000 });
+    const shown = await game.page.evaluate(() => ({
+      text: document.getElementById("startup-error-text").textContent,
+      button: document.querySelector("#startup-error button").textContent,
+      loading: !document.getElementById("loading").hidden,
+    }));
+    assert.match(shown.text, problem.says, problem.name);
+    assert.equal(shown.button, problem.button, problem.name);
+    assert.equal(shown.loading, false, problem.name);
+    assert.ok(!game.requests.some((r) => new URL(r.split(" ")[1]).hostname === "127.0.0.2"), `${problem.name}: the other site was reached`);
+    const colours = new Set((await shownPixels(game.page, 30, 30)).map(([r, g, b]) => (r >> 4) * 256 + (g >> 4) * 16 + (b >> 4)));
+    assert.ok(colours.size > 8, `${problem.name}: the page shows ${colours.size} colours`);
+    if (problem.query === "?levels=many") await game.page.screenshot({ path: path.join(shots, "startup-error.png") });
+    if (problem.button === "Start anyway") {
+      await Promise.all([game.page.waitForNavigation(), game.page.click("#startup-error button")]);
+      assert.equal(new URL(game.page.url()).search, "", problem.name);
+      await game.firstFrame;
+    }
+    await context.close();
+  }
+};
+
+// While the game's files come, a bar over the game's backdrop says how far they are; the first
+// frame takes it away. (The packed assets are held back until the bar has shown the rest.)
+cases.LoadingShowsItsProgress = async ({ browser, origin }) => {
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, null);
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await game.page.setRequestInterception(true);
+  game.page.on("request", (request) => {
+    if (request.url().endsWith("/gapstrike.data")) held.then(() => request.continue());
+    else request.continue();
+  });
+  await game.page.goto(origin + "/", { waitUntil: "domcontentloaded" });
+  const expected = await game.page.evaluate(() => {
+    const { files } = gapstrikeBuild;
+    const wasm = files["gapstrike.wasm"].size;
+    return Math.floor((wasm / (wasm + files["gapstrike.data"].size)) * 100);
+  });
+  await game.page.waitForFunction((percent) => document.querySelector("#loading .percent").textContent === percent + "%",
+                                  { timeout: 30000, polling: 20 }, expected);
+  assert.ok(expected > 10 && expected < 100, `the wasm is ${expected}% of the download`);
+  await game.page.screenshot({ path: path.join(shots, "loading.png") });
+  release();
+  await game.firstFrame;
+  assert.equal(await game.page.$eval("#loading", (element) => element.hidden), true);
+  await context.close();
+};
+
+// The first download has small faces only: a name in another alphabet makes the page fetch the
+// full face (and only that), a name in Chinese the face of other scripts; each is kept for
+// offline starts.
+cases.FacesComeWhenANameNeedsThem = async ({ browser, origin }) => {
+  const names = [
+    { name: "Жанна", fetched: /\/fonts\/full\/DejaVuSans[-\w]*\.ttf$/, notFetched: /DroidSansFallback/ },
+    { name: "李雷", fetched: /\/fonts\/DroidSansFallback\.ttf$/ },
+  ];
+  for (const { name, fetched, notFetched } of names) {
+    const context = await browser.createBrowserContext();
+    const game = await openGame(context, null);
+    await game.go(origin + "/?seed=1&" + scriptParam(`wait 2.6\ntype "Input Player Name" ${name}\npress "Button Register"\nwait 1\n` +
+                                                     `expect "Player Name" ${name}\nwait 600\n`));
+    await game.page.waitForFunction(async (source) => {
+      const kept = await (await caches.open("gapstrike-faces")).keys();
+      return kept.some((request) => new RegExp(source).test(request.url));
+    }, { timeout: 30000, polling: 200 }, fetched.source);
+    const frames = await game.page.evaluate(() => Module.frameCount);
+    await waitFrames(game, frames + 30);  // drawn with the face
+    assert.ok(!game.log.some((line) => /the run ended/.test(line)), game.log.join("\n"));
+    const faces = game.requests.filter((r) => r.includes("/fonts/")).map((r) => r.split(" ")[1]);
+    if (notFetched) assert.ok(!faces.some((url) => notFetched.test(url)), `${name}: ${faces}`);
+    assert.deepEqual(game.errors, [], name);
+    await game.page.screenshot({ path: path.join(shots, "name-" + encodeURIComponent(name) + ".png") });
+    await context.close();
+  }
 };
 
 if (binDir !== "--list") (async () => {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "backend/BrowserPage.h"
+#include "render/Renderer.h"
 
 namespace engine {
 namespace {
@@ -41,6 +42,11 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void gapstrike_type_text(const char* utf8) {
   if (utf8) engine::pushText(utf8);
+}
+
+// The page's safe area (env(safe-area-inset-*)) in canvas pixels: the game's view stays inside it.
+EMSCRIPTEN_KEEPALIVE void gapstrike_set_safe_area(float top, float right, float bottom, float left) {
+  engine::Renderer::SetSafeInsets({top, right, bottom, left});
 }
 
 // Backspace and Enter typed into the hidden input, as the keys the game reads.

@@ -125,6 +125,34 @@ struct Renderer::Impl {
            x0 + static_cast<int>(dst.w) >= v.x + v.w && y0 + static_cast<int>(dst.h) >= v.y + v.h &&
            dst.x + dst.w >= static_cast<float>(v.x + v.w) && dst.y + dst.h >= static_cast<float>(v.y + v.h);
   }
+  // The scene fills the whole output: an opaque picture that covers the view (a backdrop, to
+  // within a pixel: a backdrop's texture is cut to the view) is also drawn, grown about the view's
+  // centre until it covers the output, where the view leaves bars (a phone taller than 9:16, a
+  // tablet, a window of another shape). The view itself is drawn on top as before, so an output
+  // of the view's own shape is drawn exactly as it was.
+  // Returns whether it drew (then nothing under it needs the camera's colour).
+  bool BleedToOutput(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(sdl, &ow, &oh);
+    const SDL_Rect v = ViewClip();
+    if (v.x <= 0 && v.y <= 0 && v.w >= ow && v.h >= oh) return false;
+    if (dst.x > view.x + 1 || dst.y > view.y + 1 || dst.x + dst.w < view.x + view.width - 1 ||
+        dst.y + dst.h < view.y + view.height - 1)
+      return false;
+    const float cx = view.x + view.width / 2, cy = view.y + view.height / 2;
+    const float k = std::max({1.0f, (cx - dst.x) > 0 ? cx / (cx - dst.x) : 1.0f,
+                              (dst.x + dst.w - cx) > 0 ? (static_cast<float>(ow) - cx) / (dst.x + dst.w - cx) : 1.0f,
+                              (cy - dst.y) > 0 ? cy / (cy - dst.y) : 1.0f,
+                              (dst.y + dst.h - cy) > 0 ? (static_cast<float>(oh) - cy) / (dst.y + dst.h - cy) : 1.0f});
+    const SDL_FRect grown{cx + (dst.x - cx) * k, cy + (dst.y - cy) * k, dst.w * k, dst.h * k};
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(sdl, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(sdl);
+    SDL_RenderSetClipRect(sdl, nullptr);
+    SDL_RenderCopyF(sdl, texture, src, &grown);
+    SDL_RenderSetClipRect(sdl, clipped ? &clip : nullptr);
+    return true;
+  }
   SDL_Rect ViewClip() const {
     const int x0 = static_cast<int>(std::floor(view.x)), y0 = static_cast<int>(std::floor(view.y));
     const int x1 = static_cast<int>(std::ceil(view.x + view.width)),
@@ -174,7 +202,7 @@ struct Renderer::Impl {
     // renderer).
     if (exact) dst = {x + ox, y + oy, static_cast<float>(e->width), static_cast<float>(e->height)};
     if (!turned && !flipX && !flipY) {
-      if (opaque && HidesView(dst)) background.reset();
+      if (opaque && (BleedToOutput(e->texture, nullptr, dst) || HidesView(dst))) background.reset();
       PaintBackground();
       SDL_RenderCopyF(sdl, e->texture, nullptr, &dst);
       return;
@@ -401,6 +429,7 @@ struct Renderer::Impl {
       if (whole && static_cast<int>(std::lround(dst.w)) == e->width &&
           static_cast<int>(std::lround(dst.h)) == e->height)
         dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(e->width), static_cast<float>(e->height)};
+      if (e->opaque && c.a >= 1) BleedToOutput(e->texture, whole ? nullptr : &src, dst);
       SDL_RenderCopyF(sdl, e->texture, whole ? nullptr : &src, &dst);
       return;
     }
@@ -543,15 +572,22 @@ Renderer::Renderer(SDL_Renderer* renderer, std::string fontDir)
 
 Renderer::~Renderer() = default;
 
-Renderer::Viewport Renderer::Letterbox(int outputWidth, int outputHeight) {
-  const float w = static_cast<float>(outputWidth), h = static_cast<float>(outputHeight);
+namespace {
+Renderer::Insets safeInsets;
+}
+
+void Renderer::SetSafeInsets(Insets insets) { safeInsets = insets; }
+
+Renderer::Viewport Renderer::Letterbox(int outputWidth, int outputHeight, Insets insets) {
+  const float w = static_cast<float>(outputWidth) - insets.left - insets.right,
+              h = static_cast<float>(outputHeight) - insets.top - insets.bottom;
   if (w <= 0 || h <= 0) return {};
   if (w / h > kViewAspect) {
     const float vw = h * kViewAspect;
-    return {std::round((w - vw) / 2), 0, vw, h};
+    return {insets.left + std::round((w - vw) / 2), insets.top, vw, h};
   }
   const float vh = w / kViewAspect;
-  return {0, std::round((h - vh) / 2), w, vh};
+  return {insets.left, insets.top + std::round((h - vh) / 2), w, vh};
 }
 
 Vec2 Renderer::CanvasToOutput(Vec2 canvas) const { return impl_->CanvasToOutput(canvas); }
@@ -569,7 +605,7 @@ void Renderer::Draw(World& world) {
   m.stats = &stats_;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(m.sdl, &ow, &oh);
-  view_ = Letterbox(ow, oh);
+  view_ = Letterbox(ow, oh, safeInsets);
   m.view = view_;
   m.canvasPx = view_.width / ui::kReferenceWidth;
 

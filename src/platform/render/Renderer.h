@@ -43,6 +43,12 @@ struct RenderStats {
   int painted = 0;  // sprite textures painted during the frame
 };
 
+// Edges of the output the view keeps clear (a phone's notch, rounded corners and home bar), in
+// output pixels; the scene still fills them.
+struct ViewInsets {
+  float top = 0, right = 0, bottom = 0, left = 0;
+};
+
 class Renderer {
  public:
   // The aspect of the view: 9:16 portrait, 1080 x 1920 canvas units.
@@ -62,8 +68,11 @@ class Renderer {
   struct Viewport {
     float x = 0, y = 0, width = 0, height = 0;
   };
-  // The view for an output of the given size.
-  static Viewport Letterbox(int outputWidth, int outputHeight);
+  using Insets = ViewInsets;
+  // Process-wide: the browser page sets them (env(safe-area-inset-*)).
+  static void SetSafeInsets(Insets insets);
+  // The view for an output of the given size: the largest 9:16 area inside its safe part, centred there.
+  static Viewport Letterbox(int outputWidth, int outputHeight, Insets insets = {});
   Viewport View() const { return view_; }
   // Canvas reference units (origin bottom left) to output pixels and back, for the last frame.
   Vec2 CanvasToOutput(Vec2 canvas) const;

@@ -5,11 +5,13 @@
 #include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 
 #include "core/Log.h"
 #include "core/Utf8.h"
+#include "render/LazyFace.h"
 
 namespace engine {
 namespace {
@@ -17,8 +19,19 @@ constexpr uint64_t kKeepFrames = 120;
 const char* const kFaces[4] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
                                "DejaVuSans-BoldOblique.ttf"};
 const char* const kFallbackFace = "DroidSansFallback.ttf";
-// The four DejaVu faces, then the fallback face (one file; bold is synthesised).
-int StyleIndex(const TextPiece& p) { return p.fallback ? 4 + (p.bold ? 1 : 0) : (p.bold ? 1 : 0) + (p.italic ? 2 : 0); }
+const char* const kFullFaces = "full/";  // the full faces behind small main faces
+using Face = TextPiece::Face;
+// The four DejaVu faces, the fallback face (one file; bold is synthesised), the four full faces.
+int StyleIndex(const TextPiece& p) {
+  const int style = (p.bold ? 1 : 0) + (p.italic ? 2 : 0);
+  if (p.face == Face::Fallback) return 4 + (p.bold ? 1 : 0);
+  return p.face == Face::Full ? 6 + style : style;
+}
+std::string FaceFile(const TextPiece& p) {
+  const int style = (p.bold ? 1 : 0) + (p.italic ? 2 : 0);
+  if (p.face == Face::Fallback) return kFallbackFace;
+  return (p.face == Face::Full ? kFullFaces : "") + std::string(kFaces[style]);
+}
 int PixelSize(float size) { return std::clamp(static_cast<int>(std::lround(size)), 1, 1000); }
 
 // Words with the blanks after them, and line breaks as tokens of their own.
@@ -72,19 +85,32 @@ bool TextPainter::Ready() const {
   return true;
 }
 
+LazyFace::State TextPainter::FaceState(const TextPiece& p) {
+  if (arrivals_ != LazyFace::Arrivals()) {  // a face came: look again at those that were not there
+    arrivals_ = LazyFace::Arrivals();
+    std::erase_if(faceStates_, [](const auto& entry) { return entry.second != LazyFace::State::Here; });
+  }
+  const std::string file = FaceFile(p);
+  auto it = faceStates_.find(file);
+  if (it == faceStates_.end()) it = faceStates_.emplace(file, LazyFace::Find(fontDir_, file)).first;
+  return it->second;
+}
+
 TTF_Font* TextPainter::Font(const TextPiece& p, int outline) {
-  if (failed_ || (p.fallback && noFallback_)) return nullptr;
+  const bool extra = p.face != Face::Main;
+  if (failed_ || (extra && noFallback_)) return nullptr;
   const auto key = std::make_tuple(StyleIndex(p), PixelSize(p.size), outline);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  const std::string path = fontDir_ + "/" + (p.fallback ? kFallbackFace : kFaces[StyleIndex(p)]);
+  if (extra && FaceState(p) != LazyFace::State::Here) return nullptr;
+  const std::string path = fontDir_ + "/" + FaceFile(p);
   TTF_Font* f = TTF_OpenFont(path.c_str(), PixelSize(p.size));
   if (!f) {
     Log::Write("text: cannot open font " + path + ": " + TTF_GetError());
-    // One line in the log, not one per frame; without the fallback the main face still draws.
-    (p.fallback ? noFallback_ : failed_) = true;
+    // One line in the log, not one per frame; without the other faces the main face still draws.
+    (extra ? noFallback_ : failed_) = true;
   } else {
-    if (p.fallback && p.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+    if (p.face == Face::Fallback && p.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     TTF_SetFontKerning(f, 1);
     TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
     if (outline > 0) TTF_SetFontOutline(f, outline);
@@ -93,24 +119,36 @@ TTF_Font* TextPainter::Font(const TextPiece& p, int outline) {
   return f;
 }
 
+// The main face, else the full face behind it, else the fallback face; a face that is coming
+// (LazyFace.h) is waited for before the next one is asked for, so a name in another alphabet
+// fetches only the full face.
+TTF_Font* TextPainter::FaceFor(const TextPiece& piece, char32_t cp, Face& face) {
+  TextPiece other = piece;
+  for (Face f : {Face::Main, Face::Full, Face::Fallback}) {
+    other.face = f;
+    TTF_Font* font = Font(other);
+    if (font && TTF_GlyphIsProvided32(font, cp)) {
+      face = f;
+      return font;
+    }
+    if (f != Face::Main && FaceState(other) == LazyFace::State::Coming) return nullptr;
+  }
+  return nullptr;
+}
+
 std::vector<TextPiece> TextPainter::ByFace(const std::vector<TextPiece>& pieces) {
   std::vector<TextPiece> out;
   for (const TextPiece& piece : pieces) {
-    TextPiece fallback = piece;
-    fallback.fallback = true;
     TTF_Font* main = Font(piece);
-    const auto faceOf = [&](char32_t cp) -> int {  // 0 main, 1 fallback, -1 none
-      if (cp == '\n' || cp == ' ' || !main || TTF_GlyphIsProvided32(main, cp)) return 0;
-      TTF_Font* other = Font(fallback);
-      return other && TTF_GlyphIsProvided32(other, cp) ? 1 : -1;
-    };
     const size_t first = out.size();
     for (size_t i = 0; i < piece.text.size();) {
       const size_t start = i;
-      const int face = faceOf(Utf8::Next(piece.text, i));
-      if (face < 0) continue;
-      if (out.size() == first || out.back().fallback != (face == 1)) {
-        out.push_back(face == 1 ? fallback : piece);
+      const char32_t cp = Utf8::Next(piece.text, i);
+      Face face = Face::Main;
+      if (!(cp == '\n' || cp == ' ' || !main || TTF_GlyphIsProvided32(main, cp)) && !FaceFor(piece, cp, face)) continue;
+      if (out.size() == first || out.back().face != face) {
+        out.push_back(piece);
+        out.back().face = face;
         out.back().text.clear();
       }
       out.back().text.append(piece.text, start, i - start);

@@ -2,7 +2,9 @@
 // wrapped to a width, aligned in a box) from runs of uniformly styled text, and drawn from
 // textures kept while the same text is shown. Characters DejaVu lacks (Chinese, Japanese,
 // Korean) come from the bundled Droid Sans Fallback face; characters neither face has (most
-// emoji) are left out rather than drawn as boxes.
+// emoji) are left out rather than drawn as boxes. Where the main faces are small ones (the
+// browser build), the full DejaVu face under fonts/full/ comes between the two; faces that are
+// not there yet are fetched when a text needs them (LazyFace.h).
 #pragma once
 #include <stddef.h>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "core/Types.h"
+#include "render/LazyFace.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -26,7 +29,9 @@ struct TextPiece {
   Color color{1, 1, 1, 1};
   float size = 16;
   bool bold = false, italic = false;
-  bool fallback = false;  // drawn with the fallback face (set by the painter itself)
+  // The face it is drawn with (set by the painter itself): the main face, the full face behind a
+  // small main face, or the face of other scripts.
+  enum class Face : uint8_t { Main, Full, Fallback } face = Face::Main;
 };
 
 struct TextBox {
@@ -75,6 +80,10 @@ class TextPainter {
     uint64_t lastUsed = 0;
   };
   TTF_Font* Font(const TextPiece& p, int outline = 0);
+  // Whether the piece's face can be opened now, or is coming (asked for when first looked at).
+  LazyFace::State FaceState(const TextPiece& p);
+  // The face (of the piece's style) that draws the character: 0 none, or not yet.
+  TTF_Font* FaceFor(const TextPiece& piece, char32_t cp, TextPiece::Face& face);
   // The pieces split where the face changes, without the characters no face has.
   std::vector<TextPiece> ByFace(const std::vector<TextPiece>& pieces);
   Layout Lay(const std::vector<TextPiece>& pieces, const TextBox& box);
@@ -87,7 +96,9 @@ class TextPainter {
   std::map<std::tuple<int, int, int, std::string>, Texture> textures_;
   uint64_t frame_ = 1;
   bool failed_ = false;
-  bool noFallback_ = false;  // the fallback face could not be opened (logged once)
+  bool noFallback_ = false;                            // the fallback face could not be opened (logged once)
+  std::map<std::string, LazyFace::State> faceStates_;  // by face file; looked at again on an arrival
+  unsigned arrivals_ = 0;
 };
 
 }  // namespace engine

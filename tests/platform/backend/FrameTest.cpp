@@ -8,6 +8,7 @@
 #include <set>
 
 #include "BackendFixture.h"
+#include "render/Camera.h"
 #include "render/Renderer.h"
 
 using namespace backendtest;
@@ -226,27 +227,37 @@ TEST_F(FrameTest, TheCamerasColourShowsWhereverTheArtLeavesTheViewUncovered) {
 TEST_F(FrameTest, TheViewIsLetterboxedIntoOtherShapes) {
   struct Case {
     int w, h;
+    engine::ViewInsets insets;  // a phone's notch and home bar
     engine::Renderer::Viewport view;
   };
-  const Case cases[] = {{540, 960, {0, 0, 540, 960}}, {1000, 960, {230, 0, 540, 960}}, {540, 1200, {0, 120, 540, 960}}};
+  const Case cases[] = {{540, 960, {}, {0, 0, 540, 960}},
+                        {1000, 960, {}, {230, 0, 540, 960}},
+                        {540, 1200, {}, {0, 120, 540, 960}},
+                        {540, 1200, {200, 0, 40, 0}, {0, 200, 540, 960}},
+                        {600, 1200, {100, 30, 0, 0}, {0, 143, 570, 570.0f * 16 / 9}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    const auto v = engine::Renderer::Letterbox(c.w, c.h);
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " inset at the top " + std::to_string(c.insets.top));
+    const auto v = engine::Renderer::Letterbox(c.w, c.h, c.insets);
     EXPECT_FLOAT_EQ(v.x, c.view.x);
     EXPECT_FLOAT_EQ(v.y, c.view.y);
     EXPECT_FLOAT_EQ(v.width, c.view.width);
     EXPECT_FLOAT_EQ(v.height, c.view.height);
   }
+  // The backdrop (a picture that covers the view) is grown over the whole output; anything else
+  // of the world is clipped to the view: the half of a red square beyond the view's left edge
+  // (5.9 units from the centre at the default camera) is not drawn over the grown backdrop.
   auto& w = Open(1000, 960);
   w.Spawn(
-      R"({ "objects": [ { "name": "Back", "scale": [30, 30, 1], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/white" } } ] } ] })");
+      R"({ "objects": [ { "name": "Back", "scale": [30, 30, 1], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/white" } } ] },
+                       { "name": "Edge", "position": [-5.9, 0], "scale": [2, 2, 1], "components": [ { "type": "SpriteRenderer", "sprite": { "asset": "sprite/red" }, "sortingOrder": 1 } ] } ] })");
   Frame();
-  const Rgb bar{static_cast<int>(std::lround(engine::Renderer::kLetterbox.r * 255)),
-                static_cast<int>(std::lround(engine::Renderer::kLetterbox.g * 255)),
-                static_cast<int>(std::lround(engine::Renderer::kLetterbox.b * 255))};
-  EXPECT_TRUE(Near(At(100, 480), bar, 2));  // the bars stay dark: the world is clipped to the view
-  EXPECT_TRUE(Near(At(900, 480), bar, 2));
+  const int squareRow = static_cast<int>(std::lround((engine::Camera::kDefaultCentreY + engine::Camera::kDefaultSize) *
+                                                     960 / (2 * engine::Camera::kDefaultSize)));
+  EXPECT_TRUE(Near(At(100, 100), kWhite));  // the bars show the backdrop
+  EXPECT_TRUE(Near(At(900, 800), kWhite));
   EXPECT_TRUE(Near(At(500, 480), kWhite));
+  EXPECT_TRUE(Near(At(240, squareRow), kRed));    // inside the view
+  EXPECT_TRUE(Near(At(215, squareRow), kWhite));  // beyond it
   // Canvas points map into the view and back.
   const engine::Vec2 o = backend_->GetRenderer().CanvasToOutput({0, 0});
   EXPECT_FLOAT_EQ(o.x, 230);

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -37,8 +38,9 @@ class LoopbackServer {
   LoopbackServer() {
     server_.set_tcp_nodelay(true);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
       received_.push_back({req.method, req.target, req.get_header_value("Content-Type"), req.body});
+      released_.wait(lock, [this] { return !held_; });
       auto only = byMethod_.find(req.method);
       const auto& [status, body] = only != byMethod_.end() ? only->second : std::pair(status_, body_);
       res.status = status;
@@ -55,6 +57,7 @@ class LoopbackServer {
     WaitUntilRunning(server_);
   }
   ~LoopbackServer() {
+    Release();
     server_.stop();
     thread_.join();
   }
@@ -72,6 +75,19 @@ class LoopbackServer {
     std::lock_guard lock(mutex_);
     byMethod_[method] = {status, std::move(body)};
   }
+  // While held, requests are taken and recorded but their replies wait for Release: a test can
+  // look at the game while a request is surely still on the wire.
+  void Hold() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      held_ = false;
+    }
+    released_.notify_all();
+  }
   std::vector<Received> Requests() {
     std::lock_guard lock(mutex_);
     return received_;
@@ -82,6 +98,8 @@ class LoopbackServer {
   std::thread thread_;
   int port_ = 0;
   std::mutex mutex_;
+  std::condition_variable released_;
+  bool held_ = false;
   std::vector<Received> received_;
   int status_ = 200;
   std::string body_;
