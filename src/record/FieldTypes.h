@@ -6,14 +6,14 @@
 // (SqlType), whether the device's store keeps it (KeptOnDevice) and whether a request body must
 // hold it (Required).
 //
-//   type               value                        store               service column
-//   Int32Field         int32_t                      integer             INTEGER
-//   TextField          std::string                  text                TEXT
-//   GuidField          Guid                         36-character text   TEXT, 36-character form only
-//   DateTimeField      DateTime                     "dd.MM.yyyy HH:mm +hh:mm"  TEXT, as sent when the game reads it
-//   TextListField      std::vector<std::string>     "A001;B002;"        TEXT, a JSON array of strings
-//   OptionalTextField  std::optional<std::string>   text, none as ""    TEXT
-//   RevisionField      std::optional<int64_t>       not kept            BIGINT, 0 to 2^53; a body may leave it out
+//   type               value                       store                     service column
+//   Int32Field         int32_t                     integer                   INTEGER
+//   TextField          std::string                 text                      TEXT
+//   GuidField          Guid                        36-character text         TEXT, the 36-character form
+//   DateTimeField      DateTime                    "dd.MM.yyyy HH:mm +hh:mm"  TEXT, as sent, if the game reads it
+//   TextListField      std::vector<std::string>    "A001;B002;"              TEXT, a JSON array of strings
+//   OptionalTextField  std::optional<std::string>  text, none as ""          TEXT
+//   RevisionField      std::optional<int64_t>      not kept                  BIGINT, 0 to 2^53, may be left out
 #pragma once
 #include <algorithm>
 #include <cstdint>
