@@ -12,6 +12,7 @@
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "core/Testing.h"
+#include "core/Time.h"
 #include "data/DataTypes.h"
 #include "data/Player.h"
 #include "game/GameTypes.h"
@@ -21,6 +22,8 @@
 namespace bench {
 
 constexpr float kDt = 1.0f / 60;
+// The ticks of one displayed frame at 60 Hz.
+constexpr int kTicksPerFrame = engine::Time::kTicksPerSecond / 60;
 
 struct PlayScreen {
   explicit PlayScreen(int level = 0, engine::BackendOptions options = {.headless = true}) {
@@ -35,9 +38,9 @@ struct PlayScreen {
     backend = std::make_unique<engine::Backend>(options);
     DataContainer::Player::Level(level);
     world.LoadScreenNow("Boot");
-    world.Tick(kDt);
+    world.RunFrame(kTicksPerFrame);
     world.LoadScreen("Game");
-    for (int i = 0; i < 150; ++i) world.Tick(kDt);
+    for (int i = 0; i < 150; ++i) world.RunFrame(kTicksPerFrame);
   }
   ~PlayScreen() {
     engine::DataFolder::Set("");

@@ -29,6 +29,7 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kTicksPerFrame = engine::Time::kTicksPerSecond / 60;  // a displayed frame at 60 Hz
 
 // A fresh process state and data folder, every type registered, the managers and the Game screen.
 class Play {
@@ -62,21 +63,32 @@ class Play {
   std::string folder_;
 };
 
+// Displayed frames at 60 Hz (their ticks) of a level in play that nobody touches: the shield
+// turning and opening gaps, the idle enemy.
+void BM_PlayFrameIdle(benchmark::State& state) {
+  Play play(5);
+  engine::World& world = play.world->world();
+  for (int i = 0; i < 120; ++i) world.RunFrame(kTicksPerFrame);  // well into the level
+  for (auto _ : state) world.RunFrame(kTicksPerFrame);
+  if (GameManager::Instance->State() != GameState::Play) state.SkipWithError("the level did not stay in play");
+}
+BENCHMARK(BM_PlayFrameIdle)->Unit(benchmark::kMicrosecond);
+
 // Frames of a level that does not end: the autoplay throws whenever a throw will hit, and the
 // enemy has health enough for the whole measurement.
 void BM_PlayFrameMidLevel(benchmark::State& state) {
   Play play(5);
   engine::World& world = play.world->world();
-  app::AutoPlayer player(kFrame, std::nullopt);
+  app::AutoPlayer player(std::nullopt);
   ChapterManager::Instance->CurrentChapter()->CurrentEnemy()->Health = 1 << 30;
   for (int i = 0; i < 120; ++i) {  // well into the level: gaps open, the shield turning
     player.BeforeFrame(world);
-    world.Tick(kFrame);
+    world.RunFrame(kTicksPerFrame);
     player.AfterFrame(world);
   }
   for (auto _ : state) {
     player.BeforeFrame(world);
-    world.Tick(kFrame);
+    world.RunFrame(kTicksPerFrame);
     player.AfterFrame(world);
   }
   state.counters["throws"] = player.Throws();

@@ -1,8 +1,10 @@
 // The peer beside our play frame (bench_game) and our peak memory (bench_window): a Godot 3
 // stand-in of the play screen (bench/godot-replica: a turning ring of 16 fragments with 8 coins,
-// an enemy, a thrown weapon), run by godot3-server at a fixed 60 frames a second. Its CPU per
-// frame is the difference between a long and a short run (start-up cancels out); its peak
-// resident memory is measured by GNU time. Skipped when godot3-server is not installed.
+// an enemy, a thrown weapon), run by godot3-server at a fixed 60 frames a second, and beside it
+// our whole process on the play screen at 60 frames a second, headless, idle and with the
+// autoplay. Each one's CPU per frame is the difference between a long and a short run (start-up
+// cancels out); the replica's peak resident memory is measured by GNU time. The replica is
+// skipped when godot3-server is not installed.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -58,6 +60,33 @@ void BM_GodotReplicaFrame(benchmark::State& state) {
   state.counters["cpu_us_per_frame"] = perFrame * 1e6;
 }
 BENCHMARK(BM_GodotReplicaFrame)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+
+std::string Gapstrike(int frames, const std::string& more) {
+  return GAPSTRIKE_BIN_DIR "/gapstrike --headless --screen Game --seed 1 --fps 60 --frames " + std::to_string(frames) +
+         " --data-dir /tmp/gapstrike-bench-process-" + std::to_string(::getpid()) + " " + more + " >/dev/null 2>&1";
+}
+
+// Our play frame as the whole process spends it: `more` adds the autoplay.
+void GapstrikeProcessFrame(benchmark::State& state, const std::string& more) {
+  double perFrame = 0;
+  for (auto _ : state) {
+    bool shortOk = false, longOk = false;
+    const double shortRun = ChildCpuSeconds(Gapstrike(kShortRun, more), shortOk);
+    const double longRun = ChildCpuSeconds(Gapstrike(kLongRun, more), longOk);
+    if (!shortOk || !longOk) {
+      state.SkipWithError("gapstrike failed");
+      return;
+    }
+    perFrame = (longRun - shortRun) / (kLongRun - kShortRun);
+    state.SetIterationTime(perFrame);
+  }
+  std::system(("rm -rf /tmp/gapstrike-bench-process-" + std::to_string(::getpid())).c_str());
+  state.counters["cpu_us_per_frame"] = perFrame * 1e6;
+}
+void BM_GapstrikeProcessFrameIdle(benchmark::State& state) { GapstrikeProcessFrame(state, ""); }
+void BM_GapstrikeProcessFrameAutoplay(benchmark::State& state) { GapstrikeProcessFrame(state, "--autoplay"); }
+BENCHMARK(BM_GapstrikeProcessFrameIdle)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
+BENCHMARK(BM_GapstrikeProcessFrameAutoplay)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3);
 
 void BM_GodotReplicaPeakMemory600Frames(benchmark::State& state) {
   if (!GodotInstalled()) {

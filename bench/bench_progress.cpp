@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kTicksPerFrame = engine::Time::kTicksPerSecond / 60;
 
 // A loopback service that holds every request for 15 s before it answers (or until it stops).
 class SlowService {
@@ -75,7 +75,7 @@ class SlowService {
 // pace of a 60 Hz display, timing each frame's own work.
 class PacedRun {
  public:
-  explicit PacedRun(ConnectionType connection, int levels) : player_(kFrame, levels) {
+  explicit PacedRun(ConnectionType connection, int levels) : player_(levels) {
     engine::testing::ResetProcess();
     engine::Log::SetEcho(false);
     folder_ = (std::filesystem::temp_directory_path() / "gapstrike-bench-XXXXXX").string();
@@ -102,7 +102,7 @@ class PacedRun {
   void Frame() {
     const auto start = std::chrono::steady_clock::now();
     player_.BeforeFrame(world_->world());
-    world_->world().Tick(kFrame);
+    world_->world().RunFrame(kTicksPerFrame);
     player_.AfterFrame(world_->world());
     longest_ =
         std::max(longest_, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

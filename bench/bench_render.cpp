@@ -21,7 +21,7 @@ void BM_DrawPlayFrame(benchmark::State& state) {
   s.backend->Draw(s.world);  // the art is painted once
   for (auto _ : state) {
     state.PauseTiming();
-    s.world.Tick(bench::kDt);  // the shield turns, the bar and the idle animation move
+    s.world.RunFrame(bench::kTicksPerFrame);  // the shield turns, the bar and the idle animation move
     state.ResumeTiming();
     s.backend->Draw(s.world);
   }
@@ -38,7 +38,7 @@ void BM_PlayScreenFrame(benchmark::State& state) {
   bench::PlayScreen s;
   s.backend->Draw(s.world);
   for (auto _ : state) {
-    s.world.Tick(bench::kDt);
+    s.world.RunFrame(bench::kTicksPerFrame);
     s.backend->Draw(s.world);
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -4,8 +4,13 @@
 // with an error status or failed (connect, read, write errors and time-outs), and the CPU time
 // the server spent per request (this process's CPU time: wrk, and PostgreSQL's own processes,
 // are not counted). The machine's other load moves the rates; the CPU time per request moves less.
-//   Floor      the bare HTTP core (HttpServer) answering a constant: what the stack costs alone
-//   Sqlite     the service on a SQLite file holding 1,000 players (GET of a random one, PUT)
+//   Floor      a bare Boost.Beast server answering a constant (one acceptor, two threads, nothing
+//              else): the floor the service is measured against, side by side in one run
+//   HttpCore   the service's HTTP core (HttpServer) answering the same constant: what its deadlines,
+//              caps and bookkeeping cost over the floor
+//   Sqlite     the service on a SQLite file holding 1,000 players (GET of a random one, PUT), with
+//              the floor's two threads serving connections
+//   SqliteAllCores  the same with the service's default threads (one per core)
 //   Postgres   the service on a throwaway PostgreSQL cluster (fsync off) holding 1,000 players
 //   Sqlite1M   GET on a SQLite file holding 1,000,000 players, beside Sqlite's GET at 200
 #include <benchmark/benchmark.h>
@@ -26,6 +31,15 @@
 #include <string>
 #include <vector>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/write.hpp>
+
+#include <thread>
+
 #include "server/ApiServer.h"
 #include "server/HttpServer.h"
 #include "server/PostgresCluster.h"  // the tests' throwaway cluster (tests/server)
@@ -39,6 +53,7 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
+namespace http = boost::beast::http;
 
 constexpr int kSeconds = 3;
 constexpr int kWrkThreads = 4;
@@ -99,9 +114,78 @@ server::RequestLog& benchLog() {
   return log;
 }
 
+// The floor: Beast's own asynchronous server in its plainest form, one io_context run by two
+// threads, the acceptor among its handlers, each connection reading a request and writing the
+// constant, with no deadline, cap, log or hand-over.
 class Floor : public Target {
  public:
-  Floor()
+  Floor() : _acceptor(_context, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+    _port = _acceptor.local_endpoint().port();
+    accept();
+    for (int i = 0; i < 2; ++i) _threads.emplace_back([this] { _context.run(); });
+  }
+  ~Floor() override {
+    _context.stop();
+    for (std::thread& t : _threads) t.join();
+  }
+  int Port() const override { return _port; }
+
+ private:
+  using tcp = boost::asio::ip::tcp;
+
+  struct Connection : std::enable_shared_from_this<Connection> {
+    explicit Connection(tcp::socket s) : socket(std::move(s)) {}
+    void Read() {
+      request = {};
+      http::async_read(socket, buffer, request, [self = shared_from_this()](boost::beast::error_code ec, size_t) {
+        if (!ec) self->Write();
+      });
+    }
+    void Write() {
+      response = {http::status::ok, 11};
+      response.set(http::field::content_type, "application/json");
+      response.body() = kPutBody;
+      response.keep_alive(request.keep_alive());
+      response.prepare_payload();
+      http::async_write(socket, response, [self = shared_from_this()](boost::beast::error_code ec, size_t) {
+        if (!ec && self->response.keep_alive()) self->Read();
+      });
+    }
+    tcp::socket socket;
+    boost::beast::flat_buffer buffer;
+    http::request<http::string_body> request;
+    http::response<http::string_body> response;
+  };
+
+  void accept() {
+    _acceptor.async_accept([this](boost::beast::error_code ec, tcp::socket socket) {
+      if (ec == boost::asio::error::operation_aborted) return;
+      if (!ec) {  // a connection reset before it was taken is only skipped
+        socket.set_option(tcp::no_delay(true), ec);
+        std::make_shared<Connection>(std::move(socket))->Read();
+      }
+      accept();
+    });
+  }
+
+  boost::asio::io_context _context{2};
+  tcp::acceptor _acceptor;
+  std::vector<std::thread> _threads;
+  int _port = 0;
+};
+
+// The service's own servers run with the floor's two threads serving connections (beside their
+// acceptor's), so the figures compare the work per request, not the number of threads.
+server::HttpLimits floorLimits() {
+  server::HttpLimits limits;
+  limits.Threads = 2;
+  return limits;
+}
+
+// The service's HTTP core answering the floor's constant.
+class HttpCore : public Target {
+ public:
+  HttpCore()
       : _http(
             [](server::HttpRequest&, server::HttpServer::Reply reply, boost::asio::any_io_executor) {
               server::HttpResponse res{boost::beast::http::status::ok, 11};
@@ -109,7 +193,7 @@ class Floor : public Target {
               res.body() = kPutBody;
               reply(std::move(res));
             },
-            [](std::string_view) {}) {
+            [](std::string_view) {}, floorLimits()) {
     _port = _http.Start("127.0.0.1", 0);
   }
   int Port() const override { return _port; }
@@ -121,8 +205,12 @@ class Floor : public Target {
 
 class Service : public Target {
  public:
-  explicit Service(std::unique_ptr<server::PlayerDatabase> store) : _store(std::move(store)) {
-    _api = std::make_unique<server::ApiServer>(*_store, benchLog().AsSink());
+  // `threads` serving connections: 0, the service's default (one per core).
+  explicit Service(std::unique_ptr<server::PlayerDatabase> store, int threads = 2) : _store(std::move(store)) {
+    server::ApiOptions options;
+    options.Http = floorLimits();
+    options.Http.Threads = threads;
+    _api = std::make_unique<server::ApiServer>(*_store, benchLog().AsSink(), options);
     _port = _api->Start("127.0.0.1", 0);
   }
   int Port() const override { return _port; }
@@ -134,8 +222,8 @@ class Service : public Target {
 };
 
 // A SQLite file with `players` players, written in one transaction before the service opens it.
-std::unique_ptr<Target> sqliteService(int players) {
-  fs::path file = folder() / ("players-" + std::to_string(players) + ".db");
+std::unique_ptr<Target> sqliteService(int players, int threads = 2) {
+  fs::path file = folder() / ("players-" + std::to_string(players) + "-" + std::to_string(threads) + ".db");
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
   std::string sql = std::string("PRAGMA journal_mode=WAL; BEGIN;") + server::SchemaSql(server::SqlDialect::Sqlite) +
@@ -148,7 +236,7 @@ std::unique_ptr<Target> sqliteService(int players) {
     sqlite3_free(error);
   }
   sqlite3_close(db);
-  return std::make_unique<Service>(std::make_unique<server::SqliteDatabase>(file.string()));
+  return std::make_unique<Service>(std::make_unique<server::SqliteDatabase>(file.string()), threads);
 }
 
 std::unique_ptr<Target> postgresService() {
@@ -183,7 +271,9 @@ Target& target(const std::string& kind) {
   if (!t) {
     int players = kind == "Sqlite1M" ? kManyPlayers : kPlayers;
     if (kind == "Floor") t = std::make_unique<Floor>();
+    if (kind == "HttpCore") t = std::make_unique<HttpCore>();
     if (kind == "Sqlite") t = sqliteService(players);
+    if (kind == "SqliteAllCores") t = sqliteService(players, 0);
     if (kind == "Sqlite1M") t = sqliteService(players);
     if (kind == "Postgres") t = postgresService();
     runWrk(t->Port(), 64, "/", getScript(players), 1);
@@ -285,8 +375,11 @@ int main(int argc, char** argv) {
   setrlimit(RLIMIT_NOFILE, &limit);
 
   const std::vector<int64_t> all = {8, 64, 200, 1000};
-  registerLoad("Floor", "GET", kPlayers, all);
-  registerLoad("Sqlite", "GET", kPlayers, all);
+  // The floor, the HTTP core and the service's read beside one another, case by case.
+  const std::vector<int64_t> sideBySide = {8, 64, 1000};
+  for (int64_t c : sideBySide)
+    for (const char* kind : {"Floor", "HttpCore", "Sqlite", "SqliteAllCores"}) registerLoad(kind, "GET", kPlayers, {c});
+  registerLoad("Sqlite", "GET", kPlayers, {200});
   registerLoad("Sqlite", "PUT", kPlayers, all);
   registerLoad("Postgres", "GET", kPlayers, all);
   registerLoad("Postgres", "PUT", kPlayers, all);

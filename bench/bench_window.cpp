@@ -31,7 +31,7 @@ void BM_SubmitPlayFrameToOpenGLES2(benchmark::State& state) {
   s.backend->Present(0);
   for (auto _ : state) {
     state.PauseTiming();
-    s.world.Tick(bench::kDt);
+    s.world.RunFrame(bench::kTicksPerFrame);
     state.ResumeTiming();
     s.backend->Draw(s.world);
     state.PauseTiming();

@@ -32,7 +32,7 @@ endfunction()
 
 web_library(SDL2::SDL2 SDL2)
 target_include_directories(SDL2::SDL2 INTERFACE "${GAPSTRIKE_WEB_LIBS}/include/SDL2")
-web_library(PkgConfig::SDL2X SDL2_ttf SDL2_mixer SDL2_image freetype SDL2)
+web_library(PkgConfig::SDL2X SDL2_ttf SDL2_mixer SDL2_image harfbuzz freetype png16 z SDL2)
 web_library(box2d::box2d box2d)
 target_include_directories(box2d::box2d INTERFACE "${GAPSTRIKE_WEB_LIBS}/include")
 web_library(SQLite::SQLite3 sqlite3)
@@ -117,6 +117,18 @@ function(gapstrike_web_executable target)
     add_custom_command(OUTPUT "${to}" COMMAND ${CMAKE_COMMAND} -E copy_if_different "${face}" "${to}"
       DEPENDS "${face}" VERBATIM)
     list(APPEND copied "${to}")
+  endforeach()
+  # The colour emoji face (Debian's fonts-noto-color-emoji, with its licence) is served beside the
+  # page too, fetched the first time a text holds an emoji.
+  foreach(pair "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf|NotoColorEmoji.ttf"
+               "/usr/share/doc/fonts-noto-color-emoji/copyright|LICENSE-NotoColorEmoji.txt")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 name)
+    add_custom_command(OUTPUT "${GAPSTRIKE_WEB_OUTPUT}/fonts/${name}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${from}" "${GAPSTRIKE_WEB_OUTPUT}/fonts/${name}"
+      DEPENDS "${from}" VERBATIM)
+    list(APPEND copied "${GAPSTRIKE_WEB_OUTPUT}/fonts/${name}")
   endforeach()
   # The list of one build's files with their hashes, for the page and the service worker.
   string(REPLACE ";" "," build_files_arg "${build_files}")

@@ -32,22 +32,24 @@
   // ---- The command line ----
 
   // The query string is the game's command line: "?autoplay&levels=3" runs
-  // "gapstrike --autoplay --levels 3". A --script names a same-origin or data: address; the page
-  // fetches it into the game's file system before the game starts. --server may name only this
-  // page's own origin (which is also the default).
+  // "gapstrike --autoplay --levels 3". A --script or a --replay names a same-origin or data:
+  // address; the page fetches it into the game's file system before the game starts. --server may
+  // name only this page's own origin (which is also the default).
   const params = new URLSearchParams(location.search);
   const args = [];
   const fetches = [];
   const refused = [];
+  const fetchedFiles = { "--script": ".txt", "--replay": ".json" };
   for (const [name, value] of params) {
     const option = "--" + name.replace(/^-+/, "");
-    if (option === "--script" && value !== "") {
-      if (!sameOriginAddress(value, { allowData: true })) {
+    if (option in fetchedFiles && value !== "") {
+      const url = sameOriginAddress(value, { allowData: true });
+      if (!url) {
         refused.push(`?${name}= may name only a file of this site or a data: address, not ${value}`);
         continue;
       }
-      const path = "/run/script-" + fetches.length + ".txt";
-      fetches.push({ url: sameOriginAddress(value, { allowData: true }), path });
+      const path = "/run/" + option.slice(2) + "-" + fetches.length + fetchedFiles[option];
+      fetches.push({ url, path });
       args.push(option, path);
       continue;
     }
@@ -384,14 +386,14 @@
         inMain = true;
         if (!fetches.length) return;
         FS.mkdirTree("/run");
-        addRunDependency("script");
+        addRunDependency("files");
         Promise.all(fetches.map(({ url, path }) =>
           fetch(url).then((reply) => {
             if (!reply.ok) throw new Error(url + ": HTTP " + reply.status);
             return reply.text();
           }).then((text) => FS.writeFile(path, text))))
-          .catch((error) => console.error("gapstrike: cannot read the script: " + error.message))
-          .finally(() => removeRunDependency("script"));
+          .catch((error) => console.error("gapstrike: cannot read " + error.message))
+          .finally(() => removeRunDependency("files"));
       },
     ],
     postRun: [

@@ -35,7 +35,7 @@ constexpr double kMenuPressSeconds = 1;
 bool shown(const engine::Ref<engine::Object>& panel) { return panel && panel->ActiveInHierarchy(); }
 }  // namespace
 
-AutoPlayer::AutoPlayer(float frameSeconds, std::optional<int> levels) : dt_(frameSeconds), levels_(levels) {
+AutoPlayer::AutoPlayer(std::optional<int> levels) : levels_(levels) {
   subscription_ = GameManager::GameStateChanged.Subscribe([this](GameState state) {
     if (state == GameState::GameOver) ++gameOvers_;
     if (state == GameState::GameWon) won_ = true;
@@ -84,16 +84,18 @@ void AutoPlayer::BeforeFrame(engine::World& world) {
     firstGold_ = DataContainer::Player::Gold();
     lastProgress_ = engine::Time::GameTime();
   }
+  // Buttons are tapped through the input, as a player taps them, so that the play's replay holds
+  // the taps.
   if (shown(game->PanelLevelUp) && game->State() == GameState::EnemyDead) {
-    engine::ui::PressButton(world, "Level Continue Button");
+    world.SetInput(engine::ui::TapOnButton(world, "Level Continue Button"));
     return;
   }
   if (game->State() == GameState::GameOver) {
-    if (shown(game->PanelGameOver)) engine::ui::PressButton(world, "Restart Button");
+    if (shown(game->PanelGameOver)) world.SetInput(engine::ui::TapOnButton(world, "Restart Button"));
     return;
   }
   if (game->State() != GameState::Play) return;
-  if (ThrowPredictor::Judge(*game, dt_).hit) {
+  if (ThrowPredictor::Judge(*game, engine::Time::TickSeconds).hit) {
     engine::InputFrame tap;
     tap.pointerDown = true;
     tap.pointerHeld = true;

@@ -24,7 +24,7 @@ namespace app {
 class AutoPlayer {
  public:
   // levels: stop once the player's level has risen by this much (or the game is won).
-  AutoPlayer(float frameSeconds, std::optional<int> levels);
+  explicit AutoPlayer(std::optional<int> levels);
   ~AutoPlayer();
   AutoPlayer(const AutoPlayer&) = delete;
   AutoPlayer& operator=(const AutoPlayer&) = delete;
@@ -51,7 +51,6 @@ class AutoPlayer {
   void reachPlay(engine::World& world);
   void stop(const std::string& why);
 
-  float dt_;
   std::optional<int> levels_;
   bool started_ = false;
   int32_t firstLevel_ = 0, lastLevel_ = 0;

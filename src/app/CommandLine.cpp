@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/Replay.h"
 #include "core/Loader.h"
 
 namespace app {
@@ -89,7 +90,20 @@ void AddGameOptions(CLI::App& cli, GameOptions& o) {
          "Repeatable headless runs: the simulated clock starts at N ms")
       ->type_name("N")
       ->check(wholeNumber(0, 0x7fffffff));
-  cli.add_flag("--autoplay", o.autoplay, "A player that taps when a throw will pass a gap and hit");
+  auto* autoplay = cli.add_flag("--autoplay", o.autoplay, "A player that taps when a throw will pass a gap and hit");
+  cli.add_option_function<std::string>(
+         "--replay", [&o](const std::string& file) { o.replay = file; },
+         "Play a replay again: print its outcome, ticks and state hash; exit 0 when the hash is the file's")
+      ->type_name("FILE")
+      ->excludes(autoplay)
+      ->check([](const std::string& file) -> std::string {
+        try {
+          Replay::Load(file);
+          return "";
+        } catch (const ReplayError& e) {
+          return e.what();
+        }
+      });
   cli.add_option_function<int>(
          "--levels", [&o](int n) { o.levels = n; }, "Stop after the player's level has risen by N or the game is won")
       ->type_name("N")

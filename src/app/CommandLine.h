@@ -24,6 +24,7 @@ struct GameOptions {
   std::optional<int64_t> seed;        // the simulated millisecond clock starts here
   bool autoplay = false;              // a player that throws when a throw will hit
   std::optional<int> levels;          // stop once the player's level has risen by this much
+  std::optional<std::string> replay;  // play this replay again and check its outcome
 
   float FrameSeconds() const { return 1.0f / static_cast<float>(fps); }
 };

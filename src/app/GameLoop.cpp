@@ -8,6 +8,9 @@
 #include <utility>
 
 #include "app/AutoPlayer.h"
+#include "app/Replay.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "core/Component.h"
 #include "core/Log.h"
 #include "core/Object.h"
@@ -18,6 +21,7 @@
 #include "game/GameManager.h"
 #include "game/GameState.h"
 #include "net/HttpClient.h"
+#include "store/DataFolder.h"
 
 namespace app {
 namespace {
@@ -59,8 +63,18 @@ GameLoop::GameLoop(const GameOptions& options, const RunModeOptions& runModes)
   // Headless runs draw nothing unless asked to: stepping is what they are for.
   if (!options_.headless || modes_.Draws()) backend_.Attach(world_);
   world_.LoadScreenNow("Boot");
+  if (options_.replay) options_.screen = "Game";  // a replay is a play of the Game screen
   if (options_.screen) world_.CreateObject("Screen Jump")->AddComponent<ScreenJump>(*options_.screen);
-  if (options_.autoplay) autoplay_ = std::make_unique<AutoPlayer>(dt_, options_.levels);
+  if (options_.autoplay) autoplay_ = std::make_unique<AutoPlayer>(options_.levels);
+  if (options_.replay) {
+    replay_ = std::make_unique<ReplayPlayer>(Replay::Load(*options_.replay));
+    world_.onTickInput = [this](engine::InputFrame& in) { replay_->BeforeTick(in); };
+    world_.onTickEnd = [this] { replay_->AfterTick(); };
+  } else {
+    recorder_ = std::make_unique<ReplayRecorder>(engine::DataFolder::Path() / "replays");
+    world_.onTickInput = [this](engine::InputFrame& in) { recorder_->BeforeTick(in); };
+    world_.onTickEnd = [this] { recorder_->AfterTick(); };
+  }
 }
 
 GameLoop::~GameLoop() = default;
@@ -69,13 +83,17 @@ bool GameLoop::Frame() {
   if (!backend_.PollInput(world_)) return false;
   if (!modes_.BeforeFrame(world_)) return false;
   if (autoplay_) autoplay_->BeforeFrame(world_);
-  world_.Tick(clock_.NextFrame());
+  world_.RunFrame(clock_.NextTicks());
   if (!options_.headless) backend_.Present(options_.fps);
   if (RunIsOver()) return false;
   return !modes_.AfterFrame();
 }
 
 bool GameLoop::RunIsOver() {
+  if (replay_) {
+    if (replay_->Finished() && !replay_->Matched()) status_ = 1;
+    return replay_->Finished();
+  }
   if (autoplay_) {
     autoplay_->AfterFrame(world_);
     if (autoplay_->Stuck()) status_ = 1;
@@ -89,6 +107,7 @@ bool GameLoop::RunIsOver() {
 
 int GameLoop::Finish(std::ostream& out) {
   if (autoplay_) out << autoplay_->Summary() << std::endl;
+  if (replay_) out << replay_->Line() << std::endl;
   if (Service::PlayerSync::HasPending() && !Service::PlayerSync::Flush(kQuitSaveLimit))
     engine::Log::Write("The last online save could not be sent; it is kept and sent at the next start");
   if (Service::PlayerStoreSaver::HasPending() && !Service::PlayerStoreSaver::Flush(kQuitSaveLimit))

@@ -20,6 +20,8 @@
 namespace app {
 
 class AutoPlayer;
+class ReplayPlayer;
+class ReplayRecorder;
 
 class GameLoop {
  public:
@@ -49,6 +51,8 @@ class GameLoop {
   engine::World world_;
   RunModes modes_;
   std::unique_ptr<AutoPlayer> autoplay_;
+  std::unique_ptr<ReplayRecorder> recorder_;  // every play kept as a replay...
+  std::unique_ptr<ReplayPlayer> replay_;      // ...unless this run plays one again
   // Without the autoplay, --levels still ends the run once reached: from the level play began at.
   std::optional<int32_t> firstLevel_;
   int status_ = 0;

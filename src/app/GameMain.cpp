@@ -4,11 +4,15 @@
 #include "app/GameMain.h"
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include "app/GameLoop.h"
 #include "app/MainLoop.h"
@@ -37,8 +41,16 @@ void registerTypes() {
   RegisterMenuTypes();
 }
 
+// A replay plays on a profile of its own, in a fresh folder: it must not touch the player's.
+std::filesystem::path freshFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "gapstrike-replay-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("no folder for the replay's profile in " + pattern);
+  return pattern;
+}
+
 void applySettings(const app::GameOptions& o) {
   if (o.dataDir) engine::DataFolder::Set(*o.dataDir);
+  if (o.replay && !o.dataDir) engine::DataFolder::Set(freshFolder());
   Common::Variable::ConnectionType = o.connection;
   // The canned debug record is saved to a store of its own, never over the player's profile.
   if (o.connection == ConnectionType::Debug) engine::KeyValueStore::SetFileName("prefs-debug.db");
@@ -52,8 +64,18 @@ void applySettings(const app::GameOptions& o) {
 int run(const app::GameOptions& options, const app::RunModeOptions& runModes, std::ostream& out) {
   registerTypes();
   applySettings(options);
-  const engine::FolderLock oneProcessPerFolder(engine::DataFolder::Path());
-  return app::RunMainLoop([options, runModes] { return std::make_unique<app::GameLoop>(options, runModes); }, out);
+  int status = 0;
+  {
+    const engine::FolderLock oneProcessPerFolder(engine::DataFolder::Path());
+    status = app::RunMainLoop([options, runModes] { return std::make_unique<app::GameLoop>(options, runModes); }, out);
+  }
+#ifndef __EMSCRIPTEN__  // the browser's main loop returns at once and the run goes on
+  if (options.replay && !options.dataDir) {
+    std::error_code ec;
+    std::filesystem::remove_all(engine::DataFolder::Path(), ec);
+  }
+#endif
+  return status;
 }
 
 }  // namespace

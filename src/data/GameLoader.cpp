@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "binding/NumberFormat.h"
+#include "common/ComfortSettings.h"
 #include "common/SettingsManager.h"
 #include "core/Coroutine.h"
 #include "core/Log.h"
@@ -39,6 +40,7 @@ engine::Routine GameLoader::Inialize() {
   step([this] { initializeParameters(); });
   step([this] { initializeSetting("MusicOn"); });
   step([this] { initializeSetting("SoundOn"); });
+  step([] { ComfortSettings::Load(); });
   co_await engine::EndOfFrame{};
 }
 

@@ -3,7 +3,7 @@
 // frames, with a growing pause between tries, until it lands. Since every try writes the whole
 // current profile, later saves join the one kept. While a save is kept the menu's notice bar says
 // so; once it lands the bar goes back to what it showed before. A store whose data folder was
-// deleted is made again by the store itself, and the kept save fills it. The audio settings'
+// deleted is made again by the store itself, and the kept save fills it. The settings'
 // switches are kept the same way, and land with the profile.
 #pragma once
 #include <chrono>
@@ -21,7 +21,8 @@ class PlayerStoreSaver {
   // Writes the profile to the store now (a read-only store, which the boot has reported, takes
   // nothing); on failure keeps it to be written again. Never throws for a failing store.
   static void Save();
-  // Writes an audio setting (MusicOn, SoundOn) now, or keeps it as Save does.
+  // Writes a setting (MusicOn, SoundOn, VibrationOn, ReducedMotion, LargeText) now, or keeps it
+  // as Save does.
   static void SaveSetting(const std::string& key, int32_t value);
   // Tries a kept save again once its pause has run out. The world's SaveRetries step calls it.
   static void Tick();

@@ -68,15 +68,19 @@ void Chapter::setUpBossLevel() {
 void Chapter::playMusic(bool bossMusic) {
   engine::AudioSource* boss = BossMusic ? BossMusic->GetComponent<engine::AudioSource>() : nullptr;
   engine::AudioSource* common = CommonMusic ? CommonMusic->GetComponent<engine::AudioSource>() : nullptr;
-  for (engine::AudioSource* source : {boss, common}) {
-    if (!source) continue;
-    source->SetMute(!SettingsManager::IsMusicOn);
-    source->SetVolume(SettingsManager::MusicVolume);
-  }
+  ApplyMusicSetting();
+  for (engine::AudioSource* source : {boss, common})
+    if (source) source->SetVolume(SettingsManager::MusicVolume);
   engine::AudioSource* play = bossMusic ? boss : common;
   engine::AudioSource* stop = bossMusic ? common : boss;
   if (play) play->Play();
   if (stop) stop->Stop();
+}
+
+void Chapter::ApplyMusicSetting() {
+  for (engine::Ref<engine::Object>* music : {&CommonMusic, &BossMusic})
+    if (engine::AudioSource* source = *music ? (*music)->GetComponent<engine::AudioSource>() : nullptr)
+      source->SetMute(!SettingsManager::IsMusicOn);
 }
 
 void Chapter::LowerMusic(bool lowered) {

@@ -33,6 +33,8 @@ class Chapter : public engine::Component {
   // The music at a fraction of its volume while the game is paused, or back at full volume.
   void LowerMusic(bool lowered);
   static constexpr float LoweredMusic = 0.3f;
+  // Mutes the chapter's music or lets it be heard, as the music setting says now.
+  void ApplyMusicSetting();
   // The damage of one weapon hit, to the enemy shown.
   void HitEnemy(int32_t damage);
 

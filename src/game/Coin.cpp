@@ -7,6 +7,7 @@
 #include "game/GameManager.h"
 #include "game/GameState.h"
 #include "game/GameUtils.h"
+#include "game/HitFeedback.h"
 
 void Coin::LateUpdate() { GetObject().SetEulerAngles({0, 0, 0}); }
 
@@ -14,6 +15,7 @@ void Coin::OnTriggerEnter2D(const engine::Collider2D&) {
   const GameManager* gm = GameManager::Instance.Get();
   if (gm && gm->State() == GameState::GameOver) return;
   engine::Object* effect = VFXCollect ? GetWorld()->Instantiate(*VFXCollect, GetObject().Position()) : nullptr;
+  if (effect) HitFeedback::WithoutFlashIfCalm(*effect);
   Utils::Game::PlaySound(SFXHit);
   Utils::Game::PlaySound(SFXCollect);
   GetObject().SetActive(false);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ComfortSettings.h"
 #include "core/World.h"
 #include "game/CameraShake.h"
 #include "game/FadeAway.h"
@@ -20,7 +21,11 @@ constexpr float kNumberAbove = 1.8f;  // world units above the point of the hit
 constexpr float kNumberLean = 60;     // canvas units left or right
 
 void shake(float strength, float seconds) {
+  if (ComfortSettings::IsReducedMotion) return;
   if (CameraShake* camera = CameraShake::Instance.Get()) camera->Shake(strength, seconds);
+}
+void buzz(int milliseconds) {
+  if (ComfortSettings::IsVibrationOn) engine::Haptics::Vibrate(milliseconds);
 }
 }  // namespace
 
@@ -30,7 +35,7 @@ void HitFeedback::Awake() { Instance = this; }
 
 void HitFeedback::EnemyHit(engine::Vec3 at, int32_t damage) {
   shake(kHitShake, kHitShakeSeconds);
-  engine::Haptics::Vibrate(kHitBuzzMs);
+  buzz(kHitBuzzMs);
   const CameraShake* camera = CameraShake::Instance.Get();
   const engine::Camera* view = camera ? camera->GetComponent<engine::Camera>() : nullptr;
   if (!DamageNumber || !view) return;
@@ -43,13 +48,18 @@ void HitFeedback::EnemyHit(engine::Vec3 at, int32_t damage) {
 
 void HitFeedback::ShieldHit(engine::Vec3 at) {
   shake(kShieldShake, kShieldShakeSeconds);
-  engine::Haptics::Vibrate(kShieldBuzzMs);
+  buzz(kShieldBuzzMs);
   flash(at, {1, 0.42f, 0.22f, 0.9f}, 7.0f);
   flash(at, {1, 0.95f, 0.8f, 1}, 3.4f);
 }
 
+void HitFeedback::WithoutFlashIfCalm(engine::Object& effect) {
+  if (!ComfortSettings::IsReducedMotion) return;
+  if (engine::Object* flash = effect.FindChild("Flash")) flash->SetActive(false);
+}
+
 void HitFeedback::flash(engine::Vec3 at, engine::Color color, float scale) {
-  if (!Flash) return;
+  if (!Flash || ComfortSettings::IsReducedMotion) return;
   engine::Object* glow = GetWorld()->CreateObject("Fragment Flash");
   glow->layer = engine::Layers::NameToLayer("VFx");
   glow->localPosition = at;

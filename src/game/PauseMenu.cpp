@@ -1,6 +1,7 @@
 // The pause panel and the paused game clock (see PauseMenu.h).
 #include "game/PauseMenu.h"
 
+#include <initializer_list>
 #include <vector>
 
 #include "core/World.h"
@@ -64,6 +65,11 @@ void PauseMenu::Menu() {
     GetWorld()->LoadScreen("Menu");
 }
 
+void PauseMenu::ApplyMusic() {
+  if (ChapterManager* chapters = ChapterManager::Instance.Get())
+    if (Chapter* chapter = chapters->CurrentChapter()) chapter->ApplyMusicSetting();
+}
+
 void PauseMenu::setPaused(bool paused) {
   GetWorld()->SetPaused(paused);
   if (Panel) Panel->SetActive(paused);
@@ -78,5 +84,6 @@ void PauseMenu::Reflect(engine::TypeBuilder<PauseMenu>& t) {
       .Operation("Pause", &PauseMenu::Pause)
       .Operation("Resume", &PauseMenu::Resume)
       .Operation("Restart", &PauseMenu::Restart)
-      .Operation("Menu", &PauseMenu::Menu);
+      .Operation("Menu", &PauseMenu::Menu)
+      .Operation("ApplyMusic", &PauseMenu::ApplyMusic);
 }

@@ -3,7 +3,8 @@
 // stop the world's game clock: the shield, the weapon, the routines and the physics stand still
 // and the music plays lower. Resume (or Back again) goes on where play stood; Restart builds the
 // level again; Menu leaves for the menu. Pausing is not a game state: the game controller's state
-// and notifications are untouched. The component sits on an object that runs while paused.
+// and notifications are untouched. The panel also holds the settings switches (Settings.h). The
+// component sits on an object that runs while paused.
 // While the game-over, level-up or win panel is up, play already stands still for the player's
 // choice: pausing is not offered there (the pause button is not pressable, Back and focus loss do
 // nothing), so the pause panel never stacks over those panels or an advert shown from them.
@@ -28,6 +29,8 @@ class PauseMenu : public engine::Component {
   void Resume();
   void Restart();
   void Menu();
+  // The music setting changed on the panel: the chapter's music follows it at once.
+  void ApplyMusic();
 
   static void Reflect(engine::TypeBuilder<PauseMenu>& t);
 

@@ -66,8 +66,9 @@ engine::Routine Shield::Rotate() {
   } turning(this);
   std::optional<int32_t> zeroAt;  // tick count of the last segment of 0 s
   while (isPlaying()) {
-    // A new segment, drawn from the shared random source reseeded with the tick count. Its state
-    // belongs to this routine; a copy is kept in _segment for observers.
+    // A new segment, drawn from the shared random source reseeded with the tick count (the
+    // milliseconds of the ticks run since the play's seed, so the seed and the ticks decide every
+    // segment). Its state belongs to this routine; a copy is kept in _segment for observers.
     const int32_t tick = engine::Time::TickCount();
     engine::Random::InitState(tick);
     Segment s;

@@ -40,6 +40,8 @@ void WeaponController::Update() {
     _isLoaded = false;
   }
   if (_canMove) {
+    // The share of the remaining way covered in one tick (the game runs in fixed ticks, so the
+    // flight is the same at any frame rate).
     const float share = engine::Time::DeltaTime() * static_cast<float>(Information->Speed);
     GetObject().SetPosition(engine::Vec3::Lerp(GetObject().Position(), Constants::Game::WeaponEndPoint, share));
   }
@@ -100,6 +102,7 @@ engine::Routine WeaponController::PlayHitVfx() {
   engine::World* world = GetWorld();
   _vFxObject = world->Instantiate(*Information->VFxHit, GetObject().Position() + engine::Vec3{0, 2, 0});
   _vFxObject->layer = engine::Layers::NameToLayer("VFx");
+  HitFeedback::WithoutFlashIfCalm(*_vFxObject);
   const int32_t scale = Information->ArcaneDamege / 10 + 2;  // whole steps of ten by design
   const float s = static_cast<float>(scale);
   _vFxObject->localScale = {s, s, s};

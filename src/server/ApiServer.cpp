@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -68,14 +69,22 @@ std::string logPath(std::string_view path) {
   return out;
 }
 
-std::string utcNow() {
+// Appends the time for the log line, to the millisecond. The text of the second is kept per
+// thread, so a request costs a clock read, not a calendar conversion (glibc's takes a global lock).
+void appendUtcNow(fmt::memory_buffer& out) {
+  thread_local std::time_t shownSecond = -1;
+  thread_local std::string shown;
   auto now = std::chrono::system_clock::now();
   std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  if (seconds != shownSecond) {
+    std::tm tm{};
+    gmtime_r(&seconds, &tm);
+    shown = fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                        tm.tm_min, tm.tm_sec);
+    shownSecond = seconds;
+  }
   auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()) % 1000;
-  std::tm tm{};
-  gmtime_r(&seconds, &tm);
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                     tm.tm_hour, tm.tm_min, tm.tm_sec, millis.count());
+  fmt::format_to(std::back_inserter(out), "{}.{:03}Z", shown, millis.count());
 }
 
 }  // namespace
@@ -103,6 +112,20 @@ struct ApiServer::Exchange {
     response.result(status);
     response.set(http::field::content_type, kJson);
     response.body() = std::move(json);
+  }
+  // Runs store work for this request. A failing database: the client learns only that the
+  // service failed (500) or is unavailable for now (503), the log says why.
+  template <class Work>
+  void Call(const Work& work) {
+    try {
+      work(*this);
+    } catch (const DatabaseUnavailable& e) {
+      note = e.what();
+      Refuse(http::status::service_unavailable, "the service is unavailable; try again later");
+    } catch (const std::exception& e) {
+      note = e.what();
+      Refuse(http::status::internal_server_error, "the service failed; try again later");
+    }
   }
   // The body as a player record, or nullopt once the reply refuses it. Whatever the content type
   // says (curl sends form encoding unless told otherwise), the body must be the record's JSON.
@@ -139,7 +162,7 @@ int ApiServer::Start(const std::string& host, int port) {
   if (_http) throw std::logic_error("ApiServer::Start called twice");
   if (!_options.WebFolder.empty()) _web = std::make_unique<StaticFiles>(_options.WebFolder);
   int threads = _options.DatabaseThreads > 0 ? _options.DatabaseThreads : _store.Concurrency();
-  _database = std::make_unique<boost::asio::thread_pool>(threads);
+  _database = std::make_unique<DatabaseQueue>(threads, _options.MaxQueuedRequests, _options.DatabaseWait);
   _http = std::make_unique<HttpServer>(
       [this](HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection) {
         handle(request, std::move(reply), std::move(connection));
@@ -152,10 +175,18 @@ int ApiServer::Start(const std::string& host, int port) {
 
 void ApiServer::Stop() {
   if (!_http) return;
-  _http->Stop();
-  _database->join();  // every store call ends within the store's own deadlines
+  _http->Stop([this] { abandonDatabase(); });
+  abandonDatabase();
   _http->Join();
   _http.reset();
+}
+
+// Past the stop grace: what waits for the database gets 503 at once, and the store's calls in
+// progress end now rather than at their deadlines (a frozen database would hold them seconds).
+void ApiServer::abandonDatabase() {
+  _store.Interrupt(true);
+  _database->Stop();
+  _store.Interrupt(false);
 }
 
 void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection) {
@@ -183,11 +214,20 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
                        "(lower-case hexadecimal digits in groups 8-4-4-4-12)");
       return finish(*exchange);
     }
-    return onDatabase(exchange, [this](Exchange& e) {
-      std::optional<std::string> json = _store.FindJson(e.path.substr(kByGuid.size()));
+    auto answer = [](Exchange& e, std::optional<std::string>&& json) {
       if (!json) return e.Refuse(http::status::not_found, "no player has this GUID");
       e.Json(http::status::ok, std::move(*json));
+    };
+    // At once when the store can; a read it refuses (a deleted file) is answered here too.
+    bool answered = true;
+    exchange->Call([&](Exchange& e) {
+      std::optional<std::string> json;
+      answered = _store.TryFindJson(e.path.substr(kByGuid.size()), json);
+      if (answered) answer(e, std::move(json));
     });
+    if (answered) return finish(*exchange);
+    return onDatabase(exchange,
+                      [this, answer](Exchange& e) { answer(e, _store.FindJson(e.path.substr(kByGuid.size()))); });
   }
   if (get && path == "/api/parameter")
     return onDatabase(exchange,
@@ -221,37 +261,38 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
   finish(*exchange);
 }
 
-// Runs the store work on a database thread. A failing database: the client learns only that the
-// service failed (500) or is unavailable for now (503), the log says why.
-void ApiServer::onDatabase(std::shared_ptr<Exchange> exchange, std::function<void(Exchange&)> work) {
-  if (_queued.fetch_add(1) >= _options.MaxQueuedRequests) {
-    --_queued;
+// Runs the store work on a database thread; a request that waits too long for one, or is still
+// waiting when the service stops, gets 503.
+void ApiServer::onDatabase(const std::shared_ptr<Exchange>& exchange, std::function<void(Exchange&)> work) {
+  // The log line and the reply are made on the connection's thread: the database thread goes on.
+  auto reply = [this, exchange] { boost::asio::post(exchange->connection, [this, exchange] { finish(*exchange); }); };
+  auto run = [exchange, work = std::move(work), reply] {
+    exchange->Call(work);
+    reply();
+  };
+  auto refuse = [this, exchange, reply] {
+    exchange->note = _http->Stopping()
+                         ? "the service stopped before a database thread was free"
+                         : fmt::format("no database thread was free within {} ms", _options.DatabaseWait.count());
+    exchange->Refuse(http::status::service_unavailable, "the service is busy; try again later");
+    reply();
+  };
+  bool queued = _database->Push({std::move(run), std::move(refuse)});
+  if (!queued) {
     exchange->note = "too many requests wait for the database";
     exchange->Refuse(http::status::service_unavailable, "the service is busy; try again later");
-    return finish(*exchange);
+    finish(*exchange);
   }
-  boost::asio::post(*_database, [this, exchange, work = std::move(work)] {
-    --_queued;
-    try {
-      work(*exchange);
-    } catch (const DatabaseUnavailable& e) {
-      exchange->note = e.what();
-      exchange->Refuse(http::status::service_unavailable, "the service is unavailable; try again later");
-    } catch (const std::exception& e) {
-      exchange->note = e.what();
-      exchange->Refuse(http::status::internal_server_error, "the service failed; try again later");
-    }
-    // The log line and the reply are made on the connection's thread: the database thread goes on.
-    boost::asio::post(exchange->connection, [this, exchange] { finish(*exchange); });
-  });
 }
 
 void ApiServer::finish(Exchange& e) {
   double ms = std::chrono::duration<double, std::milli>(Clock::now() - e.started).count();
-  std::string line =
-      fmt::format("{} {} {} {} {:.3f} ms", utcNow(), e.methodName, logPath(e.path), e.response.result_int(), ms);
-  if (!e.note.empty()) line += " (" + e.note + ")";
-  _log(line);
+  fmt::memory_buffer line;
+  appendUtcNow(line);
+  fmt::format_to(std::back_inserter(line), " {} {} {} {:.3f} ms", e.methodName, logPath(e.path),
+                 e.response.result_int(), ms);
+  if (!e.note.empty()) fmt::format_to(std::back_inserter(line), " ({})", e.note);
+  _log(std::string_view(line.data(), line.size()));
   e.reply(std::move(e.response));
 }
 

@@ -12,8 +12,10 @@
 // the record's contents; the GUID in a path, the player's only credential, is cut to its first
 // group. With a web folder, every other GET path is a static file of that folder (StaticFiles).
 //
-// The store is called on a pool of database threads of its own, never on the threads that serve
-// the connections, so a slow database delays only the requests that need it.
+// The store is called on database threads of its own (DatabaseQueue), so a slow database delays
+// only the requests that need it; a request waits at most DatabaseWait for one of them, then gets
+// 503. A read the store can answer at once (SQLite, when no write holds it) is answered on the
+// connection's own thread, without handing it over and back.
 //
 //   server::SqliteDatabase store("players.db");
 //   server::ApiServer api(store);
@@ -21,15 +23,14 @@
 //   ...                                     // http://127.0.0.1:<port>/api
 //   api.Stop();
 #pragma once
-#include <boost/asio/thread_pool.hpp>
-
 #include <stddef.h>
-#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "server/DatabaseQueue.h"
 #include "server/HttpServer.h"
 #include "server/PlayerDatabase.h"
 
@@ -39,9 +40,10 @@ class StaticFiles;
 
 struct ApiOptions {
   HttpLimits Http;
-  int DatabaseThreads = 0;          // 0: the store's own choice (PlayerDatabase::Concurrency)
-  size_t MaxQueuedRequests = 4096;  // waiting for a database thread; past it 503 at once
-  std::string WebFolder;            // empty: no static files
+  int DatabaseThreads = 0;                       // 0: the store's own choice (PlayerDatabase::Concurrency)
+  size_t MaxQueuedRequests = 4096;               // waiting for a database thread; past it 503 at once
+  std::chrono::milliseconds DatabaseWait{2000};  // the longest a request waits for a database thread
+  std::string WebFolder;                         // empty: no static files
 };
 
 class ApiServer {
@@ -60,7 +62,9 @@ class ApiServer {
   // included) or the web folder cannot be served.
   int Start(const std::string& host, int port);
   // Stops accepting, finishes the requests in progress and closes every connection, within the
-  // HTTP stop grace (1 s) whatever the clients do. Safe to call twice.
+  // HTTP stop grace (1 s) and a little more whatever the clients and the database do: requests
+  // still waiting for the database then get 503 and the store's calls are interrupted. Safe to
+  // call twice.
   void Stop();
 
   int Port() const { return _port; }
@@ -73,15 +77,15 @@ class ApiServer {
   struct Exchange;
 
   void handle(HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection);
-  void onDatabase(std::shared_ptr<Exchange> exchange, std::function<void(Exchange&)> work);
+  void onDatabase(const std::shared_ptr<Exchange>& exchange, std::function<void(Exchange&)> work);
   void finish(Exchange& exchange);
+  void abandonDatabase();
 
   PlayerDatabase& _store;
   LogSink _log;
   ApiOptions _options;
   std::unique_ptr<StaticFiles> _web;
-  std::unique_ptr<boost::asio::thread_pool> _database;
-  std::atomic<size_t> _queued{0};
+  std::unique_ptr<DatabaseQueue> _database;
   std::unique_ptr<HttpServer> _http;
   std::string _host;
   int _port = 0;

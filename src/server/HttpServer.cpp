@@ -18,6 +18,7 @@
 #include <boost/beast/http/write.hpp>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <optional>
 #include <stdexcept>
@@ -32,14 +33,35 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
-constexpr std::string_view kFull =
-    "HTTP/1.1 503 Service Unavailable\r\n"
-    "Content-Type: text/plain; charset=utf-8\r\n"
-    "Content-Length: 45\r\n"
-    "Retry-After: 1\r\n"
-    "Connection: close\r\n"
-    "\r\n"
-    "the service is at its connection limit; retry";
+// The whole reply to a connection refused past a cap, written without reading its request.
+std::string refusal(std::string_view text) {
+  return fmt::format(
+      "HTTP/1.1 503 Service Unavailable\r\n"
+      "Content-Type: text/plain; charset=utf-8\r\n"
+      "Content-Length: {}\r\n"
+      "Retry-After: 1\r\n"
+      "Connection: close\r\n"
+      "\r\n"
+      "{}",
+      text.size(), text);
+}
+
+const std::string kFull = refusal("the service is at its connection limit; retry");
+const std::string kFullForAddress = refusal("the service is at its connection limit for your address; retry");
+
+// The client's address as a map key: its bytes, IPv4 as IPv4 whether or not mapped into IPv6.
+std::string addressKey(const tcp::socket& socket) {
+  beast::error_code ec;
+  asio::ip::address address = socket.remote_endpoint(ec).address();
+  if (address.is_v6() && address.to_v6().is_v4_mapped())
+    address = asio::ip::make_address_v4(asio::ip::v4_mapped, address.to_v6());
+  if (address.is_v4()) {
+    auto bytes = address.to_v4().to_bytes();
+    return std::string(bytes.begin(), bytes.end());
+  }
+  auto bytes = address.to_v6().to_bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
 
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 
@@ -54,13 +76,15 @@ HttpResponse plainReply(http::status status, std::string text) {
 
 class HttpServer::Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(HttpServer& server, tcp::socket socket, bool counted)
-      : _server(server), _stream(std::move(socket)), _counted(counted) {}
-  ~Session() { _server.forget(this, _counted); }
+  // `refusal` is null for a counted connection, else the 503 it gets at once; `address` is the
+  // client's (the key of its count).
+  Session(HttpServer& server, tcp::socket socket, std::string address, const std::string* refusal)
+      : _server(server), _stream(std::move(socket)), _address(std::move(address)), _refusal(refusal) {}
+  ~Session() { _server.forget(this, _refusal ? nullptr : &_address); }
 
   void Run() {
     asio::dispatch(_stream.get_executor(),
-                   [self = shared_from_this()] { self->_counted ? self->readRequest(true) : self->refuseFull(); });
+                   [self = shared_from_this()] { self->_refusal ? self->refuseFull() : self->readRequest(true); });
   }
 
   boost::asio::any_io_executor Executor() { return _stream.get_executor(); }
@@ -142,9 +166,14 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     _state = State::Handling;
     _request = _parser->release();
     _head = _request.method() == http::verb::head;
+    // A reply made on the connection's own thread (most are) is written at once; one from another
+    // thread goes to it.
     Reply reply = [self = shared_from_this()](HttpResponse&& res) {
+      boost::asio::any_io_executor executor = self->_stream.get_executor();
+      auto* own = executor.target<asio::io_context::executor_type>();
+      if (own && own->running_in_this_thread()) return self->write(std::move(res));
       auto shared = std::make_shared<HttpResponse>(std::move(res));
-      asio::dispatch(self->_stream.get_executor(), [self, shared] { self->write(std::move(*shared)); });
+      asio::post(executor, [self, shared] { self->write(std::move(*shared)); });
     };
     try {
       _server._handler(_request, std::move(reply), _stream.get_executor());
@@ -179,7 +208,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   void refuseFull() {
     _state = State::Writing;
     _stream.expires_after(std::chrono::seconds(1));
-    asio::async_write(_stream, asio::buffer(kFull.data(), kFull.size()),
+    asio::async_write(_stream, asio::buffer(_refusal->data(), _refusal->size()),
                       [self = shared_from_this()](beast::error_code ec, size_t) {
                         if (ec) return self->close();
                         beast::error_code ignored;
@@ -206,7 +235,8 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
 
   HttpServer& _server;
   beast::tcp_stream _stream;
-  bool _counted;
+  std::string _address;
+  const std::string* _refusal;
   State _state = State::Waiting;
   bool _keepAlive = false;
   bool _head = false;
@@ -279,23 +309,38 @@ void HttpServer::accept() {
 void HttpServer::onAccepted(tcp::socket socket) {
   beast::error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);  // replies go out whole at once, not after 40 ms
-  bool counted = _open.load() < _limits.MaxConnections;
-  auto session = std::make_shared<Session>(*this, std::move(socket), counted);
+  std::string address = addressKey(socket);
+  const std::string* refused = nullptr;
+  std::shared_ptr<Session> session;
   {
     std::lock_guard lock(_mutex);
+    size_t& fromAddress = _byAddress[address];
+    if (_open >= _limits.MaxConnections)
+      refused = &kFull;
+    else if (fromAddress >= _limits.MaxConnectionsPerAddress)
+      refused = &kFullForAddress;
+    if (!refused) {
+      ++_open;
+      ++fromAddress;
+    } else if (fromAddress == 0) {
+      _byAddress.erase(address);
+    }
+    session = std::make_shared<Session>(*this, std::move(socket), std::move(address), refused);
     _sessions.emplace(session.get(), session);
   }
-  if (counted)
-    ++_open;
-  else
-    _log("(connection refused: at the connection limit) 503 -");
+  if (refused == &kFull) _log("(connection refused: at the connection limit) 503 -");
+  if (refused == &kFullForAddress) _log("(connection refused: at the connection limit of its address) 503 -");
   session->Run();
 }
 
-void HttpServer::forget(Session* session, bool counted) {
+void HttpServer::forget(Session* session, const std::string* address) {
   std::lock_guard lock(_mutex);
   _sessions.erase(session);
-  if (counted) --_open;
+  if (address) {
+    --_open;
+    auto at = _byAddress.find(*address);
+    if (at != _byAddress.end() && --at->second == 0) _byAddress.erase(at);
+  }
   _closed.notify_all();
 }
 
@@ -311,7 +356,7 @@ void HttpServer::tellSessions(bool force) {
   for (auto& session : sessions) asio::post(session->Executor(), [session, force] { session->OnStop(force); });
 }
 
-void HttpServer::Stop() {
+void HttpServer::Stop(const std::function<void()>& graceOver) {
   if (_threads.empty() || _stopping.exchange(true)) return;
   asio::post(_acceptor.get_executor(), [this] {
     beast::error_code ignored;
@@ -319,13 +364,18 @@ void HttpServer::Stop() {
     _pause.cancel();
   });
   tellSessions(false);
-  {
-    std::unique_lock lock(_mutex);
-    _closed.wait_for(lock, _limits.StopGrace, [&] { return _sessions.empty(); });
+  waitForSessions(_limits.StopGrace);
+  if (graceOver) {
+    graceOver();
+    waitForSessions(std::chrono::milliseconds(200));  // the answers it made go out
   }
   tellSessions(true);
+  waitForSessions(std::chrono::milliseconds(200));
+}
+
+void HttpServer::waitForSessions(std::chrono::milliseconds limit) {
   std::unique_lock lock(_mutex);
-  _closed.wait_for(lock, std::chrono::milliseconds(200), [&] { return _sessions.empty(); });
+  _closed.wait_for(lock, limit, [&] { return _sessions.empty(); });
 }
 
 void HttpServer::Join() {

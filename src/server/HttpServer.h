@@ -2,10 +2,11 @@
 // without blocking, so slow or idle clients cost a socket and a little memory, never a thread.
 //   - a whole request (headers and body) must arrive within RequestDeadline of its first byte, and a
 //     reply must be taken within the same time; a kept-alive connection may idle for IdleTimeout;
-//   - past MaxConnections open connections a new one gets 503 at once and is closed;
+//   - past MaxConnections open connections, or MaxConnectionsPerAddress from the client's address,
+//     a new one gets 503 at once and is closed (so one address cannot take every connection);
 //   - the listening port is the server's alone: binding a port in use fails (no SO_REUSEPORT);
 //   - Stop() accepts no more, lets requests in flight finish and closes every connection within
-//     StopGrace, whatever the clients do.
+//     StopGrace and a few hundred milliseconds more, whatever the clients do.
 // The handler gets each whole request on an I/O thread and answers through its Reply, from any
 // thread (slow work goes elsewhere and replies when done).
 #pragma once
@@ -40,12 +41,13 @@ using HttpResponse = boost::beast::http::response<boost::beast::http::string_bod
 
 struct HttpLimits {
   size_t MaxConnections = 10000;
+  size_t MaxConnectionsPerAddress = 1000;
   std::chrono::milliseconds RequestDeadline{10000};
   std::chrono::milliseconds IdleTimeout{5000};
   std::chrono::milliseconds StopGrace{1000};
-  size_t MaxBodyBytes = 64 * 1024;  // kept of a body; the handler sees whether there was more
-  size_t DrainBytes = 1024 * 1024;  // read (and dropped) past MaxBodyBytes before the connection closes
-  int Threads = 0;                  // I/O threads besides the accepting one; 0: one per core
+  size_t MaxBodyBytes = size_t{64} * 1024;  // kept of a body; the handler sees whether there was more
+  size_t DrainBytes = size_t{1024} * 1024;  // read (and dropped) past MaxBodyBytes before the connection closes
+  int Threads = 0;                          // I/O threads besides the accepting one; 0: one per core
 };
 
 class HttpServer {
@@ -66,13 +68,15 @@ class HttpServer {
   // Binds host:port (0: a free port) and serves; returns the bound port. Throws std::runtime_error
   // with a one-line reason when the address cannot be bound.
   int Start(const std::string& host, int port);
-  // Stops accepting, waits for requests in flight (at most StopGrace), closes every connection.
+  // Stops accepting, waits for requests in flight (at most StopGrace), then calls `graceOver` (the
+  // handler answers what it still holds, at once) and closes every connection within 400 ms more.
   // The handler's pending replies after this are dropped. Safe to call twice.
-  void Stop();
+  void Stop(const std::function<void()>& graceOver = {});
   // Stops the I/O threads; call once nothing will Reply any more (after Stop).
   void Join();
 
   int Port() const { return _port; }
+  bool Stopping() const { return _stopping; }
 
  private:
   class Session;
@@ -80,18 +84,20 @@ class HttpServer {
 
   void accept();
   void onAccepted(boost::asio::ip::tcp::socket socket);
-  void forget(Session* session, bool counted);
+  void forget(Session* session, const std::string* address);
+  void waitForSessions(std::chrono::milliseconds limit);
   void tellSessions(bool force);
 
   Handler _handler;
   LogSink _log;
   HttpLimits _limits;
   // Declared before the I/O context: sessions still queued in it unregister when it is destroyed.
-  std::atomic<size_t> _open{0};
   std::atomic<bool> _stopping{false};
   std::mutex _mutex;
   std::condition_variable _closed;
   std::unordered_map<Session*, std::weak_ptr<Session>> _sessions;
+  size_t _open = 0;                                    // counted connections (not those refused)
+  std::unordered_map<std::string, size_t> _byAddress;  // counted connections per client address
 
   // One context per I/O thread, each connection on one of them (round robin), so a connection's
   // steps never cross threads and the threads share no queue; the acceptor has a context and a

@@ -43,6 +43,9 @@ class PlayerDatabase {
   // The player's record as its reply JSON (the text of PlayerEntry::ToJson), written straight
   // from the database row; nullopt for an unknown GUID.
   virtual std::optional<std::string> FindJson(const std::string& guid) = 0;
+  // The read of FindJson when it can be answered at once on the calling thread (a local file, no
+  // other call in progress): true with `json` set; false when it must go to a database thread.
+  virtual bool TryFindJson(const std::string& /*guid*/, std::optional<std::string>& /*json*/) { return false; }
   // Adds a new player at revision 1; false, with nothing changed, when the GUID already exists.
   virtual bool Insert(const PlayerEntry& record) = 0;
   // Replaces a player's record when the GUID is known and the record is based on the stored
@@ -52,6 +55,9 @@ class PlayerDatabase {
   virtual std::vector<ParameterRow> Parameters() = 0;
   // How many threads may usefully call the store at once.
   virtual int Concurrency() const = 0;
+  // While on, calls in progress and new ones end at once with DatabaseUnavailable rather than wait
+  // on the database: the service is stopping and must not wait out a frozen one.
+  virtual void Interrupt(bool /*on*/) {}
 };
 
 }  // namespace server

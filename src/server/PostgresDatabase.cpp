@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <libpq-fe.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <stdint.h>
 #include <algorithm>
@@ -37,6 +39,8 @@ std::string firstLine(const char* message) {
 
 void ignoreNotice(void*, const char*) {}
 
+constexpr const char* kStopping = "the service is stopping";
+
 // Errors that say "not now" rather than "wrong": a lost connection (class 08), a cancelled
 // statement (57014: statement_timeout), a server shutting down (57P), resources (53), lock
 // conflicts (40001, 40P01, 55P03).
@@ -53,9 +57,11 @@ class PostgresDatabase::Lease {
  public:
   explicit Lease(PostgresDatabase& store) : _store(store) {
     std::unique_lock lock(store._mutex);
-    if (!store._returned.wait_for(lock, store._limits.PoolWait, [&] { return !store._idle.empty(); }))
+    if (!store._returned.wait_for(lock, store._limits.PoolWait,
+                                  [&] { return store._interrupted || !store._idle.empty(); }))
       throw DatabaseUnavailable(
           fmt::format("no PostgreSQL connection was free within {} ms", store._limits.PoolWait.count()));
+    if (store._interrupted) throw DatabaseUnavailable(kStopping);
     _slot = store._idle.back();
     store._idle.pop_back();
     lock.unlock();
@@ -94,7 +100,8 @@ class PostgresDatabase::Lease {
 void PostgresDatabase::Clear::operator()(pg_result* result) const { PQclear(result); }
 
 PostgresDatabase::PostgresDatabase(const std::string& conninfo, PostgresLimits limits)
-    : _conninfo(conninfo), _limits(limits) {
+    : _conninfo(conninfo), _limits(limits), _interrupt(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+  if (_interrupt < 0) throw DatabaseError("cannot make an eventfd for the PostgreSQL store");
   try {
     for (int i = 0; i < std::max(1, _limits.Connections); ++i) {
       _slots.push_back(std::make_unique<Slot>());
@@ -103,6 +110,7 @@ PostgresDatabase::PostgresDatabase(const std::string& conninfo, PostgresLimits l
     createSchema(*_slots.front());
   } catch (const DatabaseError& e) {
     for (auto& slot : _slots) PQfinish(slot->connection);
+    ::close(_interrupt);
     throw DatabaseError(e.what());  // at start, a database that cannot be used is an error
   }
   for (auto& slot : _slots) _idle.push_back(slot.get());
@@ -110,27 +118,82 @@ PostgresDatabase::PostgresDatabase(const std::string& conninfo, PostgresLimits l
 
 PostgresDatabase::~PostgresDatabase() {
   for (auto& slot : _slots) PQfinish(slot->connection);
+  ::close(_interrupt);
 }
 
+void PostgresDatabase::Interrupt(bool on) {
+  {
+    std::lock_guard lock(_mutex);
+    _interrupted = on;
+  }
+  _returned.notify_all();
+  uint64_t count = 1;
+  ssize_t done = on ? ::write(_interrupt, &count, sizeof count) : ::read(_interrupt, &count, sizeof count);
+  (void)done;  // reading an eventfd that was never written fails harmlessly (EAGAIN)
+}
+
+PostgresDatabase::Ready PostgresDatabase::waitFor(int fd, short events, Clock::time_point deadline) const {
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return Ready::Late;
+    pollfd ready[2] = {{fd, events, 0}, {_interrupt, POLLIN, 0}};
+    int n = poll(ready, 2, static_cast<int>(left));
+    if (ready[1].revents & POLLIN) return Ready::Interrupted;
+    if (n > 0) return Ready::Yes;  // an error or a hang-up too: libpq finds out what
+  }
+}
+
+PostgresDatabase::Result PostgresDatabase::results(pg_conn* c, std::chrono::milliseconds limit, bool& broken) const {
+  auto deadline = Clock::now() + limit;
+  Result first;
+  for (;;) {
+    while (PQisBusy(c)) {
+      Ready ready = waitFor(PQsocket(c), POLLIN, deadline);
+      if (ready != Ready::Yes) {
+        broken = true;
+        throw DatabaseUnavailable(ready == Ready::Interrupted
+                                      ? kStopping
+                                      : fmt::format("PostgreSQL did not answer within {} ms", limit.count()));
+      }
+      if (!PQconsumeInput(c)) {
+        broken = true;
+        throw DatabaseUnavailable(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
+      }
+    }
+    Result next(PQgetResult(c));
+    if (!next) return first;
+    if (!first) first = std::move(next);
+  }
+}
+
+// Connects without blocking (PQconnectPoll), so that the deadline and Interrupt hold while the
+// server takes the connection into its queue and never answers.
 pg_conn* PostgresDatabase::connect() const {
-  // The connection string comes last, so that what it sets wins over the default time-out.
-  std::string timeout = std::to_string(_limits.ConnectTimeout.count());
-  const char* keys[] = {"connect_timeout", "dbname", nullptr};
-  const char* values[] = {timeout.c_str(), _conninfo.c_str(), nullptr};
-  PGconn* c = PQconnectdbParams(keys, values, 1);
+  const char* keys[] = {"dbname", nullptr};
+  const char* values[] = {_conninfo.c_str(), nullptr};
+  PGconn* c = PQconnectStartParams(keys, values, 1);
   if (!c) throw DatabaseUnavailable("cannot connect to PostgreSQL: out of memory");
-  if (PQstatus(c) != CONNECTION_OK) {
-    std::string why = firstLine(PQerrorMessage(c));
+  auto fail = [c](const std::string& why) {
     PQfinish(c);
-    throw DatabaseUnavailable(fmt::format("cannot connect to PostgreSQL: {}", why));
+    return DatabaseUnavailable(fmt::format("cannot connect to PostgreSQL: {}", why));
+  };
+  auto deadline = Clock::now() + _limits.ConnectTimeout;
+  for (PostgresPollingStatusType polling = PGRES_POLLING_WRITING; polling != PGRES_POLLING_OK;) {
+    if (polling == PGRES_POLLING_FAILED || PQstatus(c) == CONNECTION_BAD) throw fail(firstLine(PQerrorMessage(c)));
+    Ready ready = waitFor(PQsocket(c), polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline);
+    if (ready == Ready::Late) throw fail(fmt::format("no answer within {} s", _limits.ConnectTimeout.count()));
+    if (ready == Ready::Interrupted) throw fail(kStopping);
+    polling = PQconnectPoll(c);
   }
   PQsetNoticeProcessor(c, ignoreNotice, nullptr);
   std::string settings = fmt::format("SET statement_timeout = {}", _limits.StatementTimeout.count());
-  Result set(PQexec(c, settings.c_str()));
-  if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) {
-    std::string why = firstLine(PQerrorMessage(c));
-    PQfinish(c);
-    throw DatabaseUnavailable(fmt::format("PostgreSQL: {}", why));
+  try {
+    bool broken = false;
+    if (!PQsendQuery(c, settings.c_str())) throw DatabaseUnavailable(firstLine(PQerrorMessage(c)));
+    Result set = results(c, _limits.ConnectTimeout, broken);
+    if (PQresultStatus(set.get()) != PGRES_COMMAND_OK) throw DatabaseUnavailable(firstLine(PQerrorMessage(c)));
+  } catch (const DatabaseUnavailable& e) {
+    throw fail(e.what());
   }
   return c;
 }
@@ -152,24 +215,7 @@ PostgresDatabase::Result PostgresDatabase::run(Slot& slot, const char* sql,
     throw lost();
   // The server's statement_timeout ends a slow statement; this deadline ends the wait for a server
   // that does not run at all.
-  auto deadline = Clock::now() + _limits.StatementTimeout + std::chrono::seconds(1);
-  Result first;
-  for (;;) {
-    while (PQisBusy(c)) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) {
-        slot.broken = true;
-        throw DatabaseUnavailable(fmt::format("PostgreSQL did not answer within {} ms",
-                                              (_limits.StatementTimeout + std::chrono::seconds(1)).count()));
-      }
-      pollfd ready{PQsocket(c), POLLIN, 0};
-      poll(&ready, 1, static_cast<int>(left));
-      if (!PQconsumeInput(c)) throw lost();
-    }
-    Result next(PQgetResult(c));
-    if (!next) break;
-    if (!first) first = std::move(next);
-  }
+  Result first = results(c, _limits.StatementTimeout + std::chrono::seconds(1), slot.broken);
   ExecStatusType status = PQresultStatus(first.get());
   if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) return first;
   std::string message = fmt::format("PostgreSQL: {}", firstLine(PQresultErrorMessage(first.get())));

@@ -6,6 +6,7 @@
 //   - waiting for a free connection of the pool: PoolWait;
 //   - a statement: StatementTimeout on the server (statement_timeout), and the same plus a second
 //     here, for a server that does not answer at all; such a connection is dropped and made again.
+// Every wait on the server can also be cut short by Interrupt (the service stopping).
 #pragma once
 #include <chrono>
 #include <condition_variable>
@@ -45,6 +46,7 @@ class PostgresDatabase : public PlayerDatabase {
   UpdateResult Update(const PlayerEntry& record) override;
   std::vector<ParameterRow> Parameters() override;
   int Concurrency() const override { return _limits.Connections; }
+  void Interrupt(bool on) override;
 
  private:
   struct Clear {
@@ -56,7 +58,13 @@ class PostgresDatabase : public PlayerDatabase {
     bool broken = false;  // a statement was left unanswered: the connection is made again
   };
   class Lease;
+  enum class Ready { Yes, Late, Interrupted };
 
+  // Waits until `fd` has `events`, `deadline` passes or Interrupt is called.
+  Ready waitFor(int fd, short events, std::chrono::steady_clock::time_point deadline) const;
+  // The first result of the statement sent on `c`, once all have come, within `limit`; throws
+  // DatabaseUnavailable, with `broken` set, when the connection cannot be used again.
+  Result results(pg_conn* c, std::chrono::milliseconds limit, bool& broken) const;
   // A new connection with the session settings, or DatabaseUnavailable.
   pg_conn* connect() const;
   // Runs one parameterised statement within the deadline; throws DatabaseError unless it succeeds.
@@ -72,6 +80,8 @@ class PostgresDatabase : public PlayerDatabase {
   std::condition_variable _returned;
   std::vector<std::unique_ptr<Slot>> _slots;
   std::vector<Slot*> _idle;
+  bool _interrupted = false;  // under _mutex, for the wait for a free connection
+  int _interrupt = -1;        // an eventfd, readable while interrupted, for the waits on sockets
 };
 
 }  // namespace server

@@ -23,6 +23,19 @@
 namespace server {
 namespace {
 
+// A write holding or waiting for the connection, counted so that reads go to the database
+// thread behind it rather than wait on the connection's thread.
+class CountedWrite {
+ public:
+  explicit CountedWrite(std::atomic<int>& writes) : _writes(writes) { ++_writes; }
+  ~CountedWrite() { --_writes; }
+  CountedWrite(const CountedWrite&) = delete;
+  CountedWrite& operator=(const CountedWrite&) = delete;
+
+ private:
+  std::atomic<int>& _writes;
+};
+
 // Leaves a shared statement ready for its next use, whatever happens to this one.
 class Reset {
  public:
@@ -101,13 +114,13 @@ void SqliteDatabase::fail(const char* what) {
   }
 }
 
-void SqliteDatabase::checkFile() const {
+void SqliteDatabase::checkFile(bool quick) const {
   struct stat opened {
   }, named{};
+  bool linked = fstat(_file, &opened) == 0 && opened.st_nlink > 0;
+  if (quick && linked) return;
   bool present = ::stat(_path.c_str(), &named) == 0;
-  if (fstat(_file, &opened) == 0 && present && opened.st_nlink > 0 && opened.st_dev == named.st_dev &&
-      opened.st_ino == named.st_ino)
-    return;
+  if (linked && present && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) return;
   throw DatabaseUnavailable(
       fmt::format("the SQLite file {} was {} under the service", _path, present ? "replaced" : "deleted"));
 }
@@ -166,9 +179,23 @@ void SqliteDatabase::bindRecord(sqlite3_stmt* s, const PlayerEntry& r) {
   }
 }
 
+// The file is checked before the connection is taken, so other reads do not wait on the check.
 std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
+  checkFile(true);
   std::lock_guard lock(_mutex);
   return findJson(guid);
+}
+
+bool SqliteDatabase::TryFindJson(const std::string& guid, std::optional<std::string>& json) {
+  if (_writes.load(std::memory_order_relaxed) > 0) return false;
+  checkFile(true);
+  // Another read holds the connection for a few microseconds: spinning that long costs less than
+  // sleeping on the mutex and being woken.
+  std::unique_lock lock(_mutex, std::defer_lock);
+  for (int spin = 0; spin < 200 && !lock.try_lock(); ++spin) __builtin_ia32_pause();
+  if (!lock) lock.lock();
+  json = findJson(guid);
+  return true;
 }
 
 std::optional<std::string> SqliteDatabase::findJson(const std::string& guid) {
@@ -197,8 +224,9 @@ std::optional<std::string> SqliteDatabase::findJson(const std::string& guid) {
 }
 
 bool SqliteDatabase::Insert(const PlayerEntry& record) {
+  CountedWrite counted(_writes);
   std::lock_guard lock(_mutex);
-  checkFile();
+  checkFile(false);
   Reset guard(_insert.get());
   bindRecord(_insert.get(), record);
   if (sqlite3_step(_insert.get()) != SQLITE_DONE) fail("insert");
@@ -206,8 +234,9 @@ bool SqliteDatabase::Insert(const PlayerEntry& record) {
 }
 
 UpdateResult SqliteDatabase::Update(const PlayerEntry& record) {
+  CountedWrite counted(_writes);
   std::lock_guard lock(_mutex);
-  checkFile();
+  checkFile(false);
   sqlite3_stmt* s = record.Revision() ? _updateOnRevision.get() : _update.get();
   std::optional<int64_t> written;
   {
@@ -232,6 +261,7 @@ UpdateResult SqliteDatabase::Update(const PlayerEntry& record) {
 
 std::vector<ParameterRow> SqliteDatabase::Parameters() {
   std::lock_guard lock(_mutex);
+  checkFile(true);
   sqlite3_stmt* s = _parameters.get();
   Reset guard(s);
   std::vector<ParameterRow> out;

@@ -6,7 +6,10 @@
 // the database threads on it; a point read takes microseconds, far below the cost of its request.
 // Before each write the open file is compared with the path: a file deleted or replaced under the
 // service would take writes that no later start sees, so they are refused (DatabaseUnavailable).
+// Reads are refused alike, as they would serve what no later start sees either; a read asks only
+// whether the opened file still has a name (one fstat: a file deleted, or renamed over, has none).
 #pragma once
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -33,6 +36,9 @@ class SqliteDatabase : public PlayerDatabase {
   bool Insert(const PlayerEntry& record) override;
   UpdateResult Update(const PlayerEntry& record) override;
   std::optional<std::string> FindJson(const std::string& guid) override;
+  // Reads at once unless a write holds (or waits for) the connection; behind another read it waits,
+  // as a read takes microseconds.
+  bool TryFindJson(const std::string& guid, std::optional<std::string>& json) override;
   std::vector<ParameterRow> Parameters() override;
   int Concurrency() const override { return 1; }
 
@@ -52,13 +58,15 @@ class SqliteDatabase : public PlayerDatabase {
   void bindRecord(sqlite3_stmt* statement, const PlayerEntry& record);
   // FindJson under the lock the caller holds.
   std::optional<std::string> findJson(const std::string& guid);
-  // Throws DatabaseUnavailable unless the path still names the file that was opened.
-  void checkFile() const;
+  // Throws DatabaseUnavailable unless the path still names the file that was opened; `quick`: only
+  // unless the opened file has lost its name.
+  void checkFile(bool quick) const;
 
   std::string _path;
   int _file = -1;  // the opened file, to compare with the path; closed after the connection
 
   std::mutex _mutex;
+  std::atomic<int> _writes{0};  // writes holding or waiting for the mutex
   struct FileCloser {
     int& file;
     ~FileCloser();

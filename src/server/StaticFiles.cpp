@@ -96,6 +96,13 @@ bool acceptsGzip(std::string_view header) {
   return !(compact.starts_with(";q=0") && compact.find_first_not_of("0.", 4) == std::string::npos);
 }
 
+// The file clock counts from its own epoch (negative for today's files in libstdc++): the ETag
+// takes the time since the Unix epoch, as a plain unsigned number.
+uint64_t unixNanoseconds(fs::file_time_type time) {
+  auto since = std::chrono::file_clock::to_sys(time).time_since_epoch();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
+}
+
 }  // namespace
 
 StaticFiles::StaticFiles(const fs::path& folder) {
@@ -186,8 +193,7 @@ HttpResponse StaticFiles::Serve(const HttpRequest& request, const std::string& p
   bool gzipped = acceptsGzip(request[http::field::accept_encoding]) && isCompressible(mime);
   Cached entry = load(file, gzipped);
   gzipped = gzipped && entry.gzipped;
-  std::string etag =
-      fmt::format("\"{:x}-{:x}{}\"", entry.size, entry.modified.time_since_epoch().count(), gzipped ? "-gz" : "");
+  std::string etag = fmt::format("\"{:x}-{:x}{}\"", entry.size, unixNanoseconds(entry.modified), gzipped ? "-gz" : "");
   HttpResponse res{http::status::ok, 11};
   res.set(http::field::content_type, mime);
   res.set(http::field::cache_control, "no-cache");

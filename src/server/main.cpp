@@ -1,7 +1,7 @@
 // gapstrike-server: the player service the game's online mode talks to.
 //   gapstrike-server [--listen HOST:PORT] [--db FILE | --postgres CONNINFO [--connections N]]
-//                    [--web DIR] [--max-connections N] [--request-timeout S] [--idle-timeout S]
-//                    [--threads N]
+//                    [--web DIR] [--max-connections N] [--max-connections-per-address N]
+//                    [--request-timeout S] [--idle-timeout S] [--threads N]
 // Serves until SIGINT or SIGTERM, then closes within two seconds. Exit status 2 for a bad command
 // line, 1 when the store cannot be opened or the address cannot be bound (a port in use included).
 #include <fmt/format.h>
@@ -54,7 +54,9 @@ void raiseDescriptorLimit() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Whatever escapes (the command line's own set-up included) ends the program with a line and
+// status 1, never with std::terminate.
+int main(int argc, char** argv) try {
   CLI::App cli{"Gapstrike player service"};
   std::string listen = "127.0.0.1:10000";
   std::string db = "gapstrike-server.db";
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingDirectory);
   cli.add_option("--max-connections", options.Http.MaxConnections,
                  "open connections served at once; past them a new one gets 503")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  cli.add_option("--max-connections-per-address", options.Http.MaxConnectionsPerAddress,
+                 "of those, open connections from one client address (behind a proxy: all of them)")
       ->check(CLI::Range(1, 1000000))
       ->capture_default_str();
   cli.add_option("--request-timeout", requestTimeout,
@@ -138,4 +144,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "gapstrike-server: %s\n", e.what());
+  return 1;
+} catch (...) {
+  std::fprintf(stderr, "gapstrike-server: failed for an unknown reason\n");
+  return 1;
 }

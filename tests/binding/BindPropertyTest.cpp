@@ -9,6 +9,7 @@
 #include "binding/BindingTypes.h"
 #include "core/Log.h"
 #include "core/Testing.h"
+#include "core/Time.h"
 
 namespace {
 
@@ -97,7 +98,8 @@ TEST_F(BindPropertyTest, UpdateMomentsFollowTheUpdateMethod) {
   // OnFrame copies before or after the counter's Update, by registration order (the binding
   // comes after the counter here: 43); OnLateFrame always after Update; OnFixedStep only when a
   // fixed step falls in the frame, and fixed steps come before Update.
-  for (const Case c : {Case{0, 1 / 60.f, "43"}, Case{1, 1 / 60.f, "43"}, Case{2, 0.01f, "7"}, Case{2, 0.02f, "42"}}) {
+  for (const Case c : {Case{0, 1 / 60.f, "43"}, Case{1, 1 / 60.f, "43"}, Case{2, engine::Time::TickSeconds / 2, "7"},
+                       Case{2, engine::Time::TickSeconds, "42"}}) {
     engine::testing::TestWorld fresh;
     std::swap(world, fresh);
     BindProperty& bind = Spawn(0, c.update);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DataTestFixture.h"
+#include "common/ComfortSettings.h"
 #include "common/SettingsManager.h"
 #include "core/Loader.h"
 #include "core/Testing.h"
@@ -83,6 +84,33 @@ TEST_F(GameLoaderTest, StoredAudioFlagsAreOnOnlyForOne) {
     EXPECT_EQ(SettingsManager::IsSoundOn, c.on) << "stored " << c.stored;
     EXPECT_EQ(engine::KeyValueStore::GetInt("MusicOn"), c.stored);  // the stored value is left as it is
   }
+}
+
+TEST_F(GameLoaderTest, TheComfortSettingsStartAtTheirDefaultsAndThenAsStored) {
+  Boot();
+  world.Step();
+  // First run: vibration on, motion as the system prefers (the desktop prefers no reduction),
+  // normal text; each written so an older build's keys stay untouched beside them.
+  EXPECT_EQ(engine::KeyValueStore::GetInt("VibrationOn"), 1);
+  EXPECT_EQ(engine::KeyValueStore::GetInt("ReducedMotion"), 0);
+  EXPECT_EQ(engine::KeyValueStore::GetInt("LargeText"), 0);
+  EXPECT_TRUE(ComfortSettings::IsVibrationOn);
+  EXPECT_FALSE(ComfortSettings::IsReducedMotion);
+  EXPECT_FLOAT_EQ(engine::Label::TextScale(), 1);
+
+  engine::ProcessState::ResetAll();
+  engine::DataFolder::Set(folder_);
+  engine::KeyValueStore::SetInt("VibrationOn", 0);
+  engine::KeyValueStore::SetInt("ReducedMotion", 1);
+  engine::KeyValueStore::SetInt("LargeText", 1);
+  engine::testing::TestWorld fresh;
+  std::swap(world, fresh);
+  Boot();
+  world.Step();
+  EXPECT_FALSE(ComfortSettings::IsVibrationOn);
+  EXPECT_TRUE(ComfortSettings::IsReducedMotion);
+  EXPECT_TRUE(ComfortSettings::IsLargeText);
+  EXPECT_FLOAT_EQ(engine::Label::TextScale(), ComfortSettings::LargeTextScale);
 }
 
 TEST_F(GameLoaderTest, AStoredProfileIsLoaded) {

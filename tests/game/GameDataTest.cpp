@@ -65,8 +65,12 @@ TEST_F(GameDataTest, ThePlayPanelsWearTheMenuPopupsFrameRibbonAndButtons) {
     EXPECT_EQ(title.fontSize, popupTitle.fontSize);
     EXPECT_EQ(title.color, popupTitle.color);
     EXPECT_EQ(title.outlineColor, popupTitle.outlineColor);
-    for (auto* button : window->GetComponentsInChildren<engine::Button>(true))
-      EXPECT_EQ(sprite(&button->GetObject()).rfind("menu/button_", 0), 0u) << button->GetObject().name;
+    // Push buttons from the menu's set; the pause panel's settings rows are the menu's settings rows.
+    for (auto* button : window->GetComponentsInChildren<engine::Button>(true)) {
+      const std::string look = sprite(&button->GetObject());
+      EXPECT_TRUE(look.rfind("menu/button_", 0) == 0 || look == "menu/slot" || look.rfind("menu/knob_", 0) == 0)
+          << button->GetObject().name << ": " << look;
+    }
   }
   // The boss announcement is a ribbon of its own, lettered like the titles.
   EXPECT_EQ(sprite(game().PanelBoss.Get()), sprite(popupWindow->FindChild("Header")));

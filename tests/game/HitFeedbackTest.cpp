@@ -1,6 +1,6 @@
 // What hits feel like on the real Game screen: an enemy hit shakes the camera, raises a damage
 // number that fades away, and buzzes; a fragment that stops the throw flashes and buzzes longer.
-// None of it changes the game.
+// None of it changes the game. The comfort settings take the buzz, the shake and the flash away.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "GameFixture.h"
 #include "backend/Backend.h"
+#include "common/ComfortSettings.h"
 #include "game/CameraShake.h"
 #include "input/Haptics.h"
 #include "render/Camera.h"
@@ -57,6 +58,36 @@ TEST_F(HitFeedbackTest, AFragmentThatStopsTheThrowFlashes) {
   EXPECT_EQ(world().Find("Fragment Flash"), nullptr) << "brief";
   EXPECT_TRUE(Numbers().empty());
 }
+
+struct Comfort {
+  bool vibration, reducedMotion;
+};
+
+class HitComfortTest : public HitFeedbackTest, public ::testing::WithParamInterface<Comfort> {};
+
+TEST_P(HitComfortTest, VibrationOffAndReducedMotionTakeTheirPartsAway) {
+  const Comfort c = GetParam();
+  OpenGame();
+  ComfortSettings::IsVibrationOn = c.vibration;
+  ComfortSettings::IsReducedMotion = c.reducedMotion;
+  const engine::Vec3 rest = camera().localPosition;
+  Throw();
+  weapon().OnTriggerEnter2D(Probe("Enemy Armature"));
+  EXPECT_EQ(Numbers().size(), 1u) << "the damage number is information, not motion";
+  weapon().OnTriggerEnter2D(Probe("Shield Fragment"));
+  tw->Step(2, kFrame);
+  EXPECT_EQ(engine::Haptics::Requests(), c.vibration ? 2 : 0);
+  EXPECT_EQ(camera().localPosition == rest, c.reducedMotion) << "shaking";
+  EXPECT_EQ(world().Find("Fragment Flash") == nullptr, c.reducedMotion) << "flashing";
+  EXPECT_EQ(world().Find("Flash") == nullptr, c.reducedMotion) << "the hit effect's flash";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HitComfortTest,
+                         ::testing::Values(Comfort{false, false}, Comfort{true, true}, Comfort{false, true}),
+                         [](const ::testing::TestParamInfo<Comfort>& info) {
+                           return std::string(info.param.vibration ? "Vibration" : "NoVibration") +
+                                  (info.param.reducedMotion ? "ReducedMotion" : "FullMotion");
+                         });
 
 // The strongest shake, a fragment that stops the throw, drawn frame by frame through a headless
 // backend: the pixels along the edges of every shaken frame are the scene, never the clear colour

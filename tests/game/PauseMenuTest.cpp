@@ -5,8 +5,10 @@
 
 #include "GameFixture.h"
 #include "audio/AudioSource.h"
+#include "common/ComfortSettings.h"
 #include "common/SettingsManager.h"
 #include "game/PauseMenu.h"
+#include "menu/ToggleButton.h"
 #include "ui/Button.h"
 #include "ui/UiTesting.h"
 
@@ -116,6 +118,34 @@ TEST_F(PauseMenuTest, RestartIsNotOfferedWhileTheNextLevelIsUnderWay) {
   ASSERT_EQ(game().State(), GameState::EnemyDead);
   Press("Pause Button");
   EXPECT_FALSE(tw->FindComponent<engine::Button>("Restart Button")->IsPressable());
+}
+
+TEST_F(PauseMenuTest, ThePanelsSwitchesShowAndChangeTheSettingsWhilePaused) {
+  ComfortSettings::IsReducedMotion = true;
+  OpenGame(0);
+  Press("Pause Button");
+  tw->Step(2, kFrame);
+  struct Row {
+    const char* name;
+    bool* flag;
+    const char* key;
+  };
+  for (const Row row :
+       {Row{"Music", &SettingsManager::IsMusicOn, "MusicOn"}, Row{"Sound", &SettingsManager::IsSoundOn, "SoundOn"},
+        Row{"Vibration", &ComfortSettings::IsVibrationOn, "VibrationOn"},
+        Row{"Reduced Motion", &ComfortSettings::IsReducedMotion, "ReducedMotion"},
+        Row{"Larger Text", &ComfortSettings::IsLargeText, "LargeText"}}) {
+    auto* toggle = tw->Find(row.name)->GetComponentInChildren<ToggleButton>();
+    EXPECT_EQ(toggle->isOn, *row.flag) << row.name << " shows the setting";
+    const bool before = *row.flag;
+    Press(row.name);
+    tw->Step(1, kFrame);
+    EXPECT_EQ(*row.flag, !before) << row.name;
+    EXPECT_EQ(toggle->isOn, !before) << row.name;
+    EXPECT_EQ(engine::KeyValueStore::GetInt(row.key), before ? 0 : 1) << row.name;
+  }
+  EXPECT_TRUE(chapter().CommonMusic->GetComponent<engine::AudioSource>()->Mute()) << "music off is heard at once";
+  EXPECT_TRUE(world().Paused());
 }
 
 // The game-over and level-up panels wait for the player's choice: no pause is offered over them.

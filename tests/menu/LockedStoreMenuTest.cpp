@@ -41,7 +41,9 @@ TEST_F(LockedStoreMenuTest, RegisteringAndSwitchingMusicOffAgainstALockedStoreAr
   EXPECT_TRUE(Shown("Notice Bar"));
   EXPECT_EQ(Label("Notice Message"),
             "Not saved yet: another program is using the saved game \xE2\x80\x94 the game keeps trying");
-  world->world().FindIncludingInactive("Menu")->GetComponentInChildren<Settings>(true)->MusicOff();
+  auto* settings = world->world().FindIncludingInactive("Menu")->GetComponentInChildren<Settings>(true);
+  settings->MusicOff();
+  settings->ReducedMotionOn();  // the comfort switches are kept the same way
 
   sqlite3_close_v2(holder);
   holder = nullptr;
@@ -53,6 +55,7 @@ TEST_F(LockedStoreMenuTest, RegisteringAndSwitchingMusicOffAgainstALockedStoreAr
   EXPECT_EQ(engine::KeyValueStore::GetInt("DataContainer.Player.Gold"), 51);
   EXPECT_EQ(engine::KeyValueStore::GetString("DataContainer.Player.Guid"), DataContainer::Player::Guid().ToString());
   EXPECT_EQ(engine::KeyValueStore::GetInt("MusicOn"), 0);
+  EXPECT_EQ(engine::KeyValueStore::GetInt("ReducedMotion"), 1);
 }
 
 }  // namespace

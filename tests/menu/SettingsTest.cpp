@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/ComfortSettings.h"
 #include "common/SettingsManager.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
@@ -123,7 +124,13 @@ TEST_F(SettingsTest, TheOperationsWriteTheFlagsAndTheStore) {
   for (const Case c : {Case{"MusicOff", "MusicOn", 0, &SettingsManager::IsMusicOn},
                        Case{"MusicOn", "MusicOn", 1, &SettingsManager::IsMusicOn},
                        Case{"SoundOff", "SoundOn", 0, &SettingsManager::IsSoundOn},
-                       Case{"SoundOn", "SoundOn", 1, &SettingsManager::IsSoundOn}}) {
+                       Case{"SoundOn", "SoundOn", 1, &SettingsManager::IsSoundOn},
+                       Case{"VibrationOff", "VibrationOn", 0, &ComfortSettings::IsVibrationOn},
+                       Case{"VibrationOn", "VibrationOn", 1, &ComfortSettings::IsVibrationOn},
+                       Case{"ReducedMotionOn", "ReducedMotion", 1, &ComfortSettings::IsReducedMotion},
+                       Case{"ReducedMotionOff", "ReducedMotion", 0, &ComfortSettings::IsReducedMotion},
+                       Case{"LargeTextOn", "LargeText", 1, &ComfortSettings::IsLargeText},
+                       Case{"LargeTextOff", "LargeText", 0, &ComfortSettings::IsLargeText}}) {
     ASSERT_TRUE(engine::Types::Call(*settings, c.operation)) << c.operation;
     EXPECT_EQ(engine::KeyValueStore::GetInt(c.key), c.stored) << c.key;
     EXPECT_EQ(*c.flag, c.stored == 1) << c.key;

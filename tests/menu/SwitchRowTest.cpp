@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "common/ComfortSettings.h"
 #include "common/SettingsManager.h"
 #include "ui/UiTesting.h"
 
@@ -19,7 +20,10 @@ TEST_F(SwitchRowTest, ATapOnTheRowFlipsItsSwitchLikeTheKnob) {
     bool (*flag)();
   };
   const Row rows[] = {{"Music", [] { return SettingsManager::IsMusicOn; }},
-                      {"Sound", [] { return SettingsManager::IsSoundOn; }}};
+                      {"Sound", [] { return SettingsManager::IsSoundOn; }},
+                      {"Vibration", [] { return ComfortSettings::IsVibrationOn; }},
+                      {"Reduced Motion", [] { return ComfortSettings::IsReducedMotion; }},
+                      {"Larger Text", [] { return ComfortSettings::IsLargeText; }}};
   for (const Row& row : rows) {
     const bool before = row.flag();
     engine::ui::PressButton(world->world(), row.name);

@@ -1,7 +1,8 @@
 // The server executable under clients that misbehave or come in crowds, on loopback: slow clients
 // never hold back the others, a request has a deadline, kept-alive connections idle out, past the
-// connection cap a client gets 503 at once, a port in use is refused, and SIGTERM ends the
-// service within two seconds whatever the clients do.
+// connection cap (or one address's share of it) a client gets 503 at once, a port in use is
+// refused, and SIGTERM ends the service within two seconds whatever the clients do. The tests
+// wait on what the server holds (ServerProcess::Holds), never on a sleep.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -42,7 +43,8 @@ TEST(ServerConnections, TwoHundredClientsSendingAByteASecondDoNotHoldBackNormalR
   RunningServer server;
   Drippers slow(server.port, 200, kGetParameters);
   ASSERT_EQ(slow.Connected(), 200);
-  std::this_thread::sleep_for(1500ms);  // every slow client has begun its request
+  ASSERT_TRUE(WaitFor([&] { return server.process->Holds(slow.Sockets()).accepted == 200; }))
+      << "every slow client is being read";
   httplib::Client client("127.0.0.1", server.port);
   client.set_connection_timeout(2);
   client.set_read_timeout(2);
@@ -75,9 +77,8 @@ TEST(ServerConnections, KeptAliveConnectionServesManyRequestsAndClosesOnceIdle) 
   ASSERT_GE(fd, 0);
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    std::string reply = Exchange(fd, kGetParameters, 300ms);
+    std::string reply = Ask(fd, kGetParameters);
     EXPECT_TRUE(reply.starts_with("HTTP/1.1 200 ")) << reply.substr(0, 100);
-    std::this_thread::sleep_for(100ms);  // idle, but less than the time-out
   }
   EXPECT_TRUE(ClosedByPeer(fd, 2s)) << "an idle kept-alive connection is closed after its time-out";
   close(fd);
@@ -89,41 +90,68 @@ TEST(ServerConnections, ExpectContinueIsAnsweredBeforeTheBodyIsSent) {
                            R"("NextRewardTime":"2026-12-23T14:07:45","OwnedWeapons":[],"SelectedWeapon":""})";
   int fd = ConnectLoopback(server.port);
   ASSERT_GE(fd, 0);
-  std::string interim = Exchange(fd,
-                                 "POST /api/player HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
-                                 "Expect: 100-continue\r\nContent-Length: " +
-                                     std::to_string(body.size()) + "\r\n\r\n",
-                                 500ms);
+  std::string interim = Ask(fd,
+                            "POST /api/player HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                            "Expect: 100-continue\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n");
   EXPECT_EQ(interim, "HTTP/1.1 100 Continue\r\n\r\n");
-  std::string reply = Exchange(fd, body, 500ms);
+  std::string reply = Ask(fd, body);
   EXPECT_TRUE(reply.starts_with("HTTP/1.1 201 ")) << reply;
   close(fd);
 }
 
 TEST(ServerConnections, TwoThousandConnectionsAtOnceAreAllAnswered) {
   RaiseDescriptorLimit();
-  RunningServer server;
+  RunningServer server({"--max-connections-per-address", "2000"});  // all of them come from 127.0.0.1
   EXPECT_EQ(ConcurrentGets(server.port, 2000, "/api/parameter", 30s), 2000);
 }
 
+// A GET of the parameters on a new connection from `from`: the whole reply.
+std::string getFrom(int port, const char* from) {
+  int fd = ConnectLoopback(port, from);
+  std::string reply = Ask(fd, kGetParameters);
+  close(fd);
+  return reply;
+}
+
+// Past the cap, and past one address's share of it: a new connection gets 503 at once, others
+// are served, and service resumes once connections close. 127.0.0.2 is a loopback address too.
 TEST(ServerConnections, PastTheCapANewConnectionGets503AtOnceAndServiceResumesBelowIt) {
-  RunningServer server({"--max-connections", "20"});
-  std::vector<int> idle;
-  for (int i = 0; i < 20; ++i) idle.push_back(ConnectLoopback(server.port));
-  std::this_thread::sleep_for(300ms);  // accepted and counted
-  int extra = ConnectLoopback(server.port);
-  auto start = Clock::now();
-  std::string reply = Exchange(extra, kGetParameters, 2s);
-  EXPECT_TRUE(reply.starts_with("HTTP/1.1 503 ")) << reply;
-  EXPECT_NE(reply.find("connection limit"), std::string::npos) << reply;
-  EXPECT_LT(Clock::now() - start, 1s);
-  close(extra);
-  for (int fd : idle) close(fd);
-  std::this_thread::sleep_for(300ms);
-  httplib::Client client("127.0.0.1", server.port);
-  auto res = client.Get("/api/parameter");
-  ASSERT_TRUE(res);
-  EXPECT_EQ(res->status, 200);
+  struct Case {
+    const char* what;
+    std::vector<std::string> options;
+    const char* refusal;
+    const char* servedFrom;  // an address still served while the connections are held, or null
+  };
+  const Case cases[] = {
+      {"the cap",
+       {"--max-connections", "20", "--max-connections-per-address", "20"},
+       "connection limit; retry",
+       nullptr},
+      {"one address's share",
+       {"--max-connections", "40", "--max-connections-per-address", "20"},
+       "connection limit for your address",
+       "127.0.0.2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunningServer server(c.options);
+    // The connection that saw it serving is gone, so these 20 are all it counts.
+    ASSERT_TRUE(WaitFor([&] { return server.process->Connections() == 0; }));
+    std::vector<int> idle;
+    for (int i = 0; i < 20; ++i) idle.push_back(ConnectLoopback(server.port));
+    ASSERT_TRUE(WaitFor([&] { return server.process->Holds(idle).accepted == 20; }));
+    auto start = Clock::now();
+    std::string reply = getFrom(server.port, "127.0.0.1");
+    EXPECT_TRUE(reply.starts_with("HTTP/1.1 503 ")) << reply;
+    EXPECT_NE(reply.find(c.refusal), std::string::npos) << reply;
+    EXPECT_LT(Clock::now() - start, 1s);
+    if (c.servedFrom) {
+      EXPECT_TRUE(getFrom(server.port, c.servedFrom).starts_with("HTTP/1.1 200 "));
+    }
+    for (int fd : idle) close(fd);
+    EXPECT_TRUE(WaitFor([&] { return getFrom(server.port, "127.0.0.1").starts_with("HTTP/1.1 200 "); }));
+  }
 }
 
 TEST(ServerPort, AServerStartedOnAPortInUseExitsWith1AndOneLineWhileTheFirstServesOn) {
@@ -153,7 +181,7 @@ TEST(ServerStop, SigtermEndsTheServiceWithin2sWhateverTheClientsDo) {
     std::vector<int> idle;
     for (int i = 0; i < 20; ++i) {  // kept alive after a request, then silent
       idle.push_back(ConnectLoopback(server.port));
-      Exchange(idle.back(), kGetParameters, 50ms);
+      Ask(idle.back(), kGetParameters);
     }
     // Clients that send a request and never read its reply.
     std::vector<int> deaf;
@@ -161,7 +189,10 @@ TEST(ServerStop, SigtermEndsTheServiceWithin2sWhateverTheClientsDo) {
       deaf.push_back(ConnectLoopback(server.port));
       for (int k = 0; k < 50; ++k) send(deaf.back(), kGetParameters.data(), kGetParameters.size(), MSG_NOSIGNAL);
     }
-    std::this_thread::sleep_for(500ms);
+    std::vector<int> all = slow.Sockets();
+    all.insert(all.end(), idle.begin(), idle.end());
+    all.insert(all.end(), deaf.begin(), deaf.end());
+    ASSERT_TRUE(WaitFor([&] { return server.process->Holds(all).accepted == int(all.size()); }));
     auto start = Clock::now();
     server.process->Signal(signal);
     EXPECT_EQ(server.process->Wait(2s), 0) << server.process->Output();

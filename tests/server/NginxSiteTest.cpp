@@ -9,8 +9,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "PostgresCluster.h"
+#include "RawClients.h"
 #include "ServerFixture.h"
 #include "ServerProcess.h"
 #include "server/StaticFiles.h"
@@ -91,66 +95,91 @@ class Nginx {
   pid_t _pid = -1;
 };
 
-TEST(NginxSite, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFolder) {
-  if (!fs::exists("/usr/sbin/nginx")) GTEST_SKIP() << "no /usr/sbin/nginx (scripts/install-deps installs nginx-light)";
-  PostgresCluster& cluster = PostgresCluster::Shared();
-  if (!cluster.Installed()) GTEST_SKIP() << cluster.Problem();
-  ASSERT_EQ(cluster.Problem(), "");
+// The shipped site in front of two instances on one new PostgreSQL database, with a small web
+// folder; `client` talks to nginx.
+class NginxSiteTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists("/usr/sbin/nginx"))
+      GTEST_SKIP() << "no /usr/sbin/nginx (scripts/install-deps installs nginx-light)";
+    PostgresCluster& cluster = PostgresCluster::Shared();
+    if (!cluster.Installed()) GTEST_SKIP() << cluster.Problem();
+    ASSERT_EQ(cluster.Problem(), "");
 
-  fs::path folder = MakeTempFolder("gapstrike-nginx");
-  chmod(folder.c_str(), 0755);  // nginx's workers run as nobody when the test runs as root
-  fs::create_directories(folder / "web");
-  std::ofstream(folder / "web" / "index.html") << "<!doctype html><title>Gapstrike</title>";
-  std::ofstream(folder / "web" / "gapstrike.wasm") << std::string("\0asm", 4) << std::string(4000, 'w');
+    folder = MakeTempFolder("gapstrike-nginx");
+    chmod(folder.c_str(), 0755);  // nginx's workers run as nobody when the test runs as root
+    fs::create_directories(folder / "web");
+    std::ofstream(folder / "web" / "index.html") << "<!doctype html><title>Gapstrike</title>";
+    std::ofstream(folder / "web" / "gapstrike.wasm") << std::string("\0asm", 4) << std::string(4000, 'w');
 
-  std::string conninfo = cluster.CreateDatabase();
-  int ports[2] = {FreeLoopbackPort(), FreeLoopbackPort()};
-  std::vector<std::unique_ptr<ServerProcess>> instances;
-  for (int port : ports) {
-    instances.push_back(std::make_unique<ServerProcess>(
-        std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(port), "--postgres", conninfo}));
-    ASSERT_TRUE(instances.back()->WaitUntilServing(port)) << instances.back()->Output();
+    conninfo = cluster.CreateDatabase();
+    for (int i = 0; i < 2; ++i) {
+      ports[i] = FreeLoopbackPort();
+      instances[i] = start(i);
+      ASSERT_TRUE(instances[i]->WaitUntilServing(ports[i])) << instances[i]->Output();
+    }
+
+    front = FreeLoopbackPort();
+    std::string site = readFile(fs::path(GAPSTRIKE_SOURCE_DIR) / "deploy/nginx/gapstrike.conf");
+    for (auto [from, to] :
+         {std::pair<std::string, std::string>{"listen 80;", "listen 127.0.0.1:" + std::to_string(front) + ";"},
+          {"/srv/gapstrike/web", (folder / "web").string()},
+          {"/var/log/nginx/gapstrike.access.log", (folder / "access.log").string()},
+          {"127.0.0.1:10001", "127.0.0.1:" + std::to_string(ports[0])},
+          {"127.0.0.1:10002", "127.0.0.1:" + std::to_string(ports[1])}}) {
+      ASSERT_NE(site.find(from), std::string::npos) << "the sample site no longer has " << from;
+      site = replaceAll(site, from, to);
+    }
+    nginx = std::make_unique<Nginx>(folder, site);
+    client = std::make_unique<httplib::Client>("127.0.0.1", front);
+    client->set_read_timeout(5);
+    client->set_decompress(false);
+    ASSERT_TRUE(WaitFor([&] { return bool(client->Get("/index.html")); })) << nginx->ErrorLog();
+  }
+  void TearDown() override {
+    client.reset();
+    nginx.reset();
+    for (auto& instance : instances) instance.reset();
+    if (!folder.empty()) fs::remove_all(folder);
   }
 
-  int front = FreeLoopbackPort();
-  std::string site = readFile(fs::path(GAPSTRIKE_SOURCE_DIR) / "deploy/nginx/gapstrike.conf");
-  for (auto [from, to] :
-       {std::pair<std::string, std::string>{"listen 80;", "listen 127.0.0.1:" + std::to_string(front) + ";"},
-        {"/srv/gapstrike/web", (folder / "web").string()},
-        {"/var/log/nginx/gapstrike.access.log", (folder / "access.log").string()},
-        {"127.0.0.1:10001", "127.0.0.1:" + std::to_string(ports[0])},
-        {"127.0.0.1:10002", "127.0.0.1:" + std::to_string(ports[1])}}) {
-    ASSERT_NE(site.find(from), std::string::npos) << "the sample site no longer has " << from;
-    site = replaceAll(site, from, to);
+  std::unique_ptr<ServerProcess> start(int i) {
+    return std::make_unique<ServerProcess>(
+        std::vector<std::string>{"--listen", "127.0.0.1:" + std::to_string(ports[i]), "--postgres", conninfo});
   }
-  Nginx nginx(folder, site);
-  httplib::Client client("127.0.0.1", front);
-  client.set_read_timeout(5);
-  client.set_decompress(false);
-  bool up = false;
-  for (int i = 0; i < 200 && !up; ++i) {
-    if (auto res = client.Get("/index.html"))
-      up = true;
-    else
-      std::this_thread::sleep_for(20ms);
+  // SIGTERM, then a new instance on the same port, serving before this returns.
+  void restart(int i) {
+    instances[i]->Signal(SIGTERM);
+    EXPECT_EQ(instances[i]->Wait(), 0);
+    instances[i] = start(i);
+    ASSERT_TRUE(instances[i]->WaitUntilServing(ports[i])) << instances[i]->Output();
   }
-  ASSERT_TRUE(up) << nginx.ErrorLog();
 
-  auto page = client.Get("/");
+  fs::path folder;
+  std::string conninfo;
+  int ports[2] = {0, 0};
+  int front = 0;  // nginx's port
+  std::unique_ptr<ServerProcess> instances[2];
+  std::unique_ptr<Nginx> nginx;
+  std::unique_ptr<httplib::Client> client;
+};
+
+TEST_F(NginxSiteTest, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFolder) {
+  auto page = client->Get("/");
   ASSERT_TRUE(page);
   EXPECT_EQ(page->status, 200);
   EXPECT_EQ(page->body, "<!doctype html><title>Gapstrike</title>");
   EXPECT_EQ(page->get_header_value("Content-Security-Policy"), server::kContentSecurityPolicy);
-  auto wasm = client.Get("/gapstrike.wasm", {{"Accept-Encoding", "gzip"}});
+  auto wasm = client->Get("/gapstrike.wasm", {{"Accept-Encoding", "gzip"}});
   ASSERT_TRUE(wasm);
   EXPECT_EQ(wasm->get_header_value("Content-Type"), "application/wasm");
   EXPECT_EQ(wasm->get_header_value("Content-Encoding"), "gzip");
 
   json record = Record(NewGuid());
   std::string path = "/api/player/byguid/" + record["Guid"].get<std::string>();
-  ASSERT_EQ(client.Post("/api/player", record.dump(), "application/json")->status, 201);
+  ASSERT_EQ(client->Post("/api/player", record.dump(), "application/json")->status, 201);
   for (int i = 0; i < 20; ++i) {
-    auto res = client.Get(path);
+    auto res = client->Get(path);
     ASSERT_TRUE(res);
     ASSERT_EQ(res->status, 200);
     EXPECT_EQ(json::parse(res->body), Revised(record, 1));
@@ -166,14 +195,15 @@ TEST(NginxSite, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFolder) {
         << instance->Output();
 
   // One instance only: every request still gets through.
-  ServerProcess second({"--listen", "127.0.0.1:" + std::to_string(ports[1]), "--postgres", conninfo});
-  ASSERT_TRUE(second.WaitUntilServing(ports[1])) << second.Output();
+  instances[0].reset();
+  instances[1] = start(1);
+  ASSERT_TRUE(instances[1]->WaitUntilServing(ports[1])) << instances[1]->Output();
   record["Level"] = 77;
-  ASSERT_EQ(client.Put("/api/player/byguid", record.dump(), "application/json")->status, 200);
+  ASSERT_EQ(client->Put("/api/player/byguid", record.dump(), "application/json")->status, 200);
   for (int i = 0; i < 10; ++i) {
-    auto res = client.Get(path);
+    auto res = client->Get(path);
     ASSERT_TRUE(res);
-    ASSERT_EQ(res->status, 200) << nginx.ErrorLog();
+    ASSERT_EQ(res->status, 200) << nginx->ErrorLog();
     EXPECT_EQ(json::parse(res->body)["Level"], 77);
   }
 
@@ -183,7 +213,34 @@ TEST(NginxSite, BalancesTwoInstancesSurvivesOneStoppingAndServesTheWebFolder) {
   EXPECT_NE(log.find("GET /api/player/byguid/" + guid.substr(0, 8) + "-... HTTP/1.1\" 200"), std::string::npos) << log;
   EXPECT_EQ(log.find(guid), std::string::npos) << log;
   EXPECT_EQ(log.find(guid.substr(9)), std::string::npos) << log;
-  fs::remove_all(folder);
+}
+
+// Both instances restarted one right after the other while players register: no registration
+// is lost to a 502 (nginx sends a POST to the other instance when the first one fails, and takes a
+// restarted instance back within a second), and a registration sent twice gets 409, which the
+// game takes as a save of the same record.
+TEST_F(NginxSiteTest, RollingRestartsLoseNoRegistration) {
+  std::atomic<bool> done{false};
+  std::map<int, int> statuses;  // status (-1: no reply) -> how many
+  std::thread players([&] {
+    httplib::Client player("127.0.0.1", front);
+    player.set_read_timeout(10);
+    while (!done) {
+      auto res = player.Post("/api/player", Record(NewGuid()).dump(), "application/json");
+      ++statuses[res ? res->status : -1];
+    }
+  });
+  for (int round = 0; round < 2; ++round)
+    for (int i = 0; i < 2; ++i) restart(i);
+  // Each restarted instance takes registrations again.
+  for (auto& instance : instances)
+    EXPECT_TRUE(WaitFor([&] { return instance->Output().find("POST /api/player 201") != std::string::npos; }));
+  done = true;
+  players.join();
+  int refused = 0;
+  for (auto [status, count] : statuses)
+    if (status != 201 && status != 409) refused += count;
+  EXPECT_EQ(refused, 0) << "of " << statuses[201] << " registrations\n" << nginx->ErrorLog();
 }
 
 }  // namespace

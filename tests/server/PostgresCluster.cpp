@@ -117,7 +117,9 @@ PostgresCluster::PostgresCluster() {
        "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "synchronous_commit=off", "-c", "full_page_writes=off"},
       log);
   std::string info = conninfo("postgres");
-  for (int i = 0; i < 300; ++i) {
+  // A busy machine may take many seconds to start it: the wait ends when it answers or dies.
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < end) {
     if (PQping(info.c_str()) == PQPING_OK) return;
     if (waitpid(_postmaster, &status, WNOHANG) == _postmaster) {
       _postmaster = -1;

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <thread>
 
 namespace servertest {
 namespace {
@@ -40,10 +41,14 @@ bool wholeReply(const std::string& reply) {
 
 }  // namespace
 
-int ConnectLoopback(int port) {
+int ConnectLoopback(int port, const char* from) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in source{};
+  source.sin_family = AF_INET;
+  inet_pton(AF_INET, from, &source.sin_addr);
   sockaddr_in a = loopback(port);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+  if (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0 ||
+      connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
     close(fd);
     return -1;
   }
@@ -63,6 +68,30 @@ std::string Exchange(int fd, const std::string& request, std::chrono::millisecon
     reply.append(buffer, static_cast<size_t>(n));
   }
   return reply;
+}
+
+std::string Ask(int fd, const std::string& request, std::chrono::milliseconds limit) {
+  auto end = Clock::now() + limit;
+  send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string reply;
+  char buffer[4096];
+  while (!wholeReply(reply)) {
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, millisLeft(end)) <= 0) break;
+    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    reply.append(buffer, static_cast<size_t>(n));
+  }
+  return reply;
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  auto end = Clock::now() + limit;
+  while (!condition()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
 }
 
 bool ClosedByPeer(int fd, std::chrono::milliseconds limit) {

@@ -3,16 +3,21 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace servertest {
 
-// A connected loopback socket (blocking), or -1.
-int ConnectLoopback(int port);
+// A socket (blocking) connected to 127.0.0.1:port from the loopback address `from`, or -1.
+int ConnectLoopback(int port, const char* from = "127.0.0.1");
 // Sends `request` and reads until the peer closes or `limit` passes; what arrived.
 std::string Exchange(int fd, const std::string& request, std::chrono::milliseconds limit);
+// Sends `request` and reads one whole reply (or what arrived until the peer closed or `limit`).
+std::string Ask(int fd, const std::string& request, std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Tests `condition` every 5 ms until it holds or `limit` passes; its last value.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20));
 // Waits up to `limit` for the peer to close the connection (a read of 0 or an error).
 bool ClosedByPeer(int fd, std::chrono::milliseconds limit);
 // Raises this process's open-file limit to its hard limit (every connection is a descriptor).
@@ -28,6 +33,7 @@ class Drippers {
   Drippers& operator=(const Drippers&) = delete;
 
   int Connected() const { return static_cast<int>(_sockets.size()); }
+  const std::vector<int>& Sockets() const { return _sockets; }
   // How many the server has closed so far.
   int ClosedByServer() const { return _closed.load(); }
 

@@ -8,7 +8,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -58,11 +64,16 @@ int ServerProcess::Wait(std::chrono::milliseconds limit) {
   return -1;
 }
 
+// A busy machine (or a sanitizer build) may take seconds to start it: the limit is generous, and
+// the wait ends as soon as it answers or exits.
 bool ServerProcess::WaitUntilServing(int port) {
   httplib::Client client("127.0.0.1", port);
   client.set_connection_timeout(1);
-  for (int i = 0; i < 500; ++i) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < end) {
     if (auto res = client.Get("/api/parameter")) return res->status == 200;
+    siginfo_t ended{};  // WNOWAIT: the exit status stays for Wait
+    if (waitid(P_PID, _pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == _pid) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return false;
@@ -74,5 +85,58 @@ std::string ServerProcess::Output() const {
   s << in.rdbuf();
   return s.str();
 }
+
+// /proc/PID/fd names each socket "socket:[INODE]"; /proc/net/tcp has a line per IPv4 socket:
+// "sl local rem st tx_queue:rx_queue tr:when retrnsmt uid timeout inode", addresses as HEX:PORT.
+namespace {
+
+struct Socket {
+  int remotePort = 0;
+  unsigned long unread = 0;  // bytes received that the owner has not read
+};
+
+// The IPv4 TCP sockets process `pid` holds that have a peer (not its listening socket).
+std::vector<Socket> connectedSockets(pid_t pid) {
+  std::set<unsigned long> inodes;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
+    if (target.starts_with("socket:[")) inodes.insert(std::stoul(target.substr(8)));
+  }
+  std::vector<Socket> sockets;
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);  // the column names
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout;
+    unsigned long inode = 0;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+    int remotePort = std::stoi(remote.substr(remote.find(':') + 1), nullptr, 16);
+    if (inodes.count(inode) && remotePort != 0)
+      sockets.push_back({remotePort, std::stoul(queues.substr(queues.find(':') + 1), nullptr, 16)});
+  }
+  return sockets;
+}
+
+}  // namespace
+
+ServerProcess::Held ServerProcess::Holds(const std::vector<int>& clients) const {
+  std::set<int> clientPorts;
+  for (int fd : clients) {
+    sockaddr_in local{};
+    socklen_t size = sizeof local;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &size) == 0) clientPorts.insert(ntohs(local.sin_port));
+  }
+  Held held;
+  for (const Socket& s : connectedSockets(_pid)) {
+    if (!clientPorts.count(s.remotePort)) continue;
+    ++held.accepted;
+    if (s.unread == 0) ++held.read;
+  }
+  return held;
+}
+
+int ServerProcess::Connections() const { return static_cast<int>(connectedSockets(_pid).size()); }
 
 }  // namespace servertest

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "ServerProcess.h"
@@ -127,7 +128,8 @@ TEST_F(WebFolderTest, GzipWhenAcceptedPrecompressedFirstAndRevalidatedBy304) {
   EXPECT_EQ(png->get_header_value("Content-Encoding"), "") << "images are compressed already";
 
   std::string etag = wasm->get_header_value("ETag");
-  ASSERT_FALSE(etag.empty());
+  // Size and modification time in hexadecimal: a plain token, no sign anywhere.
+  EXPECT_TRUE(std::regex_match(etag, std::regex(R"("[0-9a-f]+-[0-9a-f]+-gz")"))) << etag;
   auto again = get("/gapstrike.wasm", {{"Accept-Encoding", "gzip"}, {"If-None-Match", etag}});
   ASSERT_TRUE(again);
   EXPECT_EQ(again->status, 304);

@@ -7,7 +7,7 @@
 "use strict";
 
 const assert = require("node:assert/strict");
-const { execFileSync } = require("node:child_process");
+const { execFileSync, spawnSync } = require("node:child_process");
 const fs = require("node:fs");
 const os = require("node:os");
 const net = require("node:net");
@@ -355,6 +355,78 @@ cases.OnlineRoundTripThroughTheSameOrigin = async ({ browser, origin }) => {
   await context.close();
 };
 
+// Counts the page's navigator.vibrate calls in window.vibrations (a phone's buzz, stubbed so a
+// headless desktop browser can count it).
+async function countVibrations(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.vibrations = 0;
+    Object.defineProperty(navigator, "vibrate", { value: () => { window.vibrations++; return true; } });
+  });
+}
+const REGISTER = 'wait 2.6\ntype "Input Player Name" Alice\npress "Button Register"\nwait 1\npress "Nav Settings"\nwait 0.5\n';
+const FIRST_HIT = "wait 1.2\ntap 0.5 0.9\nwait 1\n";  // seed 1: the first throw passes a gap and hits
+
+// A hit buzzes the phone; once the player switched vibration off in the settings, it does not.
+cases.VibrationOffMeansNoVibrateCalls = async ({ browser, origin }) => {
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, null);
+  await countVibrations(game.page);
+  await game.go(origin + "/?seed=1&screen=Game&" + scriptParam(FIRST_HIT));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
+  assert.ok(await game.page.evaluate(() => window.vibrations) > 0, "a hit with vibration on buzzes");
+
+  // The switch shows on (its On knob is the one shown), and a tap turns it off.
+  await game.go(origin + "/?seed=1&" + scriptParam(REGISTER + 'press "Vibration On"\nwait 0.5\n'));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
+  await game.go(origin + "/?seed=1&screen=Game&" + scriptParam(FIRST_HIT));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
+  assert.equal(await game.page.evaluate(() => window.vibrations), 0, "no navigator.vibrate call");
+  assert.deepEqual(game.errors, []);
+  await context.close();
+};
+
+// The browser's prefers-reduced-motion is the reduced-motion setting of the first start (its
+// switch shows on); a browser without the preference starts with it off. On a 390 px wide phone
+// the game is 390 CSS px wide, the width the sizes of its texts and buttons are checked at.
+cases.ReducedMotionComesFromTheBrowserAtFirstStart = async ({ browser, origin }) => {
+  for (const [preference, shown] of [["reduce", "On"], ["no-preference", "Off"]]) {
+    const context = await browser.createBrowserContext();
+    const game = await openGame(context, null);
+    await game.page.emulateMediaFeatures([{ name: "prefers-reduced-motion", value: preference }]);
+    await game.go(origin + "/?seed=1&" + scriptParam(REGISTER + `press "Reduced Motion ${shown}"\nwait 0.5\n`));
+    assert.equal(await runEnd(game), 0, preference + ":\n" + game.log.join("\n"));
+    assert.equal(await game.page.evaluate(() => canvas.getBoundingClientRect().width), 390);
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  }
+};
+
+// Names in every script in the browser: an emoji name draws its emoji in colour once the page
+// has fetched the emoji face (served beside the page, not packed with the game), an Arabic name
+// is joined and right to left, a Chinese one comes from the fallback face. Pictures in the shots folder.
+cases.NamesInEveryScriptAreDrawn = async ({ browser, origin }) => {
+  for (const [name, text] of [["emoji", "Mia \u{1F600}\u{1F3AE}"], ["arabic", "\u0645\u062D\u0645\u062F \u0639\u0644\u064A"],
+                              ["cjk", "\u738B\u5C0F\u660E"]]) {
+    const context = await browser.createBrowserContext();
+    const game = await openGame(context, null);
+    await game.go(origin + "/?seed=1&" + scriptParam(`wait 2.6\ntype "Input Player Name" "${text}"\npress "Button Register"\n` +
+                                                     `wait 2\nexpect "Player Name" "${text}"\nwait 30\n`));
+    await waitFrames(game, BOOT_FRAMES + 150);
+    if (name === "emoji") {
+      assert.ok(game.requests.some((r) => r === "GET " + origin + "/fonts/NotoColorEmoji.ttf"), game.requests.join("\n"));
+      await waitFrames(game, BOOT_FRAMES + 300);
+      // The header's name, as shown (2 px cells of the 390 x 844 page): the emoji bring yellow
+      // (high red and green, low blue) to the right of "Mia".
+      const cells = await shownPixels(game.page, 195, 422);
+      const header = cells.filter((_, i) => i % 195 >= 60 && i % 195 < 90 && Math.floor(i / 195) >= 45 && Math.floor(i / 195) < 60);
+      assert.ok(header.some(([r, g, b]) => r > 180 && g > 140 && b < 90), "no emoji colour in the header's name: " + game.log.join("\n"));
+    }
+    await game.page.screenshot({ path: path.join(shots, `name-${name}.png`) });
+    assert.deepEqual(game.errors, []);
+    await context.close();
+  }
+};
+
 // A transfer code moves a player from a native run into a browser that has never seen it: a
 // native run plays a level of the player on the service, then the page, started with no storage,
 // takes the player's code (after refusing one typed with a mistake) and shows the level gained.
@@ -469,11 +541,61 @@ cases.AnUpdateWithAFailedDownloadKeepsTheOldBuild = async ({ browser }) => {
   }
 };
 
+// The native game as a program: its exit status and what it printed.
+function gapstrike(args) {
+  const run = spawnSync(path.join(binDir, "gapstrike"), args, { encoding: "utf8" });
+  return { status: run.status, out: run.stdout, err: run.stderr };
+}
+
+// A play recorded in the browser replays natively to the same state hash, and a play recorded
+// natively replays in the browser to the same hash: the two builds compute the same bits.
+cases.ReplaysAgreeBetweenTheBrowserAndTheNativeBuild = async ({ browser, origin }) => {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "gapstrike-replays-"));
+  try {
+    // Recorded in the browser, replayed natively.
+    const context = await browser.createBrowserContext();
+    const game = await openGame(context, origin + "/?seed=4242&screen=Game&autoplay&levels=2");
+    assert.equal(await runEnd(game), 0, game.log.join("\n"));
+    const recorded = await game.page.evaluate(() => {
+      const folder = "/home/web_user/.local/share/gapstrike/replays";
+      return FS.readdir(folder).filter((n) => n.endsWith(".json")).sort()
+        .map((n) => FS.readFile(folder + "/" + n, { encoding: "utf8" }));
+    });
+    await context.close();
+    assert.ok(recorded.length >= 2, `the browser kept ${recorded.length} replays`);
+    for (const [i, text] of recorded.entries()) {
+      const replay = JSON.parse(text);
+      const file = path.join(dir, `browser-${i}.json`);
+      fs.writeFileSync(file, text);
+      const native = gapstrike(["--headless", "--replay", file]);
+      assert.equal(native.status, 0, native.out + native.err);
+      assert.equal(native.out, `replay: ${replay.outcome}, ticks ${replay.ticks}, state ${replay.state}\n`);
+    }
+
+    // Recorded natively, replayed in the browser from a data: address.
+    const data = path.join(dir, "native");
+    const played = gapstrike(["--headless", "--screen", "Game", "--autoplay", "--levels", "2", "--seed", "77",
+                              "--data-dir", data]);
+    assert.equal(played.status, 0, played.err);
+    for (const name of fs.readdirSync(path.join(data, "replays")).sort()) {
+      const text = fs.readFileSync(path.join(data, "replays", name), "utf8");
+      const replay = JSON.parse(text);
+      const page = await openGame(browser, origin + "/?replay=" + encodeURIComponent("data:application/json," + encodeURIComponent(text)));
+      assert.equal(await runEnd(page), 0, page.log.join("\n"));
+      assert.ok(page.log.includes(`replay: ${replay.outcome}, ticks ${replay.ticks}, state ${replay.state}`), page.log.join("\n"));
+      await page.page.close();
+    }
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+};
+
 // Whatever keeps the game from starting shows one message with one button over the page's
 // backdrop, never a black page. The link's own options refused: "Start anyway" starts without them.
 const startupProblems = [
   { name: "an option the game does not know", query: "?levels=many", says: /options cannot be used: .*levels/, button: "Start anyway" },
   { name: "a script from another site", query: "?script=" + encodeURIComponent("http://127.0.0.2:9/x.txt"), says: /\?script= may name only/, button: "Start anyway" },
+  { name: "a replay from another site", query: "?replay=" + encodeURIComponent("http://127.0.0.2:9/r.json"), says: /\?replay= may name only/, button: "Start anyway" },
   { name: "a player service on another site", query: "?connection=online&server=" + encodeURIComponent("http://127.0.0.2:9/api"), says: /\?server= may name only this site's own player service/, button: "Start anyway" },
   { name: "a download that fails", query: "", failing: "gapstrike.wasm", says: /gapstrike\.wasm could not be downloaded/, button: "Reload" },
   { name: "a browser without WebGL", query: "", noWebGL: true, says: /cannot draw the game: WebGL 2/, button: "Reload" },

@@ -1,9 +1,9 @@
 // A placement in the plane: position, rotation in degrees (counter-clockwise) and scale. Bones
 // and drawn parts of armatures chain these from the armature object down to each part.
 #pragma once
-#include <cmath>
 
 #include "core/Angles.h"
+#include "core/PortableTrig.h"
 #include "core/Types.h"
 
 namespace engine {
@@ -16,7 +16,8 @@ struct Transform2D {
   // A point given in this placement's local space, in the parent's space.
   Vec2 Apply(Vec2 local) const {
     const float rad = rotation * kDegToRad;
-    const float c = std::cos(rad), s = std::sin(rad);
+    float c = 0, s = 0;
+    SinCos(rad, &s, &c);
     const Vec2 scaled{local.x * scale.x, local.y * scale.y};
     return {position.x + c * scaled.x - s * scaled.y, position.y + s * scaled.x + c * scaled.y};
   }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/Time.h"
+
 namespace engine {
 
 FrameClock FrameClock::Fixed(float frameSeconds) { return FrameClock(frameSeconds, {}); }
@@ -21,6 +23,18 @@ float FrameClock::NextFrame() {
   last_ = now;
   started_ = true;
   return static_cast<float>(std::clamp(measured, 0.0, static_cast<double>(kMaxFrameSeconds)));
+}
+
+int FrameClock::NextTicks() {
+  carried_ += NextFrame();
+  const double tick = Time::TickSeconds;
+  int ticks = 0;
+  while (carried_ + 1e-7 >= tick) {  // a frame of 1/60 s is four ticks, whatever the float rounding
+    carried_ -= tick;
+    ++ticks;
+  }
+  carried_ = std::max(carried_, 0.0);
+  return ticks;
 }
 
 }  // namespace engine

@@ -2,10 +2,11 @@
 // duration (headless, scripted and seeded runs, which must repeat exactly); a real clock gives
 // each frame the time measured since the previous one, capped so that a stall (a window drag, a
 // slow device, a breakpoint) does not make the game jump ahead. The time source is injectable,
-// so a test drives the clock without waiting.
+// so a test drives the clock without waiting. The world runs in fixed ticks: a frame runs the whole
+// ticks its duration holds, and what is left over is carried to the next frame.
 //
 //   engine::FrameClock clock = engine::FrameClock::Real(1.0f / 60);
-//   while (running) world.Tick(clock.NextFrame());
+//   while (running) world.RunFrame(clock.NextTicks());
 #pragma once
 #include <functional>
 #include <utility>
@@ -27,6 +28,9 @@ class FrameClock {
 
   // The duration of the frame about to be stepped.
   float NextFrame();
+  // The ticks of the frame about to be stepped (none when the frames are shorter than a tick and
+  // the carried time has not reached one).
+  int NextTicks();
   bool IsReal() const { return static_cast<bool>(source_); }
 
  private:
@@ -34,6 +38,7 @@ class FrameClock {
   float frameSeconds_;
   Source source_;
   double last_ = 0;
+  double carried_ = 0;  // seconds of earlier frames not yet run as ticks
   bool started_ = false;
 };
 

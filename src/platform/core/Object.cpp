@@ -8,6 +8,7 @@
 
 #include "core/Angles.h"
 #include "core/Component.h"
+#include "core/PortableTrig.h"
 #include "core/World.h"
 
 namespace engine {
@@ -178,7 +179,8 @@ Vec3 Object::LossyScale() const {
 Vec3 Object::TransformPoint(Vec3 p) const {
   const Vec3 s = LossyScale();
   const float a = WorldRotationZ() * kDegToRad;
-  const float c = std::cos(a), sn = std::sin(a);
+  float c = 0, sn = 0;
+  SinCos(a, &sn, &c);
   const float x = p.x * s.x, y = p.y * s.y;
   const Vec3 origin = Position();
   return {origin.x + c * x - sn * y, origin.y + sn * x + c * y, origin.z + p.z * s.z};
@@ -187,7 +189,8 @@ Vec3 Object::TransformPoint(Vec3 p) const {
 Vec3 Object::InverseTransformPoint(Vec3 w) const {
   const Vec3 s = LossyScale();
   const float a = -WorldRotationZ() * kDegToRad;
-  const float c = std::cos(a), sn = std::sin(a);
+  float c = 0, sn = 0;
+  SinCos(a, &sn, &c);
   const Vec3 d = w - Position();
   const float x = c * d.x - sn * d.y, y = sn * d.x + c * d.y;
   return {s.x != 0 ? x / s.x : x, s.y != 0 ? y / s.y : y, s.z != 0 ? d.z / s.z : d.z};

@@ -55,4 +55,9 @@ float Random::Range(float min, float max) { return min + (max - min) * Value(); 
 
 uint64_t Random::Draws() { return state().draws; }
 
+uint64_t Random::Fingerprint() {
+  const State& s = state();
+  return (static_cast<uint64_t>(s.x) << 32 ^ s.y) * 31 + (static_cast<uint64_t>(s.z) << 32 ^ s.w);
+}
+
 }  // namespace engine

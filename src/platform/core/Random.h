@@ -15,6 +15,8 @@ class Random {
   static float Value();
   // Number of values drawn since the last InitState (for tests).
   static uint64_t Draws();
+  // The generator's whole state folded into one number (for a run's state hash).
+  static uint64_t Fingerprint();
 };
 
 }  // namespace engine

@@ -9,6 +9,10 @@
 #include "core/World.h"
 
 namespace engine {
+namespace {
+// The clock a real-time wait counts on (see RoutineEntry).
+double realClock(const RoutineEntry& e) { return e.realTimeRunsWhilePaused ? Time::RealTime() : Time::PlayRealTime(); }
+}  // namespace
 
 void WaitBase::Record(Routine::Handle h, WaitKind kind, double time, std::function<bool()> pred) {
   RoutineEntry* e = h.promise().entry;
@@ -17,7 +21,10 @@ void WaitBase::Record(Routine::Handle h, WaitKind kind, double time, std::functi
   e->readyFrame = frame + 1;
   if (kind == WaitKind::EndOfFrame) e->readyFrame = e->scheduler->InEndOfFrame() ? frame + 1 : frame;
   if (kind == WaitKind::Seconds) e->wakeTime = Time::GameTime() + time;
-  if (kind == WaitKind::RealSeconds) e->wakeTime = Time::RealTime() + time;
+  if (kind == WaitKind::RealSeconds) {
+    e->realTimeRunsWhilePaused = e->owner && e->owner->ObjectPtr() && e->owner->GetObject().RunsWhilePaused();
+    e->wakeTime = realClock(*e) + time;
+  }
   e->predicate = std::move(pred);
 }
 
@@ -102,7 +109,7 @@ bool RoutineScheduler::Due(RoutineEntry* e, WaitKind phase) {
   switch (e->wait) {
     case WaitKind::NextFrame: return phase == WaitKind::NextFrame;
     case WaitKind::Seconds: return phase == WaitKind::NextFrame && Time::GameTime() + 1e-7 >= e->wakeTime;
-    case WaitKind::RealSeconds: return phase == WaitKind::NextFrame && Time::RealTime() + 1e-7 >= e->wakeTime;
+    case WaitKind::RealSeconds: return phase == WaitKind::NextFrame && realClock(*e) + 1e-7 >= e->wakeTime;
     case WaitKind::Until:
       if (phase != WaitKind::NextFrame) return false;
       try {

@@ -26,6 +26,9 @@ struct RoutineEntry {
   WaitKind wait = WaitKind::None;
   uint64_t readyFrame = 0;
   double wakeTime = 0;
+  // A real-time wait counts on the play clock, which stops while the game is paused, unless its
+  // owner runs while paused (the pause panel's own waits).
+  bool realTimeRunsWhilePaused = false;
   std::function<bool()> predicate;
   RoutineEntry* parent = nullptr;  // a routine waiting for this one to end
   bool running = false;

@@ -14,7 +14,8 @@
 namespace engine {
 namespace {
 World* gCurrent = nullptr;
-constexpr int kMaxFixedStepsPerFrame = 8;
+// A tick longer than the fixed step (a test's long frame) runs at most this many steps.
+constexpr int kMaxFixedStepsPerTick = 8;
 
 std::string Describe(Component* c) {
   if (!c) return "engine";
@@ -239,7 +240,24 @@ void World::LoadScreenNow(const std::string& name) {
 
 // ---- the frame ----------------------------------------------------------------------------
 
-void World::Tick(float dt) {
+void World::SetInput(const InputFrame& input) {
+  // Held state and position follow the latest frame; what happened once adds up until a tick
+  // takes it.
+  InputFrame merged = input;
+  merged.pointerDown = input.pointerDown || nextInput_.pointerDown;
+  merged.text = nextInput_.text + input.text;
+  merged.backspace = input.backspace || nextInput_.backspace;
+  merged.keysDown = static_cast<uint8_t>(input.keysDown | nextInput_.keysDown);
+  merged.focusLost = input.focusLost || nextInput_.focusLost;
+  nextInput_ = merged;
+}
+
+void World::RunFrame(int ticks) {
+  for (int i = 0; i < ticks; ++i) Tick(Time::TickSeconds, i + 1 == ticks);
+  if (ticks == 0 && onDraw) onDraw();  // nothing moved: the latest state again
+}
+
+void World::Tick(float dt, bool draw) {
   MakeCurrent();
   // 1. input, then the systems' input step (the UI event pass)
   input_ = nextInput_;
@@ -249,6 +267,7 @@ void World::Tick(float dt) {
   nextInput_.keysDown = 0;
   nextInput_.focusLost = false;
   Time::Advance(dt, paused_);
+  if (onTickInput) onTickInput(input_);
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->TakeInput();
 
   // 2. Start
@@ -265,7 +284,7 @@ void World::Tick(float dt) {
   fixedAccumulator_ += Time::DeltaTime();
   int steps = 0;
   while (fixedAccumulator_ + 1e-9 >= Time::FixedDeltaTime) {
-    if (++steps > kMaxFixedStepsPerFrame) {
+    if (++steps > kMaxFixedStepsPerTick) {
       fixedAccumulator_ = 0;
       break;
     }
@@ -288,9 +307,9 @@ void World::Tick(float dt) {
   frameCallbacks_.ForEach(FrameCallbacks::kLateUpdate, [&](Component* c) {
     if (Runs(*c)) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
   });
-  if (onDraw) onDraw();
+  if (draw && onDraw) onDraw();
 
-  // 6. end of frame
+  // 6. end of the tick
   routines_.ResumeWaiting(WaitKind::EndOfFrame);
   for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndOfFrame();
 
@@ -305,6 +324,7 @@ void World::Tick(float dt) {
     routines_.Sweep();
     frameCallbacks_.Compact();
   }
+  if (onTickEnd) onTickEnd();
 }
 
 }  // namespace engine

@@ -1,18 +1,21 @@
-// engine::World: the running screen's objects and the frame loop. One frame, Tick(dt):
-//   1. input for the frame, then the systems' input step (the UI event pass, so that a press a
+// engine::World: the running screen's objects and the frame loop. The game runs in fixed ticks of
+// Time::TickSeconds (engine::FrameClock turns each displayed frame into whole ticks), so a run
+// plays the same at any frame rate; tests may step any duration. One tick, Tick(dt):
+//   1. input for the tick, then the systems' input step (the UI event pass, so that a press a
 //      button or field takes is known to every Update as not the game's);
 //   2. Start of every active, enabled component that has not started;
-//   3. fixed steps of 0.02 s from an accumulator: FixedUpdate, then the systems' fixed step
-//      (physics, whose contacts call OnTriggerEnter2D);
-//   4. Update, then routines waiting for the next frame, for seconds or for a condition;
-//   5. LateUpdate, then drawing;
-//   6. routines waiting for the end of the frame;
-//   7. destruction requested during the frame (and delayed destruction that is due), then a
+//   3. fixed steps of Time::FixedDeltaTime (one per tick) from an accumulator: FixedUpdate, then
+//      the systems' fixed step (physics, whose contacts call OnTriggerEnter2D);
+//   4. Update, then routines waiting for the next tick, for seconds or for a condition;
+//   5. LateUpdate, then drawing (only in the last tick of a displayed frame);
+//   6. routines waiting for the end of the tick;
+//   7. destruction requested during the tick (and delayed destruction that is due), then a
 //      requested screen load.
-// Pausing stops the game clock: game time stands still (Time::DeltaTime() is 0), there are no
-// fixed steps, and Update, LateUpdate and the waiting routines run only for components on objects
-// that run while paused (Object::runsWhilePaused: a pause panel). Input, the UI event pass, Start,
-// drawing and destruction go on, so the paused screen is drawn and its panel's buttons work.
+// Pausing stops the game clock: game time and the play clock stand still (Time::DeltaTime() is 0),
+// there are no fixed steps, and Update, LateUpdate and the waiting routines run only for
+// components on objects that run while paused (Object::runsWhilePaused: a pause panel); the
+// real-time waits of the others stand still too. Input, the UI event pass, Start, drawing and
+// destruction go on, so the paused screen is drawn and its panel's buttons work.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
@@ -95,11 +98,19 @@ class World {
   const std::string& CurrentScreen() const { return currentScreen_; }
   const std::string& PendingScreen() const { return pendingScreen_; }
 
-  // The frame.
-  void SetInput(const InputFrame& input) { nextInput_ = input; }
+  // The tick. SetInput gives the input of the next tick; what happened once (a press, a key, text)
+  // adds up until a tick takes it, so a displayed frame that runs no tick loses nothing.
+  void SetInput(const InputFrame& input);
   const InputFrame& Input() const { return input_; }
-  void Tick(float dt);
-  std::function<void()> onDraw;  // step 5, after LateUpdate
+  void Tick(float dt, bool draw = true);
+  // A displayed frame: `ticks` ticks of Time::TickSeconds, drawn after the last (drawn as it is
+  // when there are none). See FrameClock::NextTicks.
+  void RunFrame(int ticks);
+  std::function<void()> onDraw;  // step 5, after LateUpdate, when the tick draws
+  // Called with each tick's input before anything reads it: a recorder notes it, a replay
+  // replaces it.
+  std::function<void(InputFrame&)> onTickInput;
+  std::function<void()> onTickEnd;  // after each tick's step 7
   // The game asks the program to end (after its quit confirmation); the main loop stops before
   // its next frame.
   void Quit() { quitRequested_ = true; }

@@ -1,6 +1,9 @@
 // Building Box2D shapes from a collider's convex pieces (see Box2DShapes.h).
 #include "physics/Box2DShapes.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <cmath>
 
 #include "core/Types.h"
@@ -69,6 +72,11 @@ size_t Box2DShapes::Build(const std::vector<ColliderPiece>& pieces) {
     else
       bounds_.Combine(box);
   }
+  reach_ = 0;
+  if (!all_.empty())
+    for (b2Vec2 corner : {bounds_.lowerBound, bounds_.upperBound, b2Vec2(bounds_.lowerBound.x, bounds_.upperBound.y),
+                          b2Vec2(bounds_.upperBound.x, bounds_.lowerBound.y)})
+      reach_ = std::max(reach_, corner.Length());
   return dropped;
 }
 

@@ -22,12 +22,15 @@ class Box2DShapes {
   bool Empty() const { return all_.empty(); }
   // The box around all the shapes in the collider's own frame.
   const b2AABB& LocalBounds() const { return bounds_; }
+  // How far from the frame's origin the box reaches (its farthest corner).
+  float Reach() const { return reach_; }
 
  private:
   std::vector<b2PolygonShape> polygons_;
   std::vector<b2CircleShape> circles_;
   std::vector<const b2Shape*> all_;
   b2AABB bounds_{};
+  float reach_ = 0;
 };
 
 }  // namespace engine

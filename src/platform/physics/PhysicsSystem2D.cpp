@@ -70,7 +70,8 @@ struct ColliderState {
   std::vector<Stretch> stretches;
   bool live = false;  // solid in some stretch of this step
   bool activeAtStep = false;
-  b2AABB bounds;  // of the whole sweep
+  b2AABB bounds;  // of the whole sweep (of scenery: only once exactBounds says so)
+  bool exactBounds = false;
   // The bounds were made for a collider resting at this pose with these pieces.
   bool boundsAtRest = false;
   Pose restPose;
@@ -112,6 +113,7 @@ struct PhysicsSystem2D::Impl {
   uint64_t notedFrame = kNever;  // the frame count when a frame's end was noted last
   uint64_t nextId = 1;
   uint64_t step = 0;
+  uint64_t stepFrame = kNever;  // the frame count at the last step
   const Delivery* delivering = nullptr;
   // Buffers kept from step to step.
   std::vector<Pair> nowTouching;
@@ -125,6 +127,11 @@ struct PhysicsSystem2D::Impl {
   Keyframe Sample(ColliderState& s);
   const Box2DShapes& ShapesFor(ColliderState& s, Vec2 scale);
   void Prepare(ColliderState& s);
+  static b2AABB CoarseBounds(const ColliderState& s);
+  void ExactBounds(ColliderState& s);
+  void Place(ColliderState& s, const b2AABB& box);
+  // Only a collider that moves with a body can report a contact.
+  static bool MovesWithBody(const ColliderState& s) { return s.body && s.body->bodyType != RigidbodyType2D::Static; }
   void FindContacts();
   bool FirstTouch(const ColliderState& a, const ColliderState& b, Contact* contact) const;
   float StepTime(size_t frame, float local) const;
@@ -233,6 +240,9 @@ float PhysicsSystem2D::ContactTime() const { return impl_->delivering ? impl_->d
 void PhysicsSystem2D::EndOfFrame() {
   Impl& m = *impl_;
   if (m.colliders.empty()) return;
+  // A tick that is one whole fixed step (the game's ticks) needs no note of its end: the next
+  // tick's step reads every collider again before anything could change the note's use.
+  if (m.stepFrame == Time::FrameCount() && Time::DeltaTime() == Time::FixedDeltaTime) return;
   // A frame in which no game time passed (a paused clock) is one moment with the frame before.
   const bool sameMoment = m.times.size() > 1 && m.times.back() == Time::GameTime();
   m.AddFrame(Time::GameTime(), sameMoment || m.times.size() >= kMaxFrames);
@@ -309,6 +319,7 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
 void PhysicsSystem2D::FixedStep(float dt) {
   Impl& m = *impl_;
   ++m.step;
+  m.stepFrame = Time::FrameCount();
   m.StepBodies(dt);
   // The state a step sees is the one the last frame ended with: it takes the place of the state
   // noted at that frame's end (with what moved since).
@@ -326,6 +337,7 @@ void PhysicsSystem2D::FixedStep(float dt) {
 // The stretches in which the collider is solid, their bounds, and its place in the tree.
 void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
   s.stretches.clear();
+  s.exactBounds = false;
   s.activeAtStep = s.collider->IsActiveAndEnabled();
   for (size_t i = 0; i < s.frames.size(); ++i) {
     if (i == 0 && !s.fresh) continue;  // the first frame ended the last step's sweep
@@ -346,15 +358,47 @@ void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
     s.proxy = b2_nullNode;
     return;
   }
+  // Scenery (what moves with no body) needs exact bounds only when something that moves with a
+  // body comes near: its place in the tree is a coarse box that needs no turning at all.
+  if (!MovesWithBody(s)) {
+    s.boundsAtRest = false;
+    Place(s, CoarseBounds(s));
+    return;
+  }
+  ExactBounds(s);
+  Place(s, s.bounds);
+}
+
+// A box around everything the collider covers over this step: each frame origin goes straight
+// from c0 to c1 less its turned offset to localCenter, and the shapes lie within their reach of it.
+b2AABB PhysicsSystem2D::Impl::CoarseBounds(const ColliderState& s) {
+  b2AABB box;
+  bool first = true;
+  for (const Stretch& st : s.stretches) {
+    const float r = st.shapes->Reach() + st.motion.localCenter.Length() + b2_linearSlop;
+    b2AABB b;
+    b.lowerBound = b2Min(st.motion.c0, st.motion.c1) - b2Vec2(r, r);
+    b.upperBound = b2Max(st.motion.c0, st.motion.c1) + b2Vec2(r, r);
+    if (first)
+      box = b;
+    else
+      box.Combine(b);
+    first = false;
+  }
+  return box;
+}
+
+// The bounds of the collider's sweep over this step, made once a step.
+void PhysicsSystem2D::Impl::ExactBounds(ColliderState& s) {
+  if (s.exactBounds) return;
+  s.exactBounds = true;
   // A collider that rests where its bounds were made, with the same pieces, keeps them.
   const Keyframe& last = s.frames.back();
   bool resting = last.shapes != nullptr;
   for (const Stretch& st : s.stretches)
     resting = resting && !st.motion.Moves() && st.shapes == last.shapes && st.motion.c0 == last.pose.p &&
               st.motion.a0 == last.pose.angle;
-  if (resting && s.boundsAtRest && s.proxy != b2_nullNode && s.restPose == last.pose &&
-      s.restShapes == last.shapesVersion)
-    return;
+  if (resting && s.boundsAtRest && s.restPose == last.pose && s.restShapes == last.shapesVersion) return;
   bool first = true;
   for (const Stretch& st : s.stretches) {
     const b2AABB box = SweptBounds(st.shapes->LocalBounds(), st.motion);
@@ -367,11 +411,16 @@ void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
   s.boundsAtRest = resting;
   s.restPose = last.pose;
   s.restShapes = last.shapesVersion;
+}
+
+// The collider's place in the tree, by `box`.
+void PhysicsSystem2D::Impl::Place(ColliderState& s, const b2AABB& box) {
+  const Keyframe& last = s.frames.back();
   const b2Vec2 from = s.frames.front().placed ? s.frames.front().pose.p : last.pose.p;
   if (s.proxy == b2_nullNode)
-    s.proxy = tree.CreateProxy(s.bounds, &s);
+    s.proxy = tree.CreateProxy(box, &s);
   else
-    tree.MoveProxy(s.proxy, s.bounds, last.pose.p - from);
+    tree.MoveProxy(s.proxy, box, last.pose.p - from);
 }
 
 // Candidate pairs from the swept bounds, each pair once. Only a collider that moves with a body
@@ -387,21 +436,20 @@ void PhysicsSystem2D::Impl::FindContacts() {
       return true;
     }
   };
-  const auto movesWithBody = [](const ColliderState& s) {
-    return s.body && s.body->bodyType != RigidbodyType2D::Static;
-  };
   for (auto& sp : colliders) {
     ColliderState& seeker = *sp;
-    if (!seeker.live || !movesWithBody(seeker)) continue;
+    if (!seeker.live || !MovesWithBody(seeker)) continue;
     found.clear();
     Query q{&tree, &found};
     tree.Query(&q, seeker.bounds);
     for (ColliderState* other : found) {
       if (other == &seeker || !other->live) continue;
-      if (movesWithBody(*other) && other->id < seeker.id) continue;  // found from its own side
+      if (MovesWithBody(*other) && other->id < seeker.id) continue;  // found from its own side
       ColliderState& a = seeker.id < other->id ? seeker : *other;
       ColliderState& b = seeker.id < other->id ? *other : seeker;
-      if (!b2TestOverlap(a.bounds, b.bounds) || !Interacts(a, b)) continue;
+      if (!Interacts(a, b)) continue;
+      ExactBounds(*other);
+      if (!b2TestOverlap(a.bounds, b.bounds)) continue;
       const Pair key{a.id, b.id};
       const Keyframe &ea = a.frames.back(), &eb = b.frames.back();
       const bool endOverlap = ea.shapes && eb.shapes && Overlaps(ea.shapes->All(), ea.pose, eb.shapes->All(), eb.pose);

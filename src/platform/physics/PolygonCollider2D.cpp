@@ -16,12 +16,22 @@ void PolygonCollider2D::SetPoints(std::vector<Vec2> points) {
 
 void PolygonCollider2D::BuildPieces(Vec2 s, std::vector<ColliderPiece>& out) const {
   const Vec2 offset = Offset();
-  std::vector<Vec2> scaled;
-  scaled.reserve(points_.size());
-  for (Vec2 p : points_) scaled.push_back({(p.x + offset.x) * s.x, (p.y + offset.y) * s.y});
-  for (auto& convex : ConvexDecomposition::Split(scaled, 8)) {
+  std::vector<Vec2> outline;
+  outline.reserve(points_.size());
+  for (Vec2 p : points_) outline.push_back({p.x + offset.x, p.y + offset.y});
+  const bool same =
+      outline.size() == splitFrom_.size() && std::equal(outline.begin(), outline.end(), splitFrom_.begin(),
+                                                        [](Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; });
+  if (!same) {
+    convex_ = ConvexDecomposition::Split(outline, 8);
+    splitFrom_ = std::move(outline);
+  }
+  for (const auto& convex : convex_) {
     ColliderPiece piece;
-    piece.vertices = std::move(convex);
+    piece.vertices.reserve(convex.size());
+    for (Vec2 p : convex) piece.vertices.push_back({p.x * s.x, p.y * s.y});
+    // A mirrored scale turns the corners the other way round: back to counter-clockwise.
+    if ((s.x < 0) != (s.y < 0)) std::reverse(piece.vertices.begin(), piece.vertices.end());
     out.push_back(std::move(piece));
   }
 }

@@ -21,6 +21,11 @@ class PolygonCollider2D final : public Collider2D {
 
  private:
   std::vector<Vec2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  // The convex pieces of the unscaled, offset outline, and the outline they were made from: a
+  // scale (a coin's turning animation scales it every tick) only stretches them, as any scale
+  // keeps a convex piece convex.
+  mutable std::vector<Vec2> splitFrom_;
+  mutable std::vector<std::vector<Vec2>> convex_;
 };
 
 }  // namespace engine

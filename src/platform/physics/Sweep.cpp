@@ -1,37 +1,88 @@
 // Sweeps of shapes over a stretch of a step (see Sweep.h).
 #include "physics/Sweep.h"
 
-#include <box2d/b2_time_of_impact.h>
+#include <box2d/b2_distance.h>
 
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
+#include "core/PortableTrig.h"
+
 namespace engine {
 namespace {
 constexpr float kDegToRad = b2_pi / 180.0f;
-// The largest turn one time-of-impact search covers.
+// The largest turn between two poses at which the swept bounds are taken.
 constexpr float kMaxTurnPerSearch = 5.0f * kDegToRad;
+// How near the touch distance a search for the first touch must come.
+constexpr float kTouchTolerance = 0.25f * b2_linearSlop;
+// Steps of one search for the first touch; a search that has not converged by then reports the
+// moment it reached.
+constexpr int kMaxAdvances = 40;
+
+// A rotation from the portable sine and cosine (b2Rot's own calls the C library's).
+b2Rot rotation(float angle) {
+  b2Rot q;
+  SinCos(angle, &q.s, &q.c);
+  return q;
+}
+
+// The distance between two shapes' cores (their radii left out).
+float distance(const b2DistanceProxy& a, const b2Transform& xa, const b2DistanceProxy& b, const b2Transform& xb) {
+  b2DistanceInput in;
+  in.proxyA = a;
+  in.proxyB = b;
+  in.transformA = xa;
+  in.transformB = xb;
+  in.useRadii = false;
+  b2SimplexCache cache;
+  cache.count = 0;
+  b2DistanceOutput out;
+  b2Distance(&out, &cache, &in);
+  return out.distance;
+}
+
+// How far any point of the shape can travel over the whole stretch: the move of the frame's
+// centre plus the turn times the shape's reach from that centre.
+float travel(const b2DistanceProxy& proxy, const Motion& m) {
+  float reach = 0;
+  for (int32 i = 0; i < proxy.m_count; ++i) reach = std::max(reach, (proxy.m_vertices[i] - m.localCenter).Length());
+  return (m.c1 - m.c0).Length() + std::fabs(m.a1 - m.a0) * (reach + proxy.m_radius);
+}
+
+// The first moment in 0..1 at which two moving shapes touch, by conservative advancement: the
+// shapes cannot meet before their distance, divided by the most they can close per unit of the
+// stretch, has passed. Touching is Box2D's: cores as far apart as their radii less three slops.
+// Only plain arithmetic, so every build finds the same moment.
+bool firstTouchOfPair(const b2Shape* sa, const Motion& ma, const b2Shape* sb, const Motion& mb, float* t) {
+  b2DistanceProxy a, b;
+  a.Set(sa, 0);
+  b.Set(sb, 0);
+  const float touch = std::max(b2_linearSlop, a.m_radius + b.m_radius - 3.0f * b2_linearSlop);
+  const float closing = travel(a, ma) + travel(b, mb);
+  float at = 0;
+  for (int i = 0; i < kMaxAdvances; ++i) {
+    const float d = distance(a, ma.At(at), b, mb.At(at));
+    if (d <= touch + kTouchTolerance) {
+      *t = at;
+      return true;
+    }
+    if (closing <= 0) return false;
+    at += (d - touch) / closing;
+    if (at > 1) return false;
+  }
+  *t = at;
+  return true;
+}
 }  // namespace
 
 bool Finite(const Pose& p) { return std::isfinite(p.p.x) && std::isfinite(p.p.y) && std::isfinite(p.angle); }
 
 b2Transform Motion::At(float t) const {
   b2Transform xf;
-  xf.q.Set(a0 + (a1 - a0) * t);
+  xf.q = rotation(a0 + (a1 - a0) * t);
   xf.p = (1.0f - t) * c0 + t * c1 - b2Mul(xf.q, localCenter);
   return xf;
-}
-
-b2Sweep Motion::Part(float t0, float t1) const {
-  b2Sweep s;
-  s.localCenter = localCenter;
-  s.c0 = (1.0f - t0) * c0 + t0 * c1;
-  s.c = (1.0f - t1) * c0 + t1 * c1;
-  s.a0 = a0 + (a1 - a0) * t0;
-  s.a = a0 + (a1 - a0) * t1;
-  s.alpha0 = 0;
-  return s;
 }
 
 float Motion::Turn() const { return std::fabs(a1 - a0); }
@@ -40,14 +91,16 @@ int Motion::Parts() const { return std::max(1, static_cast<int>(std::ceil(Turn()
 
 Motion MakeMotion(const Pose& from, const Pose& to) {
   Motion m;
-  double delta = std::remainder(static_cast<double>(to.angle) - from.angle, 2.0 * M_PI);
+  double delta = static_cast<double>(to.angle) - from.angle;
+  if (std::fabs(delta) > M_PI) delta = std::remainder(delta, 2.0 * M_PI);  // the same when within a half turn
   m.a0 = from.angle;
   m.a1 = static_cast<float>(from.angle + delta);
   m.c0 = from.p;
   m.c1 = to.p;
   if (std::fabs(delta) > 1e-6) {
     // The fixed point c of the rigid move x -> R(delta) (x - p0) + p1: (I - R) c = p1 - R p0.
-    const double cs = std::cos(delta), sn = std::sin(delta);
+    double cs = 0, sn = 0;
+    SinCos(delta, &sn, &cs);
     const double rx = cs * from.p.x - sn * from.p.y, ry = sn * from.p.x + cs * from.p.y;
     const double bx = to.p.x - rx, by = to.p.y - ry;
     const double a = 1.0 - cs, det = 2.0 * (1.0 - cs);  // [[a, sn], [-sn, a]]
@@ -56,14 +109,14 @@ Motion MakeMotion(const Pose& from, const Pose& to) {
     if (std::isfinite(cx) && std::isfinite(cy) && dx * dx + dy * dy < 1e8) {
       const b2Vec2 pivot(static_cast<float>(cx), static_cast<float>(cy));
       m.c0 = m.c1 = pivot;
-      m.localCenter = b2MulT(b2Rot(from.angle), pivot - from.p);
+      m.localCenter = b2MulT(rotation(from.angle), pivot - from.p);
     }
   }
   return m;
 }
 
 bool Overlaps(const Shapes& a, const Pose& pa, const Shapes& b, const Pose& pb) {
-  const b2Transform xa(pa.p, b2Rot(pa.angle)), xb(pb.p, b2Rot(pb.angle));
+  const b2Transform xa(pa.p, rotation(pa.angle)), xb(pb.p, rotation(pb.angle));
   for (const b2Shape* sa : a)
     for (const b2Shape* sb : b)
       if (b2TestOverlap(sa, 0, sb, 0, xa, xb)) return true;
@@ -81,33 +134,11 @@ bool FirstTouch(const Shapes& a, const Motion& ma, const Shapes& b, const Motion
         }
     return false;
   }
-  const int parts = std::max(ma.Parts(), mb.Parts());
   float best = 2;
   for (const b2Shape* sa : a)
     for (const b2Shape* sb : b) {
-      b2TOIInput in;
-      in.proxyA.Set(sa, 0);
-      in.proxyB.Set(sb, 0);
-      in.tMax = 1;
-      for (int k = 0; k < parts; ++k) {
-        const float t0 = static_cast<float>(k) / parts, t1 = static_cast<float>(k + 1) / parts;
-        if (t0 >= best) break;
-        in.sweepA = ma.Part(t0, t1);
-        in.sweepB = mb.Part(t0, t1);
-        b2TOIOutput out;
-        b2TimeOfImpact(&out, &in);
-        float hit = -1;
-        if (out.state == b2TOIOutput::e_overlapped)
-          hit = t0;
-        else if (out.state == b2TOIOutput::e_touching)
-          hit = t0 + (t1 - t0) * out.t;
-        else if (out.state == b2TOIOutput::e_failed && b2TestOverlap(sa, 0, sb, 0, ma.At(t1), mb.At(t1)))
-          hit = t1;
-        if (hit >= 0) {
-          best = std::min(best, hit);
-          break;
-        }
-      }
+      float hit = 0;
+      if (firstTouchOfPair(sa, ma, sb, mb, &hit)) best = std::min(best, hit);
     }
   if (best > 1) return false;
   *t = best;
@@ -135,7 +166,7 @@ b2AABB SweptBounds(const b2AABB& local, const Motion& motion) {
     for (b2Vec2 corner : {bounds.lowerBound, bounds.upperBound, b2Vec2(bounds.lowerBound.x, bounds.upperBound.y),
                           b2Vec2(bounds.upperBound.x, bounds.lowerBound.y)})
       reach = std::max(reach, (corner - pivot).Length());
-    margin += reach * (1.0f - std::cos(0.5f * motion.Turn() / parts));
+    margin += reach * (1.0f - Cos(0.5f * motion.Turn() / parts));
   }
   bounds.lowerBound -= b2Vec2(margin, margin);
   bounds.upperBound += b2Vec2(margin, margin);

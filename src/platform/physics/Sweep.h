@@ -24,11 +24,9 @@ struct Motion {
   float a0 = 0, a1 = 0;
 
   b2Transform At(float t) const;
-  b2Sweep Part(float t0, float t1) const;
   bool Moves() const { return c0 != c1 || a0 != a1; }
   float Turn() const;
-  // Time-of-impact searches the stretch is cut into: a search can miss a brief touch in the
-  // middle of a large turn.
+  // Stretches the turn is cut into for its bounds: a turned box bows out between its poses.
   int Parts() const;
 };
 

@@ -482,6 +482,16 @@ struct Renderer::Impl {
     return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
   }
 
+  static TextPiece Piece(const std::string& text, Color color, float size, bool bold, bool italic) {
+    TextPiece piece;
+    piece.text = text;
+    piece.color = color;
+    piece.size = size;
+    piece.bold = bold;
+    piece.italic = italic;
+    return piece;
+  }
+
   void DrawLabel(const Label& label, const UiPlacement& p) {
     std::vector<TextRun> runs = label.Runs();
     const InputField* field = label.GetObject().GetComponentInParent<InputField>();
@@ -512,19 +522,26 @@ struct Renderer::Impl {
       std::vector<TextPiece> out;
       out.reserve(from.size());
       for (const TextRun& r : from)
-        out.push_back({r.text, Mul(Mul(r.color, tint), button), r.fontSize * sy, r.bold, r.italic});
+        out.push_back(Piece(r.text, Mul(Mul(r.color, tint), button), r.fontSize * sy, r.bold, r.italic));
       return out;
     };
+    const auto fits = [&](const std::vector<TextRun>& candidate) {
+      const Vec2 size = text.Measure(toPieces(candidate), box);
+      return size.x <= box.width + 0.5f && size.y <= box.height + 0.5f;
+    };
+    const float scale = Label::TextScale();
+    const std::vector<TextRun> ownSize = runs;
+    if (scale != 1)
+      for (TextRun& r : runs) r.fontSize *= scale;
     if (label.minFontSize > 0 && label.fontSize > 0)
-      runs = FitRuns(runs, label.minFontSize / label.fontSize, [&](const std::vector<TextRun>& candidate) {
-        const Vec2 size = text.Measure(toPieces(candidate), box);
-        return size.x <= box.width + 0.5f && size.y <= box.height + 0.5f;
-      });
+      runs = FitRuns(runs, std::min(1.0f, label.minFontSize / (label.fontSize * scale)), fits);
+    else if (scale > 1)  // larger text shrinks back to the label's own size, drawn as it was designed
+      runs = fits(ownSize) ? FitRuns(runs, 1 / scale, fits) : ownSize;
     std::vector<TextPiece> pieces = toPieces(runs);
     Vec2 end;
     if (pieces.empty()) {
       // An empty field: the caret stands where the text would begin.
-      pieces.push_back({"", label.color, label.fontSize * sy, label.bold, label.italic});
+      pieces.push_back(Piece("", label.color, label.fontSize * sy, label.bold, label.italic));
     }
     end = text.Draw(pieces, box, 1);
     if (caret) {

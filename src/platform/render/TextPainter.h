@@ -1,10 +1,13 @@
 // Text for the renderer: the bundled DejaVu Sans faces through SDL_ttf, laid out in lines (word
 // wrapped to a width, aligned in a box) from runs of uniformly styled text, and drawn from
 // textures kept while the same text is shown. Characters DejaVu lacks (Chinese, Japanese,
-// Korean) come from the bundled Droid Sans Fallback face; characters neither face has (most
-// emoji) are left out rather than drawn as boxes. Where the main faces are small ones (the
-// browser build), the full DejaVu face under fonts/full/ comes between the two; faces that are
-// not there yet are fetched when a text needs them (LazyFace.h).
+// Korean) come from the bundled Droid Sans Fallback face, emoji from Noto Color Emoji in colour
+// (from the fonts folder, else where Debian's fonts-noto-color-emoji puts it); characters no face
+// has are left out rather than drawn as boxes. Where the main faces are small ones (the browser
+// build), the full DejaVu face under fonts/full/ comes between the main and the fallback face;
+// faces that are not there yet are fetched when a text needs them (LazyFace.h). SDL_ttf shapes with HarfBuzz (Arabic
+// letters join); a text with mostly right-to-left letters is shaped and laid out right to left as a whole
+// (TextScripts.h); mixed-direction text is not reordered beyond that.
 #pragma once
 #include <stddef.h>
 #include <cstdint>
@@ -30,8 +33,9 @@ struct TextPiece {
   float size = 16;
   bool bold = false, italic = false;
   // The face it is drawn with (set by the painter itself): the main face, the full face behind a
-  // small main face, or the face of other scripts.
-  enum class Face : uint8_t { Main, Full, Fallback } face = Face::Main;
+  // small main face, the face of other scripts, or the colour emoji.
+  enum class Face : uint8_t { Main, Full, Fallback, Emoji } face = Face::Main;
+  std::string script;  // a right-to-left text's script, shaped right to left (set by the painter)
 };
 
 struct TextBox {
@@ -82,12 +86,15 @@ class TextPainter {
   TTF_Font* Font(const TextPiece& p, int outline = 0);
   // Whether the piece's face can be opened now, or is coming (asked for when first looked at).
   LazyFace::State FaceState(const TextPiece& p);
-  // The face (of the piece's style) that draws the character: 0 none, or not yet.
-  TTF_Font* FaceFor(const TextPiece& piece, char32_t cp, TextPiece::Face& face);
+  // Emoji come from one bitmap size, scaled to the piece's size; the other faces are opened at it.
+  static float FaceScale(const TextPiece& p);
+  float Ascent(const TextPiece& p);
+  float Descent(const TextPiece& p);
+  float LineSkip(const TextPiece& p);
   // The pieces split where the face changes, without the characters no face has.
   std::vector<TextPiece> ByFace(const std::vector<TextPiece>& pieces);
   Layout Lay(const std::vector<TextPiece>& pieces, const TextBox& box);
-  float TextWidth(TTF_Font* font, const std::string& text);
+  float TextWidth(const TextPiece& p, const std::string& text);
   const Texture* Glyphs(const TextPiece& p, const std::string& text, int outline);
 
   SDL_Renderer* renderer_;
@@ -97,6 +104,7 @@ class TextPainter {
   uint64_t frame_ = 1;
   bool failed_ = false;
   bool noFallback_ = false;                            // the fallback face could not be opened (logged once)
+  bool noEmoji_ = false;                               // nor the emoji face
   std::map<std::string, LazyFace::State> faceStates_;  // by face file; looked at again on an arrival
   unsigned arrivals_ = 0;
 };

@@ -1,7 +1,20 @@
 // Text labels (see Label.h).
 #include "ui/Label.h"
 
+#include "core/ProcessState.h"
+
 namespace engine {
+namespace {
+float textScale = 1;
+const bool registered = ProcessState::Register([] { textScale = 1; });
+}  // namespace
+
+float Label::TextScale() {
+  (void)registered;
+  return textScale;
+}
+
+void Label::TextScale(float scale) { textScale = scale > 0 ? scale : 1; }
 
 std::string Label::PlainText() const {
   std::string out;

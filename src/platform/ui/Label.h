@@ -37,6 +37,12 @@ class Label : public Graphic {
   // with an ellipsis (labels that show what the player wrote or earned). 0: drawn as it is.
   float minFontSize = 0;
 
+  // Every label's size is multiplied by this (the player's larger-text setting); 1 by default. A
+  // label that no longer fits its rectangle shrinks back, no further than its own size (or its
+  // minFontSize), so larger text never spills out of a box.
+  static float TextScale();
+  static void TextScale(float scale);
+
   const std::string& text() const { return text_; }
   void text(const std::string& value) { text_ = value; }
 

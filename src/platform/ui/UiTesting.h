@@ -12,6 +12,11 @@ namespace engine::ui {
 // button, or the button is not pressable.
 void PressButton(World& world, const std::string& objectName);
 
+// The input of a tap on the middle of the button on the active object of that name, in canvas
+// units: a press that goes through the UI event pass (and into a replay) like the player's. Fails
+// as PressButton does.
+InputFrame TapOnButton(World& world, const std::string& objectName);
+
 // The text shown by the label (Text or RichText, markup included) on the active object of that
 // name; fails naming the object when there is none or it has no label.
 std::string FindLabelText(World& world, const std::string& objectName);

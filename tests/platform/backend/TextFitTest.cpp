@@ -1,6 +1,6 @@
 // Text drawn headless: labels that show player data shrink and then cut to stay inside their
 // rectangle, characters the main face lacks come from the fallback face, and characters no face
-// has are left out.
+// has are left out (emoji and right-to-left scripts: TextScriptsTest.cpp).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -84,7 +84,21 @@ TEST_F(TextFitTest, ALabelWithoutAMinimumSizeIsDrawnAsItIs) {
   EXPECT_GT(InkOf().right, 540 + 390 / 2 + 100) << "no fitting asked for: the text runs past its box";
 }
 
-TEST_F(TextFitTest, ChineseComesFromTheFallbackFaceAndEmojiWithoutAGlyphAreLeftOut) {
+TEST_F(TextFitTest, LargerTextGrowsWhereThereIsRoomAndShrinksBackWhereThereIsNone) {
+  Show("Music", 390, 120, 44, 0);
+  const Ink own = InkOf();
+  engine::Label::TextScale(1.25f);
+  Show("Music", 390, 120, 44, 0);
+  const Ink larger = InkOf();
+  EXPECT_GT(larger.right - larger.left, (own.right - own.left) * 1.15f) << "room to grow: a quarter larger";
+  Show("Bartholomew Gray", 390, 80, 44, 0);
+  const Ink tight = InkOf();
+  EXPECT_LE(tight.right, 540 + 390 / 2 + 4) << "no room: back to a size that fits";
+  EXPECT_GE(tight.left, 540 - 390 / 2 - 4);
+  engine::Label::TextScale(1);
+}
+
+TEST_F(TextFitTest, ChineseComesFromTheFallbackFaceAndCharactersNoFaceHasAreLeftOut) {
   // Two different characters: real glyphs differ, where missing-glyph boxes would be identical.
   Show("\xE6\xB1\x89", 300, 200, 120, 0);  // U+6C49
   const Ink first = InkOf();
@@ -98,7 +112,7 @@ TEST_F(TextFitTest, ChineseComesFromTheFallbackFaceAndEmojiWithoutAGlyphAreLeftO
 
   Show("A", 300, 200, 120, 0);
   const int letter = InkOf().count;
-  Show("A\xF0\x9F\xA4\xAA", 300, 200, 120, 0);  // U+1F92A, in neither face
+  Show("A\xF4\x8F\xBF\xBD", 300, 200, 120, 0);  // U+10FFFD, a private character in no face
   EXPECT_EQ(InkOf().count, letter);
 }
 

@@ -116,10 +116,10 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateAndStartsWhenEnabled) {
 TEST_F(LifecycleTest, FixedStepsFollowTheAccumulator) {
   auto* r = w.world().CreateObject("o")->AddComponent<Recorder>();
   w.Step(1, 0.0f);            // start
-  w.Step(10, 1.0f / 144.0f);  // 0.0694 s: three steps of 0.02
-  EXPECT_EQ(r->fixedSteps, 3);
-  w.Step(1, 0.05f);  // 0.1194 s in all: five steps
-  EXPECT_EQ(r->fixedSteps, 5);
+  w.Step(10, 1.0f / 144.0f);  // 0.0694 s: sixteen steps of 1/240 s
+  EXPECT_EQ(r->fixedSteps, 16);
+  w.Step(1, 0.025f);  // 0.0944 s in all: twenty-two steps
+  EXPECT_EQ(r->fixedSteps, 22);
 }
 
 TEST_F(LifecycleTest, DestructionHappensAtTheEndOfTheFrameAndRefsReadNone) {

@@ -4,6 +4,7 @@
 
 #include "PhysicsFixture.h"
 #include "core/Angles.h"
+#include "core/Time.h"
 #include "physics/BoxCollider2D.h"
 #include "physics/Physics2D.h"
 #include "physics/PolygonCollider2D.h"
@@ -22,11 +23,13 @@ TEST_P(GravityScaleTest, BodyFallsUnderItsGravityScale) {
   o->localPosition = {1, 2, 0};
   auto* rb = o->AddComponent<Rigidbody2D>();
   rb->gravityScale = scale;
-  w.Step(50, 0.02f);  // one second of fixed steps
+  const float dt = engine::Time::FixedDeltaTime;
+  const int n = engine::Time::kTicksPerSecond;
+  w.Step(n, dt);  // one second of fixed steps
   const float g = 9.81f * scale;
   EXPECT_NEAR(rb->Velocity().y, -g, 1e-3f * g + 1e-5f);
   // Box2D integrates velocity first, so n steps drop g dt^2 n (n + 1) / 2.
-  EXPECT_NEAR(o->Position().y, 2.0f - g * 0.02f * 0.02f * 50 * 51 / 2, 1e-3f * g + 1e-5f);
+  EXPECT_NEAR(o->Position().y, 2.0f - g * dt * dt * n * (n + 1) / 2, 1e-3f * g + 1e-5f);
   EXPECT_FLOAT_EQ(o->Position().x, 1.0f);
 }
 INSTANTIATE_TEST_SUITE_P(Scales, GravityScaleTest, ::testing::Values(0.0f, 1.0f, 5.0f));
@@ -47,7 +50,7 @@ TEST_F(PhysicsTest, BrokenFragmentFliesUpAndTurnsUnderItsImpulses) {
   EXPECT_NEAR(rb->Velocity().y, 15.0f, 1e-4f);
   EXPECT_NEAR(rb->AngularVelocity(), 6.0f * engine::kRadToDeg, 0.01f);
 
-  w.Step(10, 0.02f);  // 0.2 s
+  w.Step(engine::Time::kTicksPerSecond / 5, engine::Time::TickSeconds);  // 0.2 s
   EXPECT_GT(fragment->Position().y, 2.0f + 15 * 0.2f - 0.5f * 49.05f * 0.2f * 0.2f - 0.3f);
   EXPECT_NEAR(fragment->Position().x, 0.6f, 0.01f);
   // Turning counter-clockwise at about 344 degrees per second, slowed a little by angular drag.
@@ -60,10 +63,10 @@ TEST_F(PhysicsTest, MovingTheObjectFromCodeCarriesItsBody) {
   auto* rb = o->AddComponent<Rigidbody2D>();
   rb->gravityScale = 0;
   rb->SetVelocity({1, 0});
-  w.Step(5, 0.02f);
+  w.Step(engine::Time::kTicksPerSecond / 10, engine::Time::TickSeconds);  // 0.1 s
   EXPECT_NEAR(o->Position().x, 0.1f, 1e-4f);
   o->SetPosition({5, 5, 0});
-  w.Step(5, 0.02f);
+  w.Step(engine::Time::kTicksPerSecond / 10, engine::Time::TickSeconds);
   EXPECT_NEAR(o->Position().x, 5.1f, 1e-4f);
   EXPECT_NEAR(o->Position().y, 5.0f, 1e-4f);
   EXPECT_NEAR(rb->Velocity().x, 1.0f, 1e-5f);

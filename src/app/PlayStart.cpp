@@ -1,0 +1,20 @@
+// The start of a play (see PlayStart.h).
+#include "app/PlayStart.h"
+
+#include "core/Random.h"
+#include "core/Time.h"
+#include "game/GameManager.h"
+
+namespace app {
+
+GameManager* NewPlay(const GameManager* known) {
+  GameManager* game = GameManager::Instance.Get();
+  return game && game != known && !game->Started() ? game : nullptr;
+}
+
+void StartPlayClock(int32_t seed) {
+  engine::Time::SetSimulatedTickStart(seed);
+  engine::Random::InitState(seed);
+}
+
+}  // namespace app

@@ -1,0 +1,47 @@
+// app::ReplayRecorder: keeps every play of the Game screen as a replay. A play begins in the first
+// tick of a new play screen: the recorder takes the tick count as the play's seed and starts the
+// tick count and the random source from it, so that a replay can start them alike. It notes each
+// tick's input in which something happened, and at each outcome (game over, level won, game won)
+// writes the play so far, with the outcome's tick and state hash, to the data folder's replays/,
+// keeping the latest kKept.
+//
+//   ReplayRecorder recorder(engine::DataFolder::Path() / "replays");
+//   world.onTickInput = [&](engine::InputFrame& in) { recorder.BeforeTick(in); };
+//   world.onTickEnd = [&] { recorder.AfterTick(); };
+#pragma once
+#include <cstdint>
+#include <filesystem>
+
+#include "app/Replay.h"
+#include "core/Ref.h"
+#include "core/World.h"
+#include "game/GameState.h"
+
+class GameManager;
+
+namespace app {
+
+class ReplayRecorder {
+ public:
+  static constexpr int kKept = 20;
+
+  explicit ReplayRecorder(std::filesystem::path folder);
+  void BeforeTick(const engine::InputFrame& input);
+  void AfterTick();
+  // The file the latest outcome was written to (empty before the first).
+  const std::filesystem::path& LastFile() const { return lastFile_; }
+
+ private:
+  void begin(GameManager& game);
+  void write();
+
+  std::filesystem::path folder_, lastFile_;
+  engine::Ref<GameManager> game_;
+  Replay replay_;
+  uint64_t firstTick_ = 0;
+  GameState lastState_ = GameState::Play;
+  bool held_ = false;
+  int written_ = 0;
+};
+
+}  // namespace app

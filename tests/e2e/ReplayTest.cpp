@@ -1,0 +1,157 @@
+// Replays of whole runs: every play the autoplay makes is kept and plays again to the same state
+// hash at any frame rate, headless and in a window; a tap moved by one tick gives another state;
+// a bad replay file is refused with a line naming what is wrong.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/Replay.h"
+#include "e2e/RunGapstrike.h"
+#include "support/TempFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The line a replay run ends with.
+std::string expectedLine(const app::Replay& r) {
+  return "replay: " + r.outcome + ", ticks " + std::to_string(r.ticks) + ", state " + r.state + "\n";
+}
+
+std::vector<fs::path> replaysIn(const fs::path& data) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(data / "replays")) files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// One autoplayed run of three levels, recorded once for the whole suite.
+class ReplayTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = MakeTempFolder("gapstrike-replay");
+    const GapstrikeRun r = RunGapstrike(
+        "--headless --screen Game --autoplay --levels 3 --seed 4242 --data-dir " + (dir_ / "data").string(), dir_);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+  // The first play's replay: its first level won.
+  static fs::path firstReplay() { return replaysIn(dir_ / "data").front(); }
+
+  GapstrikeRun Replay(const fs::path& file, const std::string& more = "") {
+    return RunGapstrike("--replay " + file.string() + " " + more, dir_);
+  }
+
+  static inline fs::path dir_;
+};
+
+TEST_F(ReplayTest, EachOutcomeOfTheRunIsKeptAndReplaysExactly) {
+  const std::vector<fs::path> files = replaysIn(dir_ / "data");
+  ASSERT_GE(files.size(), 3u);
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    const app::Replay replay = app::Replay::Load(file);
+    EXPECT_EQ(replay.build, app::BuildName());
+    const GapstrikeRun r = Replay(file, "--headless");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, expectedLine(replay));
+  }
+}
+
+// The game from its first level to its last, in runs of a dozen levels that carry the profile on
+// (a run keeps only its latest replays): every level's play replays exactly.
+TEST_F(ReplayTest, EveryLevelOfAWonGameReplaysExactly) {
+  const fs::path data = dir_ / "whole";
+  int levelsWon = 0;
+  bool gameWon = false;
+  for (int run = 0; run < 4 && !gameWon; ++run) {
+    fs::remove_all(data / "replays");
+    const GapstrikeRun played =
+        RunGapstrike("--headless --screen Game --autoplay --levels 12 --data-dir " + data.string(), dir_);
+    ASSERT_EQ(played.status, 0) << played.err;
+    for (const fs::path& file : replaysIn(data)) {
+      SCOPED_TRACE(file.string());
+      const app::Replay replay = app::Replay::Load(file);
+      levelsWon += replay.outcome == "level won";
+      gameWon = gameWon || replay.outcome == "game won";
+      const GapstrikeRun r = Replay(file, "--headless");
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, expectedLine(replay));
+    }
+  }
+  EXPECT_TRUE(gameWon);  // on the last level, after a level won on each one before it, 0 to 34
+  EXPECT_EQ(levelsWon, 35);
+}
+
+class ReplayFrameRateTest : public ReplayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ReplayFrameRateTest, OneTapScheduleGivesOneOutcomeAndStateAtAnyFrameRate) {
+  const app::Replay replay = app::Replay::Load(firstReplay());
+  const std::string fps = "--fps " + std::to_string(GetParam());
+  const GapstrikeRun headless = Replay(firstReplay(), "--headless " + fps);
+  EXPECT_EQ(headless.status, 0) << headless.err;
+  EXPECT_EQ(headless.out, expectedLine(replay));
+  if (!haveXvfb()) GTEST_SKIP() << "no xvfb-run";
+  // A window plays it at its normal speed, paced to the frame rate.
+  const GapstrikeRun windowed = RunGapstrike("--vsync off " + fps + " --replay " + firstReplay().string(), dir_,
+                                             "xvfb-run -a -s '-screen 0 1280x1024x24'");
+  EXPECT_EQ(windowed.status, 0) << windowed.err;
+  EXPECT_EQ(windowed.out, expectedLine(replay));
+}
+INSTANTIATE_TEST_SUITE_P(FramesPerSecond, ReplayFrameRateTest, ::testing::Values(20, 30, 60, 144, 240));
+
+TEST_F(ReplayTest, TheWinningTapMovedByOneTickGivesAnotherState) {
+  app::Replay replay = app::Replay::Load(firstReplay());
+  auto tap = std::find_if(replay.inputs.rbegin(), replay.inputs.rend(), [](const auto& in) { return in.down; });
+  ASSERT_NE(tap, replay.inputs.rend());
+  ++tap->tick;
+  const fs::path moved = dir_ / "moved.json";
+  replay.Save(moved);
+  const GapstrikeRun r = Replay(moved, "--headless");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.rfind("replay: ", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.find(replay.state), std::string::npos) << r.out;
+}
+
+TEST_F(ReplayTest, ABadReplayFileIsRefusedNamingWhatIsWrong) {
+  const app::Replay good = app::Replay::Load(firstReplay());
+  std::string text = good.ToJson();
+  auto with = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    const size_t at = t.find(from);
+    return at == std::string::npos ? std::string("(no " + from + ")") : t.replace(at, from.size(), to);
+  };
+  struct Case {
+    std::string text, says;
+  };
+  const Case cases[] = {
+      {"{ \"format\": 1, ", "is not JSON"},
+      {"[1, 2]", "is not a JSON object"},
+      {with("\"format\": 1", "\"format\": 9"), "has format 9; this build reads format 1"},
+      {with("\"tickRate\": 240", "\"tickRate\": 60"), "was made at 60 ticks a second"},
+      {with("\"seed\"", "\"sead\""), "has no \"seed\""},
+      {with("\"weapon\": \"", "\"weapon\": 7, \"x\": \""), "\"weapon\" has the wrong type"},
+      {with("\"ticks\": " + std::to_string(good.ticks), "\"ticks\": 3"), "after its outcome"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.says);
+    const fs::path file = dir_ / "bad.json";
+    std::ofstream(file) << c.text;
+    const GapstrikeRun r = Replay(file, "--headless");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--replay: replay " + file.string() + ": "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  }
+  const GapstrikeRun missing = Replay(dir_ / "none.json", "--headless");
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("none.json: cannot be read"), std::string::npos) << missing.err;
+}
+
+}  // namespace
