@@ -21,6 +21,7 @@
 #include "data/PlayerStore.h"
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
+#include "net/Http.h"
 #include "net/HttpClient.h"
 #include "store/KeyValueStore.h"
 

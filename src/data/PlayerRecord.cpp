@@ -1,6 +1,7 @@
 // Player record composition and its all-or-nothing application to the profile.
 #include "data/PlayerRecord.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>

@@ -10,6 +10,7 @@
 
 #include <stdint.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
