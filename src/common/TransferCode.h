@@ -5,6 +5,7 @@
 // hyphens: 0A1-B2C-3D4-...
 // Reading is forgiving: lower case, blanks and hyphens anywhere, and O, I and L for 0, 1 and 1.
 #pragma once
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>

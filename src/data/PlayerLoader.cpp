@@ -20,6 +20,7 @@
 #include "data/PlayerStore.h"
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
+#include "net/Http.h"
 #include "net/HttpClient.h"
 #include "record/Guid.h"
 #include "store/KeyValueStore.h"

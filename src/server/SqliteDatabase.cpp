@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <variant>
 
+#include <utility>
 #include "record/Cell.h"
 #include "record/PlayerFields.h"
 
