@@ -1,8 +1,6 @@
 // Recording every play as a replay (see ReplayRecorder.h).
 #include "app/ReplayRecorder.h"
 
-#include <stddef.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
