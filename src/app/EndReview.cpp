@@ -120,7 +120,9 @@ void EndReview::BeforeTick(engine::InputFrame& input) {
   player_.BeforeTick(input);
   const uint64_t end = player_.Played().ticks;
   // Made again when the level it was on has gone (the first tick's level is the old screen's).
-  if (Game() && !outlined_ && player_.TicksPlayed() + kShownTicks >= end) outline(*Game()->GetWorld());
+  if (!Game() || outlined_ || player_.TicksPlayed() + kShownTicks < end) return;
+  outline(*Game()->GetWorld());
+  showCaption(true);
 }
 
 void EndReview::AfterTick() {
@@ -130,6 +132,7 @@ void EndReview::AfterTick() {
   hit_ = HitFragment();
   hitMarked_ = hit_ == fragment_;
   removeOutline();
+  showCaption(false);
 }
 
 void EndReview::outline(engine::World& world) {
@@ -149,6 +152,12 @@ void EndReview::outline(engine::World& world) {
     rim->additive = true;
     outline_.emplace_back(copy);
   }
+}
+
+void EndReview::showCaption(bool shown) {
+  // The play screen's label over the slowed seconds; it stands outside the play's state.
+  if (engine::Object* caption = Game() ? Game()->GetWorld()->FindIncludingInactive("How It Ended Caption") : nullptr)
+    caption->SetActive(shown);
 }
 
 void EndReview::removeOutline() {

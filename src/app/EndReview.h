@@ -59,6 +59,7 @@ class EndReview {
  private:
   void outline(engine::World& world);
   void removeOutline();
+  void showCaption(bool shown);
 
   ReplayPlayer player_;
   FragmentPath fragment_;
