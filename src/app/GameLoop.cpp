@@ -3,6 +3,8 @@
 #include "app/GameLoop.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <utility>

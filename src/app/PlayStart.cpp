@@ -2,6 +2,7 @@
 #include "app/PlayStart.h"
 
 #include "core/Random.h"
+#include "core/Ref.h"
 #include "core/Time.h"
 #include "game/GameManager.h"
 

@@ -3,6 +3,7 @@
 
 #include "core/Object.h"
 #include "core/Random.h"
+#include "core/Ref.h"
 #include "core/StateHash.h"
 #include "data/Player.h"
 #include "game/Chapter.h"

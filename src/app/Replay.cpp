@@ -2,8 +2,11 @@
 #include "app/Replay.h"
 
 #include <fstream>
+#include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <utility>
 
 #include "core/Time.h"
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Types.h"
 #include "core/World.h"
 
 namespace app {

@@ -2,12 +2,14 @@
 #include "app/ReplayPlayer.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "app/PlayStart.h"
 #include "app/PlayState.h"
 #include "core/Time.h"
+#include "core/Types.h"
 #include "data/Player.h"
 #include "game/GameManager.h"
 

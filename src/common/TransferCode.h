@@ -5,11 +5,12 @@
 // hyphens: 0A1-B2C-3D4-...
 // Reading is forgiving: lower case, blanks and hyphens anywhere, and O, I and L for 0, 1 and 1.
 #pragma once
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "common/Guid.h"
+#include "record/Guid.h"
 
 // A text that is not a transfer code; what() says what is wrong with it, for the player.
 class TransferCodeError : public std::invalid_argument {

@@ -7,38 +7,30 @@
 
 namespace DataContainer {
 namespace {
-struct Profile {
-  ::Guid guid;
-  std::string name;
-  int32_t level = 0;
-  int32_t gold = 0;
-  std::vector<std::string> ownedWeapons;
-  std::optional<std::string> selectedWeapon;
-  DateTime nextRewardTime;
-};
-Profile& profile() {
-  static Profile p;
+record::PlayerValues& profile() {
+  static record::PlayerValues p;
   return p;
 }
-const bool registered = engine::ProcessState::Register([] { profile() = Profile(); });
+const bool registered = engine::ProcessState::Register([] { profile() = record::PlayerValues(); });
 }  // namespace
 
 const ::Guid& Player::Guid() {
   (void)registered;
-  return profile().guid;
+  return profile().Guid;
 }
-void Player::Guid(const ::Guid& value) { profile().guid = value; }
-const std::string& Player::Name() { return profile().name; }
-void Player::Name(std::string value) { profile().name = std::move(value); }
-int32_t Player::Level() { return profile().level; }
-void Player::Level(int32_t value) { profile().level = value; }
-int32_t Player::Gold() { return profile().gold; }
-void Player::Gold(int32_t value) { profile().gold = value; }
-std::vector<std::string>& Player::OwnedWeapons() { return profile().ownedWeapons; }
-void Player::OwnedWeapons(std::vector<std::string> value) { profile().ownedWeapons = std::move(value); }
-const std::optional<std::string>& Player::SelectedWeapon() { return profile().selectedWeapon; }
-void Player::SelectedWeapon(std::optional<std::string> value) { profile().selectedWeapon = std::move(value); }
-const DateTime& Player::NextRewardTime() { return profile().nextRewardTime; }
-void Player::NextRewardTime(const DateTime& value) { profile().nextRewardTime = value; }
+void Player::Guid(const ::Guid& value) { profile().Guid = value; }
+const std::string& Player::Name() { return profile().Name; }
+void Player::Name(std::string value) { profile().Name = std::move(value); }
+int32_t Player::Level() { return profile().Level; }
+void Player::Level(int32_t value) { profile().Level = value; }
+int32_t Player::Gold() { return profile().Gold; }
+void Player::Gold(int32_t value) { profile().Gold = value; }
+std::vector<std::string>& Player::OwnedWeapons() { return profile().OwnedWeapons; }
+void Player::OwnedWeapons(std::vector<std::string> value) { profile().OwnedWeapons = std::move(value); }
+const std::optional<std::string>& Player::SelectedWeapon() { return profile().SelectedWeapon; }
+void Player::SelectedWeapon(std::optional<std::string> value) { profile().SelectedWeapon = std::move(value); }
+const DateTime& Player::NextRewardTime() { return profile().NextRewardTime; }
+void Player::NextRewardTime(const DateTime& value) { profile().NextRewardTime = value; }
+record::PlayerValues& Player::Values() { return profile(); }
 
 }  // namespace DataContainer

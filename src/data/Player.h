@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "common/DateTime.h"
-#include "common/Guid.h"
 #include "data/Base.h"
+#include "record/DateTime.h"
+#include "record/Guid.h"
+#include "record/PlayerValues.h"
 
 namespace DataContainer {
 
@@ -32,6 +33,10 @@ class Player : public Base {
   // From when the reward chest can be opened; initially the earliest date-time.
   static const DateTime& NextRewardTime();
   static void NextRewardTime(const DateTime& value);
+
+  // The whole profile as the player record's values, for what reads or writes every field (the
+  // store, the JSON record).
+  static record::PlayerValues& Values();
 };
 
 }  // namespace DataContainer

@@ -10,7 +10,6 @@
 #include <fmt/format.h>
 
 #include "common/Constants.h"
-#include "common/Guid.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
 #include "data/ConnectionType.h"
@@ -21,7 +20,9 @@
 #include "data/PlayerStore.h"
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
+#include "net/Http.h"
 #include "net/HttpClient.h"
+#include "record/Guid.h"
 #include "store/KeyValueStore.h"
 
 namespace Service {

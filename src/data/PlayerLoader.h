@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "common/Guid.h"
+#include "record/Guid.h"
 
 namespace Service {
 

@@ -1,30 +1,18 @@
-// The player record: the profile as the JSON object the remote service exchanges, with the members
-// "Gold", "Guid", "Level", "Name", "NextRewardTime", "OwnedWeapons" and "SelectedWeapon", and
-// "Revision", the service's count of writes of the record, where one is known.
+// The player record: the profile as the JSON object the remote service exchanges, one member per
+// field of the record's description (record/PlayerFields.h: "Gold", "Guid", "Level", "Name",
+// "NextRewardTime", "OwnedWeapons", "SelectedWeapon", and "Revision", the service's count of
+// writes of the record, where one is known).
 #pragma once
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "common/DateTime.h"
-#include "common/Guid.h"
+#include "record/PlayerValues.h"
 
 namespace Service {
 
 // The values of one player record, apart from the process-wide profile (the online mode merges
 // three of them: what the service had, what this device has, what the service has now).
-struct PlayerValues {
-  ::Guid Guid;
-  std::string Name;
-  int32_t Level = 0;
-  int32_t Gold = 0;
-  std::vector<std::string> OwnedWeapons;
-  std::optional<std::string> SelectedWeapon;
-  DateTime NextRewardTime;
-  std::optional<int64_t> Revision;  // the service's revision the values are (or are based on)
-};
+using PlayerValues = record::PlayerValues;
 
 class PlayerRecord {
  public:

@@ -5,7 +5,7 @@
 #pragma once
 #include <string_view>
 
-#include "common/Guid.h"
+#include "record/Guid.h"
 
 namespace Service {
 

@@ -1,10 +1,10 @@
 // The profile's standing and the notice texts (see PlayerStatus.h).
 #include "data/PlayerStatus.h"
 
-#include "common/Guid.h"
 #include "core/ProcessState.h"
 #include "data/Player.h"
 #include "data/PlayerStoreSaver.h"
+#include "record/Guid.h"
 
 namespace Service {
 namespace {

@@ -12,15 +12,20 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <tuple>
 #include <type_traits>
 #include <variant>
 
-#include "common/DateTime.h"
+#include "common/LocalClock.h"
 #include "core/Log.h"
-#include "data/Date.h"
 #include "data/JsonRecord.h"
 #include "data/Player.h"
 #include "data/RewardClock.h"
+#include "record/Cell.h"
+#include "record/DateTime.h"
+#include "record/FieldTypes.h"
+#include "record/PlayerFields.h"
+#include "record/PlayerValues.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 
@@ -43,8 +48,8 @@ std::string describe(const Raw& raw) {
   return "nothing";
 }
 
-// The read of the seven values: each reader gives the value, or no value after noting the key
-// and why it cannot be read.
+// The read of the stored values: each reader gives the stored value, or no value after noting the
+// key and why it cannot be read.
 class Reading {
  public:
   std::optional<std::string> Text(const std::string& key) {
@@ -61,15 +66,20 @@ class Reading {
       return static_cast<int32_t>(*i);
     return unreadable(key, "holds " + describe(raw) + ", not a 32-bit integer");
   }
-  // A text parsed by parse, which fails with std::invalid_argument.
+  std::optional<record::Cell> Cell(const std::string& key, record::CellKind kind) {
+    if (kind == record::CellKind::Text) return Text(key);
+    if (auto i = Int(key)) return int64_t{*i};
+    return std::nullopt;
+  }
+  // Runs decode, which fails with std::invalid_argument for a value it cannot take.
   template <class F>
-  auto Parsed(const std::string& key, F&& parse) -> std::optional<decltype(parse(std::string()))> {
-    auto text = Text(key);
-    if (!text) return std::nullopt;
+  bool Decoded(const std::string& key, F&& decode) {
     try {
-      return parse(*text);
+      decode();
+      return true;
     } catch (const std::invalid_argument& e) {
-      return unreadable(key, e.what());
+      unreadable(key, e.what());
+      return false;
     }
   }
   const std::vector<std::string>& Keys() const { return keys_; }
@@ -83,18 +93,6 @@ class Reading {
   }
   std::vector<std::string> keys_, problems_;
 };
-
-std::vector<std::string> splitOwned(const std::string& owned) {
-  std::vector<std::string> codes;
-  size_t start = 0;
-  while (start <= owned.size()) {
-    size_t end = owned.find(';', start);
-    if (end == std::string::npos) end = owned.size();
-    if (end > start) codes.push_back(owned.substr(start, end - start));
-    start = end + 1;
-  }
-  return codes;
-}
 
 Utils::JsonRecord::Json jsonOf(const Raw& raw) {
   if (auto i = std::get_if<int64_t>(&raw)) return *i;
@@ -120,7 +118,7 @@ std::filesystem::path writeCopy(const std::string& error) {
   const std::string text = Utils::JsonRecord::Dump(copy, 2) + "\n";
 
   const auto folder = engine::DataFolder::Create();
-  const DateTime now = DateTime::Now();
+  const DateTime now = LocalClock::Now();
   const std::string stem = fmt::format("profile-unreadable-{:04}{:02}{:02}-{:02}{:02}{:02}", now.Year(), now.Month(),
                                        now.Day(), now.Hour(), now.Minute(), now.Second());
   for (int n = 1; n < 1000; ++n) {
@@ -139,59 +137,65 @@ std::filesystem::path writeCopy(const std::string& error) {
 }
 }  // namespace
 
+const std::string PlayerStore::GuidKey = std::get<record::PlayerKeyIndex>(record::PlayerFields).StoreKey;
+
 bool UnreadableProfile::Holds(const std::string& key) const {
   return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
 }
 
 const std::vector<std::string>& PlayerStore::Keys() {
-  static const std::vector<std::string> keys = {NameKey,           GoldKey,           GuidKey,        LevelKey,
-                                                NextRewardTimeKey, SelectedWeaponKey, OwnedWeaponsKey};
+  static const std::vector<std::string> keys = [] {
+    std::vector<std::string> all;
+    record::ForEachPlayerField([&](const auto& field, size_t) {
+      if constexpr (record::TypeOf<decltype(field)>::KeptOnDevice) all.emplace_back(field.StoreKey);
+    });
+    return all;
+  }();
   return keys;
 }
 
 void PlayerStore::Write() {
-  std::string owned;
-  for (const std::string& code : Player::OwnedWeapons()) owned += code + ";";
+  const record::PlayerValues& profile = Player::Values();
+  const record::StoreContext context{RewardClock::ZoneOffsetMinutes()};
   KeyValueStore::Transaction([&] {
-    KeyValueStore::SetString(NameKey, Player::Name());
-    KeyValueStore::SetInt(GoldKey, Player::Gold());
-    KeyValueStore::SetString(GuidKey, Player::Guid().ToString());
-    KeyValueStore::SetInt(LevelKey, Player::Level());
-    KeyValueStore::SetString(NextRewardTimeKey,
-                             Utils::Date::ToStringWithZone(Player::NextRewardTime(), RewardClock::ZoneOffsetMinutes()));
-    KeyValueStore::SetString(SelectedWeaponKey, Player::SelectedWeapon().value_or(""));
-    KeyValueStore::SetString(OwnedWeaponsKey, owned);
+    record::ForEachPlayerField([&](const auto& field, size_t) {
+      using Type = record::TypeOf<decltype(field)>;
+      if constexpr (Type::KeptOnDevice) {
+        const record::Cell cell = Type::ToStore(profile.*field.Value, context);
+        if (auto i = std::get_if<int64_t>(&cell))
+          KeyValueStore::SetInt(field.StoreKey, static_cast<int32_t>(*i));
+        else
+          KeyValueStore::SetString(field.StoreKey, std::get<std::string>(cell));
+      }
+    });
   });
 }
 
+// Every readable value is set; one that cannot be read is set to its initial value.
 void PlayerStore::Read() {
   Reading r;
-  auto name = r.Text(NameKey);
-  auto gold = r.Int(GoldKey);
-  auto guid = r.Parsed(GuidKey, [](const std::string& t) { return Guid::Parse(t); });
-  auto level = r.Int(LevelKey);
-  auto next = r.Parsed(NextRewardTimeKey, [](const std::string& t) {
-    return Utils::Date::FromStringInZone(t, RewardClock::ZoneOffsetMinutes());
+  const record::StoreContext context{RewardClock::ZoneOffsetMinutes()};
+  record::PlayerValues next = Player::Values();  // a list's stored codes are appended to the held list
+  record::ForEachPlayerField([&](const auto& field, size_t) {
+    using Type = record::TypeOf<decltype(field)>;
+    if constexpr (Type::KeptOnDevice) {
+      auto& value = next.*field.Value;
+      const std::optional<record::Cell> cell = r.Cell(field.StoreKey, Type::Kind);
+      if (!cell || !r.Decoded(field.StoreKey, [&] { Type::FromStore(*cell, context, value); })) value = {};
+    }
   });
-  auto selected = r.Text(SelectedWeaponKey);
-  auto owned = r.Text(OwnedWeaponsKey);
   if (!r.Keys().empty()) KeepCopy(r.Message());  // before anything can save over the record
-
-  Player::Name(name.value_or(""));
-  Player::Gold(gold.value_or(0));
-  Player::Guid(guid.value_or(::Guid()));
-  Player::Level(level.value_or(0));
-  Player::NextRewardTime(next.value_or(DateTime()));
-  Player::SelectedWeapon(selected);
-  for (std::string& code : splitOwned(owned.value_or(""))) Player::OwnedWeapons().push_back(std::move(code));
+  Player::Values() = std::move(next);
   if (!r.Keys().empty()) throw UnreadableProfile(r.Message(), r.Keys());
 }
 
 std::optional<::Guid> PlayerStore::StoredGuid() {
+  if (!KeyValueStore::HasKey(GuidKey)) return ::Guid();
   Reading r;
-  return r.Parsed(GuidKey, [](const std::string& t) {
-    return t.empty() && !KeyValueStore::HasKey(GuidKey) ? ::Guid() : Guid::Parse(t);
-  });
+  const std::optional<std::string> text = r.Text(GuidKey);
+  ::Guid guid;
+  if (!text || !r.Decoded(GuidKey, [&] { guid = Guid::Parse(*text); })) return std::nullopt;
+  return guid;
 }
 
 bool PlayerStore::HoldsAnyKey() {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/Guid.h"
+#include "record/Guid.h"
 
 namespace DataContainer {
 
@@ -26,28 +26,21 @@ class UnreadableProfile : public std::invalid_argument {
 
 class PlayerStore {
  public:
-  static inline const std::string NameKey = "DataContainer.Player.Name";
-  static inline const std::string GoldKey = "DataContainer.Player.Gold";
-  // Also the marker that a profile has been kept on this device.
-  static inline const std::string GuidKey = "DataContainer.Player.Guid";
-  static inline const std::string LevelKey = "DataContainer.Player.Level";
-  static inline const std::string NextRewardTimeKey = "DataContainer.Player.NextRewardTime";
-  static inline const std::string SelectedWeaponKey = "DataContainer.Player.SelectedWeapon";
-  static inline const std::string OwnedWeaponsKey = "DataContainer.Player.OwnedWeapons";
-  // The seven keys in the order of the store read.
+  // The identifier's key, also the marker that a profile has been kept on this device.
+  static const std::string GuidKey;
+  // The record's keys, in the order of its description (record/PlayerFields.h).
   static const std::vector<std::string>& Keys();
 
-  // Writes the whole profile to the seven keys, all of them or none. Does not fail for any
+  // Writes the whole profile to the record's keys, all of them or none. Does not fail for any
   // profile content (only when the store itself fails).
   static void Write();
 
-  // Fills the profile from the seven keys in the order Name, Gold, Guid, Level, NextRewardTime,
-  // SelectedWeapon, OwnedWeapons (the codes are appended to the list already held). Missing keys
-  // read as 0 and the empty text. A value that cannot be read (an identifier or date text that
-  // does not parse, an integer key holding a text, a blob or a number outside 32 bits, a text
-  // key holding anything but a text) is copied first, with the six others, to a file in the data
-  // folder named in the log; then every readable value is set, each unreadable one is set to its
-  // initial value, and the read fails with UnreadableProfile naming the keys.
+  // Fills the profile from the record's keys (the owned weapons' codes are appended to the list
+  // already held). Missing keys read as 0 and the empty text. A value that cannot be read (an identifier or date text
+  // that does not parse, an integer key holding a text, a blob or a number outside 32 bits, a text key holding anything
+  // but a text) is copied first, with the six others, to a file in the data folder named in the log; then every
+  // readable value is set, each unreadable one is set to its initial value, and the read fails with UnreadableProfile
+  // naming the keys.
   static void Read();
 
   // The stored identifier: the all-zero one when the key is missing, no value when it is

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "common/Guid.h"
+#include "record/Guid.h"
 
 namespace Service {
 

@@ -1,9 +1,11 @@
 // The three-way merge of a player's profile (see ProfileMerge.h).
 #include "data/ProfileMerge.h"
+#include "record/DateTime.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 

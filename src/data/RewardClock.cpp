@@ -7,6 +7,7 @@
 #include <optional>
 #include <utility>
 
+#include "common/LocalClock.h"
 #include "core/ProcessState.h"
 #include "data/Player.h"
 
@@ -54,7 +55,7 @@ double monotonicNow() { return state().source ? state().source() : systemSeconds
 DateTime RewardClock::Now() {
   (void)registered;
   State& s = state();
-  const DateTime device = DateTime::Now();
+  const DateTime device = LocalClock::Now();
   const double monotonic = monotonicNow();
   if (!s.run) {
     ZoneOffsetMinutes();  // the run's zone is the one of its first reading

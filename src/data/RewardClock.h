@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "common/DateTime.h"
+#include "record/DateTime.h"
 
 namespace DataContainer {
 

@@ -2,6 +2,7 @@
 #include "game/CameraShake.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/Object.h"
 #include "core/Time.h"

@@ -11,8 +11,6 @@
 
 #include "audio/AudioSource.h"
 #include "common/Constants.h"
-#include "common/DateTime.h"
-#include "common/Guid.h"
 #include "common/NameText.h"
 #include "common/SettingsManager.h"
 #include "core/Log.h"
@@ -24,6 +22,7 @@
 #include "data/Player.h"
 #include "data/PlayerService.h"
 #include "data/PlayerStatus.h"
+#include "data/PlayerStore.h"
 #include "data/RewardClock.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
@@ -31,6 +30,8 @@
 #include "game/HealthBar.h"
 #include "menu/FieldRefusal.h"
 #include "menu/ObjectTreeExtensions.h"
+#include "record/DateTime.h"
+#include "record/Guid.h"
 #include "services/InAppPurchasing.h"
 #include "store/KeyValueStore.h"
 
@@ -155,7 +156,7 @@ namespace {
 void keepIdentifier() {
   try {
     if (!engine::KeyValueStore::IsReadOnly())
-      engine::KeyValueStore::SetString("DataContainer.Player.Guid", DataContainer::Player::Guid().ToString());
+      engine::KeyValueStore::SetString(DataContainer::PlayerStore::GuidKey, DataContainer::Player::Guid().ToString());
   } catch (const std::exception& e) {
     engine::Log::Write(std::string("The new player's identifier could not be stored yet: ") + e.what());
   }

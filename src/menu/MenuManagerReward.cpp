@@ -5,7 +5,6 @@
 
 #include "binding/DataBindContext.h"
 #include "binding/NumberFormat.h"
-#include "common/DateTime.h"
 #include "common/Math.h"
 #include "core/Coroutine.h"
 #include "core/Log.h"
@@ -18,6 +17,7 @@
 #include "data/RewardClock.h"
 #include "game/GameUtils.h"
 #include "menu/MenuManager.h"
+#include "record/DateTime.h"
 #include "services/Advertisements.h"
 #include "ui/Button.h"
 #include "ui/Image.h"

@@ -1,11 +1,11 @@
 // The chest tab's badge (see RewardBadge.h).
 #include "menu/RewardBadge.h"
 
-#include "common/DateTime.h"
-#include "common/Guid.h"
 #include "data/Player.h"
 #include "data/PlayerStatus.h"
 #include "data/RewardClock.h"
+#include "record/DateTime.h"
+#include "record/Guid.h"
 
 bool RewardBadge::RewardReady() {
   if (DataContainer::Player::Guid().IsEmpty() || !Service::PlayerStatus::Loaded()) return false;

@@ -2,6 +2,7 @@
 #include "menu/TransferCodePanel.h"
 
 #include <cctype>
+#include <vector>
 
 #include "common/TransferCode.h"
 #include "core/Types.h"

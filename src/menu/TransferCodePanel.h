@@ -7,11 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "common/Guid.h"
 #include "core/Component.h"
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "core/Reflection.h"
+#include "record/Guid.h"
 #include "ui/InputField.h"
 #include "ui/Label.h"
 

@@ -9,6 +9,7 @@
 #include <boost/beast/http/verb.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <exception>
@@ -17,7 +18,9 @@
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
+#include "record/Guid.h"
 #include "server/CappedBody.h"
 #include "server/ParameterRow.h"
 #include "server/PlayerEntry.h"
@@ -51,7 +54,8 @@ bool guidAt(std::string_view text, size_t at) {
 // first group wherever it appears (a mis-routed path too); after the GUID route, a text that is
 // no GUID is not shown at all; bytes that could break the line or the terminal become '?'.
 std::string logPath(std::string_view path) {
-  if (path.starts_with(kByGuid) && !IsGuid(path.substr(kByGuid.size()))) return std::string(kByGuid) + "(not a GUID)";
+  if (path.starts_with(kByGuid) && !Guid::IsCanonical(path.substr(kByGuid.size())))
+    return std::string(kByGuid) + "(not a GUID)";
   std::string out;
   for (size_t i = 0; i < path.size() && out.size() < 200; ++i) {
     if (guidAt(path, i)) {
@@ -205,7 +209,7 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
   const std::string& path = exchange->path;
   bool get = exchange->method == http::verb::get;
   if (get && path.starts_with(kByGuid)) {
-    if (!IsGuid(std::string_view(path).substr(kByGuid.size()))) {
+    if (!Guid::IsCanonical(std::string_view(path).substr(kByGuid.size()))) {
       exchange->Refuse(http::status::bad_request,
                        "the GUID in the path is not in the 36-character form "
                        "(lower-case hexadecimal digits in groups 8-4-4-4-12)");
@@ -234,7 +238,7 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
   if (post || put) {
     std::optional<PlayerEntry> record = exchange->Record();
     if (!record) return finish(*exchange);
-    if (post && record->Guid == kNoPlayerGuid) {
+    if (post && record->Guid() == kNoPlayerGuid) {
       exchange->Refuse(http::status::bad_request, "the member \"Guid\" is the all-zero GUID, which means no player");
       return finish(*exchange);
     }
@@ -242,7 +246,7 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
     return onDatabase(exchange, [this, post, shared](Exchange& e) {
       if (post) {
         if (!_store.Insert(*shared)) return e.Refuse(http::status::conflict, "a player with this GUID already exists");
-        shared->Revision = 1;
+        shared->SetRevision(1);
         return e.Json(http::status::created, shared->ToJson());
       }
       UpdateResult updated = _store.Update(*shared);

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "data/BuiltInParameters.h"
-#include "server/JsonText.h"
+#include "record/JsonText.h"
 
 namespace server {
 
@@ -31,9 +31,9 @@ std::string ParameterRow::ListToJson(const std::vector<ParameterRow>& items) {
                                                                   {"Detail2", &p.Detail2},     {"Detail3", &p.Detail3}};
     for (const auto& [name, value] : members) {
       if (name != members[0].first) out += ',';
-      AppendJsonString(out, name);
+      record::AppendJsonString(out, name);
       out += ':';
-      AppendJsonString(out, *value);
+      record::AppendJsonString(out, *value);
     }
     out += '}';
   }

@@ -58,10 +58,6 @@ class PlayerDatabase {
   // While on, calls in progress and new ones end at once with DatabaseUnavailable rather than wait
   // on the database: the service is stopping and must not wait out a frozen one.
   virtual void Interrupt(bool /*on*/) {}
-
- protected:
-  // The owned weapons live in one column as a JSON array of strings.
-  static std::string EncodeWeapons(const std::vector<std::string>& weapons);
 };
 
 }  // namespace server

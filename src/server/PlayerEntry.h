@@ -1,14 +1,19 @@
-// The player record the game's online mode sends and reads, and the checks a body must pass before
-// the service stores it. The GUID is the player's only credential, so the record is taken whole or
-// refused with a reason that names the offending member.
+// The player record as the service takes it from a request body and keeps it: one cell per field
+// of the record's description (record/PlayerFields.h), each in its column's form and checked by
+// its field's type. The GUID is the player's only credential, so a body is taken whole or refused
+// with a reason that names the offending member.
 #pragma once
 #include <stddef.h>
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <variant>
+
+#include "record/Cell.h"
+#include "record/PlayerFields.h"
 
 namespace server {
 
@@ -19,52 +24,39 @@ class EntryError : public std::runtime_error {
 };
 
 struct PlayerEntry {
-  std::string Guid;
-  int32_t Gold = 0;
-  int32_t Level = 0;
-  std::string Name;
-  std::string NextRewardTime;  // kept as the text the game wrote
-  std::vector<std::string> OwnedWeapons;
-  std::string SelectedWeapon;
+  std::array<record::Cell, record::PlayerFieldCount> Columns;
+
+  // The key column: the GUID in the 36-character form.
+  const std::string& Guid() const { return std::get<std::string>(Columns[record::PlayerKeyIndex]); }
   // The revision of the stored record this one is based on (in a write) or is (in a reply). A
   // write without one (an older client) replaces the record whatever its revision.
-  std::optional<int64_t> Revision;
+  std::optional<int64_t> Revision() const;
+  void SetRevision(int64_t revision) { Columns[record::PlayerRevisionIndex] = revision; }
 
   friend bool operator==(const PlayerEntry&, const PlayerEntry&) = default;
 
   // Reads a request body, taking only what the game can read back. Throws EntryError for bad
   // JSON (anything after the value, a NUL byte, a number beyond the double range included), a body
-  // that is not an object, a missing or wrongly typed member, a number outside 32 bits, a text
-  // holding U+0000, a NextRewardTime the game cannot parse, or a Guid not in the 36-character
-  // form, or a "Revision" (optional) that is not a whole number from 0 to 2^53. Unknown members
-  // are ignored.
+  // that is not an object, a missing member (but "Revision") or one its field's type refuses.
+  // Unknown members are ignored.
   static PlayerEntry Parse(std::string_view body);
-  // The record as a JSON object with the seven members, and "Revision" when it has one.
+  // The record as a JSON object with every member it has.
   std::string ToJson() const;
 };
 
-// A stored player as its columns hold it (the owned weapons as their JSON array text), so a reply
-// can be written straight from a database row.
+// A stored player as a database row holds it, read in place, so a reply can be written straight
+// from the row.
 struct PlayerColumns {
-  std::string_view Guid;
-  int32_t Gold = 0;
-  int32_t Level = 0;
-  std::string_view Name;
-  std::string_view NextRewardTime;
-  std::string_view OwnedWeaponsJson;
-  std::string_view SelectedWeapon;
-  std::optional<int64_t> Revision;
+  std::array<record::CellView, record::PlayerFieldCount> Columns;
 
   // The record's JSON, the same text as PlayerEntry::ToJson of the record. Throws
-  // std::invalid_argument when the weapons column is not a JSON array.
+  // std::invalid_argument when a column that holds JSON (the owned weapons) does not.
   std::string ToJson() const;
 };
 
 // The largest request body the service reads.
-inline constexpr size_t kMaxBodyBytes = 64 * 1024;
+inline constexpr size_t kMaxBodyBytes = size_t{64} * 1024;
 
-// True for 32 lower-case hexadecimal digits in groups of 8, 4, 4, 4 and 12 separated by hyphens.
-bool IsGuid(std::string_view text);
 // The all-zero GUID: the game's mark of a player who has not registered.
 inline constexpr std::string_view kNoPlayerGuid = "00000000-0000-0000-0000-000000000000";
 

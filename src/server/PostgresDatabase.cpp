@@ -10,10 +10,17 @@
 
 #include <stdint.h>
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
+#include <variant>
+
+#include "record/Cell.h"
+#include "record/PlayerFields.h"
 
 namespace server {
 namespace {
@@ -250,63 +257,59 @@ void PostgresDatabase::createSchema(Slot& slot) {
 
 PostgresDatabase::Result PostgresDatabase::findRow(const std::string& guid) {
   Lease c(*this);
-  return run(*c,
-             "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon, revision "
-             "FROM player WHERE guid = $1",
-             {guid});
+  static const std::string sql = FindPlayerSql(SqlDialect::Postgres);
+  return run(*c, sql.c_str(), {guid});
 }
 
 std::optional<std::string> PostgresDatabase::FindJson(const std::string& guid) {
   Result rows = findRow(guid);
   if (PQntuples(rows.get()) == 0) return std::nullopt;
-  auto cell = [&](int column) {
-    return std::string_view(PQgetvalue(rows.get(), 0, column), PQgetlength(rows.get(), 0, column));
-  };
+  PlayerColumns row;
+  record::ForEachPlayerField([&](const auto& field, size_t i) {
+    using Type = record::TypeOf<decltype(field)>;
+    const int column = static_cast<int>(i);
+    if constexpr (Type::Kind == record::CellKind::Integer)
+      row.Columns[i] = static_cast<int64_t>(std::atoll(PQgetvalue(rows.get(), 0, column)));
+    else
+      row.Columns[i] = std::string_view(PQgetvalue(rows.get(), 0, column), PQgetlength(rows.get(), 0, column));
+  });
   try {
-    return PlayerColumns{guid,
-                         static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 0))),
-                         static_cast<int32_t>(std::atol(PQgetvalue(rows.get(), 0, 1))),
-                         cell(2),
-                         cell(3),
-                         cell(4),
-                         cell(5),
-                         std::atoll(PQgetvalue(rows.get(), 0, 6))}
-        .ToJson();
+    return row.ToJson();
   } catch (const std::invalid_argument& e) {
     throw DatabaseError(e.what());
   }
 }
 
-PostgresDatabase::Result PostgresDatabase::write(const char* sql, const PlayerEntry& r, bool withRevision) {
+// Cell i is parameter $(i + 1); the cells after the statement's last parameter are left out.
+PostgresDatabase::Result PostgresDatabase::write(const std::string& sql, const PlayerEntry& r, size_t parameters) {
+  std::vector<std::string> values;
+  for (size_t i = 0; i < parameters; ++i) {
+    if (auto number = std::get_if<int64_t>(&r.Columns[i]))
+      values.push_back(std::to_string(*number));
+    else
+      values.push_back(std::get<std::string>(r.Columns[i]));
+  }
   Lease c(*this);
-  std::vector<std::string> parameters = {r.Guid,          std::to_string(r.Gold), std::to_string(r.Level),
-                                         r.Name,          r.NextRewardTime,       EncodeWeapons(r.OwnedWeapons),
-                                         r.SelectedWeapon};
-  if (withRevision && r.Revision) parameters.push_back(std::to_string(*r.Revision));
-  return run(*c, sql, parameters);
+  return run(*c, sql.c_str(), values);
 }
 
 bool PostgresDatabase::Insert(const PlayerEntry& record) {
-  Result done = write(
-      "INSERT INTO player (guid, gold, level, name, next_reward_time, owned_weapons, "
-      "selected_weapon, revision) VALUES ($1, $2, $3, $4, $5, $6, $7, 1) ON CONFLICT (guid) DO NOTHING",
-      record, false);
+  static const std::string sql = InsertPlayerSql(SqlDialect::Postgres);
+  Result done = write(sql, record, record::PlayerRevisionIndex);
   return std::string_view(PQcmdTuples(done.get())) == "1";
 }
 
 UpdateResult PostgresDatabase::Update(const PlayerEntry& record) {
-  // $8: the revision the record is based on; a record without one replaces any revision.
-  constexpr const char* kSet =
-      "UPDATE player SET gold = $2, level = $3, name = $4, next_reward_time = $5, owned_weapons = $6, "
-      "selected_weapon = $7, revision = revision + 1 WHERE guid = $1";
-  const std::string sql = std::string(kSet) + (record.Revision ? " AND revision = $8" : "") + " RETURNING revision";
-  Result done = write(sql.c_str(), record, true);
+  static const std::string any = UpdatePlayerSql(SqlDialect::Postgres, false);
+  static const std::string onRevision = UpdatePlayerSql(SqlDialect::Postgres, true);
+  Result done = record.Revision() ? write(onRevision, record, record::PlayerRevisionIndex + 1)
+                                  : write(any, record, record::PlayerRevisionIndex);
   if (PQntuples(done.get()) == 1) {
     PlayerEntry stored = record;
-    stored.Revision = std::atoll(PQgetvalue(done.get(), 0, 0));
+    stored.SetRevision(std::atoll(PQgetvalue(done.get(), 0, 0)));
     return {UpdateOutcome::Written, stored.ToJson()};
   }
-  std::optional<std::string> current = FindJson(record.Guid);
+  std::optional<std::string> current = FindJson(record.Guid());
   if (!current) return {UpdateOutcome::Unknown, ""};
   return {UpdateOutcome::Conflict, std::move(*current)};
 }

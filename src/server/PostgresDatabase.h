@@ -10,7 +10,7 @@
 #pragma once
 #include <chrono>
 #include <condition_variable>
-#include <initializer_list>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -72,8 +72,8 @@ class PostgresDatabase : public PlayerDatabase {
   Result run(Slot& slot, const char* sql, const std::vector<std::string>& parameters = {});
   void createSchema(Slot& slot);
   Result findRow(const std::string& guid);
-  // Runs a write of the record's columns ($1 to $7, and its revision as $8 when asked and known).
-  Result write(const char* sql, const PlayerEntry& record, bool withRevision);
+  // Runs a write of the record's first `parameters` cells as $1, $2, ...
+  Result write(const std::string& sql, const PlayerEntry& record, size_t parameters);
 
   std::string _conninfo;
   PostgresLimits _limits;

@@ -1,5 +1,7 @@
 // The database schema of the player service, the same tables for every database (SQLite and
-// PostgreSQL).
+// PostgreSQL), and the player table's statements. The player table's columns are the record's
+// fields (record/PlayerFields.h), the key column first; a statement's parameter N and a result's
+// column N - 1 are the record's field N - 1.
 #pragma once
 #include <string>
 
@@ -7,40 +9,19 @@ namespace server {
 
 enum class SqlDialect { Sqlite, Postgres };
 
-// SQLite keeps the player table ordered by its key (WITHOUT ROWID), so a read is one search of
-// one B-tree instead of a search of the key's index and then of the table; files made before
-// keep the table they have, which answers the same.
-inline std::string SchemaSql(SqlDialect dialect) {
-  return std::string(R"sql(
-CREATE TABLE IF NOT EXISTS player (
-  guid TEXT PRIMARY KEY NOT NULL,
-  gold INTEGER NOT NULL,
-  level INTEGER NOT NULL,
-  name TEXT NOT NULL,
-  next_reward_time TEXT NOT NULL,
-  owned_weapons TEXT NOT NULL,
-  selected_weapon TEXT NOT NULL,
-  revision BIGINT NOT NULL DEFAULT 0
-))sql") + (dialect == SqlDialect::Sqlite ? " WITHOUT ROWID" : "") +
-         R"sql(;
-CREATE TABLE IF NOT EXISTS parameter (
-  position INTEGER PRIMARY KEY NOT NULL,
-  group_code TEXT NOT NULL,
-  code TEXT NOT NULL,
-  value TEXT NOT NULL,
-  detail1 TEXT NOT NULL,
-  detail2 TEXT NOT NULL,
-  detail3 TEXT NOT NULL,
-  UNIQUE (group_code, code)
-);
-)sql";
-}
+std::string SchemaSql(SqlDialect dialect);
 
+// Every column of the player whose key is parameter 1.
+std::string FindPlayerSql(SqlDialect dialect);
 // Tables made before records had revisions get the column, every row at revision 0 (SQLite has
 // no IF NOT EXISTS here: its store adds the column only when the table lacks it).
-inline std::string AddRevisionColumnSql(SqlDialect dialect) {
-  return std::string("ALTER TABLE player ADD COLUMN ") + (dialect == SqlDialect::Postgres ? "IF NOT EXISTS " : "") +
-         "revision BIGINT NOT NULL DEFAULT 0";
-}
+std::string AddRevisionColumnSql(SqlDialect dialect);
+
+// Adds a player at revision 1; a key that exists already changes nothing.
+std::string InsertPlayerSql(SqlDialect dialect);
+// Replaces every column of the player with the key's parameter and counts its revision up,
+// returning the new revision; `basedOnRevision`: only when the stored revision is the revision
+// parameter's.
+std::string UpdatePlayerSql(SqlDialect dialect, bool basedOnRevision);
 
 }  // namespace server

@@ -8,9 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
+#include <variant>
+
+#include <utility>
+#include "record/Cell.h"
+#include "record/PlayerFields.h"
 
 namespace server {
 namespace {
@@ -80,17 +89,10 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : _path(path) {
   createSchema();
   _file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (_file < 0) throw DatabaseError(fmt::format("cannot open the SQLite database {} to watch it", path));
-  _find = prepare(
-      "SELECT gold, level, name, next_reward_time, owned_weapons, selected_weapon, revision "
-      "FROM player WHERE guid = ?1");
-  _insert = prepare(
-      "INSERT INTO player (guid, gold, level, name, next_reward_time, owned_weapons, "
-      "selected_weapon, revision) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 1) ON CONFLICT (guid) DO NOTHING");
-  // ?8: the revision the record is based on, NULL for a record without one.
-  _update = prepare(
-      "UPDATE player SET gold = ?2, level = ?3, name = ?4, next_reward_time = ?5, "
-      "owned_weapons = ?6, selected_weapon = ?7, revision = revision + 1 "
-      "WHERE guid = ?1 AND (?8 IS NULL OR revision = ?8) RETURNING revision");
+  _find = prepare(FindPlayerSql(SqlDialect::Sqlite).c_str());
+  _insert = prepare(InsertPlayerSql(SqlDialect::Sqlite).c_str());
+  _update = prepare(UpdatePlayerSql(SqlDialect::Sqlite, false).c_str());
+  _updateOnRevision = prepare(UpdatePlayerSql(SqlDialect::Sqlite, true).c_str());
   _parameters = prepare(
       "SELECT group_code, code, value, detail1, detail2, detail3 FROM parameter "
       "ORDER BY position");
@@ -166,14 +168,16 @@ void SqliteDatabase::createSchema() {
   }
 }
 
+// Cell i is parameter i + 1, where the statement has that parameter.
 void SqliteDatabase::bindRecord(sqlite3_stmt* s, const PlayerEntry& r) {
-  bindText(s, 1, r.Guid);
-  sqlite3_bind_int(s, 2, r.Gold);
-  sqlite3_bind_int(s, 3, r.Level);
-  bindText(s, 4, r.Name);
-  bindText(s, 5, r.NextRewardTime);
-  bindText(s, 6, EncodeWeapons(r.OwnedWeapons));
-  bindText(s, 7, r.SelectedWeapon);
+  const size_t parameters = static_cast<size_t>(sqlite3_bind_parameter_count(s));
+  for (size_t i = 0; i < r.Columns.size() && i < parameters; ++i) {
+    const int index = static_cast<int>(i) + 1;
+    if (auto number = std::get_if<int64_t>(&r.Columns[i]))
+      sqlite3_bind_int64(s, index, *number);
+    else if (auto text = std::get_if<std::string>(&r.Columns[i]))
+      bindText(s, index, *text);
+  }
 }
 
 // The file is checked before the connection is taken, so other reads do not wait on the check.
@@ -202,14 +206,19 @@ std::optional<std::string> SqliteDatabase::findJson(const std::string& guid) {
   int rc = sqlite3_step(s);
   if (rc == SQLITE_DONE) return std::nullopt;
   if (rc != SQLITE_ROW) fail("find");
-  auto view = [s](int column) {
-    const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
-    return p ? std::string_view(p, sqlite3_column_bytes(s, column)) : std::string_view();
-  };
+  PlayerColumns row;
+  record::ForEachPlayerField([&](const auto& field, size_t i) {
+    using Type = record::TypeOf<decltype(field)>;
+    const int column = static_cast<int>(i);
+    if constexpr (Type::Kind == record::CellKind::Integer) {
+      row.Columns[i] = static_cast<int64_t>(sqlite3_column_int64(s, column));
+    } else {
+      const char* p = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+      row.Columns[i] = p ? std::string_view(p, sqlite3_column_bytes(s, column)) : std::string_view();
+    }
+  });
   try {
-    return PlayerColumns{guid,    sqlite3_column_int(s, 0),  sqlite3_column_int(s, 1), view(2), view(3), view(4),
-                         view(5), sqlite3_column_int64(s, 6)}
-        .ToJson();
+    return row.ToJson();
   } catch (const std::invalid_argument& e) {
     throw DatabaseError(e.what());
   }
@@ -229,12 +238,11 @@ UpdateResult SqliteDatabase::Update(const PlayerEntry& record) {
   CountedWrite counted(_writes);
   std::lock_guard lock(_mutex);
   checkFile(false);
-  sqlite3_stmt* s = _update.get();
+  sqlite3_stmt* s = record.Revision() ? _updateOnRevision.get() : _update.get();
   std::optional<int64_t> written;
   {
     Reset guard(s);
     bindRecord(s, record);
-    if (record.Revision) sqlite3_bind_int64(s, 8, *record.Revision);
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
       written = sqlite3_column_int64(s, 0);
@@ -244,10 +252,10 @@ UpdateResult SqliteDatabase::Update(const PlayerEntry& record) {
   }
   if (written) {
     PlayerEntry stored = record;
-    stored.Revision = written;
+    stored.SetRevision(*written);
     return {UpdateOutcome::Written, stored.ToJson()};
   }
-  std::optional<std::string> current = findJson(record.Guid);  // the write's lock keeps it current
+  std::optional<std::string> current = findJson(record.Guid());  // the write's lock keeps it current
   if (!current) return {UpdateOutcome::Unknown, ""};
   return {UpdateOutcome::Conflict, std::move(*current)};
 }

@@ -72,7 +72,7 @@ class SqliteDatabase : public PlayerDatabase {
     ~FileCloser();
   } _fileCloser{_file};                 // declared before the connection: closes the file after it
   std::unique_ptr<sqlite3, Close> _db;  // declared first: the statements finalise before it closes
-  Statement _find, _insert, _update, _parameters;
+  Statement _find, _insert, _update, _updateOnRevision, _parameters;
 };
 
 }  // namespace server

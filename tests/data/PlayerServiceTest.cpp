@@ -50,12 +50,10 @@ void registerPlayer() {
 }
 
 bool storeHasAnyProfileKey() {
-  for (const std::string* k :
-       {&DataContainer::PlayerStore::NameKey, &DataContainer::PlayerStore::GoldKey,
-        &DataContainer::PlayerStore::GuidKey, &DataContainer::PlayerStore::LevelKey,
-        &DataContainer::PlayerStore::NextRewardTimeKey, &DataContainer::PlayerStore::SelectedWeaponKey,
-        &DataContainer::PlayerStore::OwnedWeaponsKey})
-    if (KeyValueStore::HasKey(*k)) return true;
+  for (const char* k : {"DataContainer.Player.Name", "DataContainer.Player.Gold", "DataContainer.Player.Guid",
+                        "DataContainer.Player.Level", "DataContainer.Player.NextRewardTime",
+                        "DataContainer.Player.SelectedWeapon", "DataContainer.Player.OwnedWeapons"})
+    if (KeyValueStore::HasKey(k)) return true;
   return false;
 }
 

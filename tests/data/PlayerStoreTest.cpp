@@ -1,5 +1,6 @@
 // The profile and its record in the key-value store: the store write, the store read, their
 // failures, the copy kept of a record that cannot be read, and the single transaction of a write.
+#include "common/LocalClock.h"
 #include "data/PlayerStore.h"
 
 #include <sqlite3.h>
@@ -144,19 +145,19 @@ TEST_F(PlayerStoreTest, UnreadableValueIsCopiedAndTheReadableOnesAreRead) {
     std::string sql;  // the stored value, as an SQL literal
   };
   const std::vector<Case> cases = {
-      {"date of 15 characters", PlayerStore::NextRewardTimeKey, "'05.03.2024 14:0'"},
-      {"letter in the hour", PlayerStore::NextRewardTimeKey, "'05.03.2024 1x:07'"},
-      {"empty date", PlayerStore::NextRewardTimeKey, "''"},
+      {"date of 15 characters", std::string("DataContainer.Player.NextRewardTime"), "'05.03.2024 14:0'"},
+      {"letter in the hour", std::string("DataContainer.Player.NextRewardTime"), "'05.03.2024 1x:07'"},
+      {"empty date", std::string("DataContainer.Player.NextRewardTime"), "''"},
       {"identifier not a GUID", PlayerStore::GuidKey, "'not-a-guid'"},
       {"empty identifier", PlayerStore::GuidKey, "''"},
-      {"level as text", PlayerStore::LevelKey, "'abc'"},
-      {"gold as text", PlayerStore::GoldKey, "'lots'"},
-      {"gold as a blob", PlayerStore::GoldKey, "x'0102'"},
-      {"gold beyond 32 bits", PlayerStore::GoldKey, "3000000000"},
-      {"level below 32 bits", PlayerStore::LevelKey, "-2147483649"},
-      {"gold as a real number", PlayerStore::GoldKey, "12.5"},
-      {"name as a number", PlayerStore::NameKey, "42"},
-      {"owned weapons as a blob", PlayerStore::OwnedWeaponsKey, "x'41303031'"},
+      {"level as text", std::string("DataContainer.Player.Level"), "'abc'"},
+      {"gold as text", std::string("DataContainer.Player.Gold"), "'lots'"},
+      {"gold as a blob", std::string("DataContainer.Player.Gold"), "x'0102'"},
+      {"gold beyond 32 bits", std::string("DataContainer.Player.Gold"), "3000000000"},
+      {"level below 32 bits", std::string("DataContainer.Player.Level"), "-2147483649"},
+      {"gold as a real number", std::string("DataContainer.Player.Gold"), "12.5"},
+      {"name as a number", std::string("DataContainer.Player.Name"), "42"},
+      {"owned weapons as a blob", std::string("DataContainer.Player.OwnedWeapons"), "x'41303031'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,15 +188,16 @@ TEST_F(PlayerStoreTest, UnreadableValueIsCopiedAndTheReadableOnesAreRead) {
     auto expectValue = [&](const std::string& key, auto actual, auto read, auto initial) {
       EXPECT_EQ(actual, key == c.key ? initial : read) << key;
     };
-    expectValue(PlayerStore::NameKey, Player::Name(), std::string("Stored"), std::string());
-    expectValue(PlayerStore::GoldKey, Player::Gold(), 1500, 0);
+    expectValue(std::string("DataContainer.Player.Name"), Player::Name(), std::string("Stored"), std::string());
+    expectValue(std::string("DataContainer.Player.Gold"), Player::Gold(), 1500, 0);
     expectValue(PlayerStore::GuidKey, Player::Guid(), kGuid, Guid());
-    expectValue(PlayerStore::LevelKey, Player::Level(), 7, 0);
-    expectValue(PlayerStore::NextRewardTimeKey, Player::NextRewardTime(), DateTime(2024, 3, 5, 14, 7, 0), DateTime());
-    expectValue(PlayerStore::SelectedWeaponKey, Player::SelectedWeapon(), std::optional<std::string>("B002"),
-                std::optional<std::string>());
-    expectValue(PlayerStore::OwnedWeaponsKey, Player::OwnedWeapons(), std::vector<std::string>{"A001", "B002"},
-                std::vector<std::string>{});
+    expectValue(std::string("DataContainer.Player.Level"), Player::Level(), 7, 0);
+    expectValue(std::string("DataContainer.Player.NextRewardTime"), Player::NextRewardTime(),
+                DateTime(2024, 3, 5, 14, 7, 0), DateTime());
+    expectValue(std::string("DataContainer.Player.SelectedWeapon"), Player::SelectedWeapon(),
+                std::optional<std::string>("B002"), std::optional<std::string>());
+    expectValue(std::string("DataContainer.Player.OwnedWeapons"), Player::OwnedWeapons(),
+                std::vector<std::string>{"A001", "B002"}, std::vector<std::string>{});
 
     // The copy: one new file, named in the log, holding the seven values as they were stored,
     // still intact after the profile has been saved over the record.
@@ -226,7 +228,7 @@ TEST_F(PlayerStoreTest, UnreadableValueIsCopiedAndTheReadableOnesAreRead) {
 }
 
 TEST_F(PlayerStoreTest, CopiesOfUnreadableRecordsNeverReplaceEachOther) {
-  DateTime::SetNowForTesting(DateTime(2024, 3, 5, 14, 7, 45));
+  LocalClock::SetNowForTesting(DateTime(2024, 3, 5, 14, 7, 45));
   PlayerStore::Write();
   KeyValueStore::SetString("DataContainer.Player.Guid", "broken");
   for (int i = 0; i < 3; ++i) EXPECT_THROW(PlayerStore::Read(), std::invalid_argument);

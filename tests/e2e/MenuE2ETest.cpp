@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "common/LocalClock.h"
 #include "core/ProcessState.h"
 #include "data/Player.h"
 #include "data/PlayerService.h"
@@ -106,7 +107,7 @@ TEST_F(MenuE2ETest, ShoppingForGoldAndWeaponsAndSwitchingTheMusicOff) {
   DataContainer::Player::Gold(70);
   DataContainer::Player::OwnedWeapons({"A001"});
   DataContainer::Player::SelectedWeapon("A001");
-  DataContainer::Player::NextRewardTime(DateTime::Now().AddHours(3));
+  DataContainer::Player::NextRewardTime(LocalClock::Now().AddHours(3));
   Service::Player::Update();
   engine::KeyValueStore::Close();
 
@@ -174,7 +175,7 @@ TEST_F(MenuE2ETest, EveryPanelAndPopupIsDrawn) {
   DataContainer::Player::Gold(450);
   DataContainer::Player::OwnedWeapons({"A001", "A003"});
   DataContainer::Player::SelectedWeapon("A001");
-  DataContainer::Player::NextRewardTime(DateTime::Now().AddHours(3).AddMinutes(25));
+  DataContainer::Player::NextRewardTime(LocalClock::Now().AddHours(3).AddMinutes(25));
   Service::Player::Update();
   engine::KeyValueStore::Close();
 

@@ -14,7 +14,7 @@
 #include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "binding/DataBindContext.h"
-#include "common/DateTime.h"
+#include "common/LocalClock.h"
 #include "core/Log.h"
 #include "core/Testing.h"
 #include "core/Time.h"
@@ -27,6 +27,7 @@
 #include "game/WeaponInformation.h"
 #include "menu/MenuManager.h"
 #include "menu/MenuTypes.h"
+#include "record/DateTime.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 #include "support/TestProcess.h"
@@ -47,7 +48,7 @@ class MenuTest : public ::testing::Test {
   }
   // The process-wide set-up of a run whose device clock reads `clock`.
   void BeginProcess(DateTime clock) {
-    DateTime::SetNowForTesting(clock);
+    LocalClock::SetNowForTesting(clock);
     // The chest's clock goes on by the simulated frames, as the device clock set by the test does.
     DataContainer::RewardClock::SetMonotonicSourceForTesting([] { return engine::Time::RealTime(); });
     Service::Parameter::Get();

@@ -10,6 +10,7 @@
 #include "../platform/net/LoopbackServer.h"
 #include "MenuFixture.h"
 #include "common/Constants.h"
+#include "common/LocalClock.h"
 #include "core/ProcessState.h"
 #include "data/PlayerLoader.h"
 #include "data/PlayerRecord.h"
@@ -53,7 +54,7 @@ class ProfileBootTest : public MenuTest {
     }
     engine::ProcessState::ResetAll();  // a new run
     engine::DataFolder::Set(process.Folder());
-    DateTime::SetNowForTesting(now);
+    LocalClock::SetNowForTesting(now);
     Service::Parameter::Get();
   }
   void online(const std::string& address) {
@@ -228,8 +229,8 @@ TEST_F(ProfileBootTest, OfflineUnreadableValuesAreCopiedAndTheRestPlayed) {
     int32_t gold;  // what the menu shows: the stored gold, or 0 where it could not be read
   };
   for (const Case& c : {Case{"unreadable identifier", PlayerStore::GuidKey, "'not-a-guid'", 1500},
-                        Case{"unreadable integer", PlayerStore::GoldKey, "'lots'", 0},
-                        Case{"gold beyond 32 bits", PlayerStore::GoldKey, "3000000000", 0}}) {
+                        Case{"unreadable integer", std::string("DataContainer.Player.Gold"), "'lots'", 0},
+                        Case{"gold beyond 32 bits", std::string("DataContainer.Player.Gold"), "3000000000", 0}}) {
     SCOPED_TRACE(c.name);
     keep();
     engine::KeyValueStore::Close();
@@ -248,8 +249,8 @@ TEST_F(ProfileBootTest, OfflineUnreadableValuesAreCopiedAndTheRestPlayed) {
     tryToRegister();
     EXPECT_EQ(Player::Guid(), guid);
     EXPECT_EQ(Player::Name(), "Zoë");
-    EXPECT_EQ(engine::KeyValueStore::GetInt(PlayerStore::LevelKey), 7);
-    EXPECT_EQ(engine::KeyValueStore::GetInt(PlayerStore::GoldKey), c.gold);
+    EXPECT_EQ(engine::KeyValueStore::GetInt(std::string("DataContainer.Player.Level")), 7);
+    EXPECT_EQ(engine::KeyValueStore::GetInt(std::string("DataContainer.Player.Gold")), c.gold);
     EXPECT_EQ(engine::KeyValueStore::GetString(PlayerStore::GuidKey), guid.ToString());
   }
 }
@@ -290,8 +291,8 @@ TEST_F(ProfileBootTest, OfflineLockedStoreSavesNothing) {
   sqlite3_close(db);
   engine::KeyValueStore::Close();
   EXPECT_EQ(engine::KeyValueStore::GetString(PlayerStore::GuidKey), kGuid.ToString());
-  EXPECT_EQ(engine::KeyValueStore::GetInt(PlayerStore::LevelKey), 7);
-  EXPECT_EQ(engine::KeyValueStore::GetString(PlayerStore::NameKey), "Zoë");
+  EXPECT_EQ(engine::KeyValueStore::GetInt(std::string("DataContainer.Player.Level")), 7);
+  EXPECT_EQ(engine::KeyValueStore::GetString(std::string("DataContainer.Player.Name")), "Zoë");
 }
 
 // Profile values stored without their identifier are copied before registration saves over them.
@@ -302,8 +303,8 @@ TEST_F(ProfileBootTest, ValuesWithoutAnIdentifierAreCopiedBeforeRegistration) {
   EXPECT_EQ(ShownPanels(), (std::vector<std::string>{"Panel Registration"}));
   ASSERT_EQ(copies().size(), 1u);
   auto json = nlohmann::json::parse(std::ifstream(copies()[0]));
-  EXPECT_EQ(json["Values"][PlayerStore::LevelKey], 7);
-  EXPECT_EQ(json["Values"][PlayerStore::GoldKey], 1500);
+  EXPECT_EQ(json["Values"][std::string("DataContainer.Player.Level")], 7);
+  EXPECT_EQ(json["Values"][std::string("DataContainer.Player.Gold")], 1500);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "MenuFixture.h"
+#include "common/LocalClock.h"
 #include "data/Parameters.h"
 #include "data/PlayerStore.h"
 #include "ui/Button.h"
@@ -71,7 +72,7 @@ TEST_F(RewardChestTest, CollectingPaysTheRewardAndStartsTheNextCountdown) {
   EXPECT_TRUE(LogHas("Reward collected"));
   // A second press is impossible while the countdown runs.
   EXPECT_THROW(engine::ui::PressButton(world->world(), "Button Collect"), std::runtime_error);
-  DateTime::SetNowForTesting(now + TimeSpan::FromSeconds(1));
+  LocalClock::SetNowForTesting(now + TimeSpan::FromSeconds(1));
   world->StepSeconds(1.05);
   EXPECT_EQ(Time(), "03:59:59");
 }
@@ -88,7 +89,7 @@ TEST_F(RewardChestTest, TheButtonWaitsForTheLastFractionOfASecond) {
   EXPECT_EQ(Time(), "00:00:00");
   EXPECT_EQ(Chest(), "closed");
   EXPECT_FALSE(Pressable());
-  DateTime::SetNowForTesting(now + TimeSpan::FromSeconds(0.5));
+  LocalClock::SetNowForTesting(now + TimeSpan::FromSeconds(0.5));
   world->StepSeconds(0.5);  // the routine waits a whole second between its steps
   EXPECT_EQ(Chest(), "closed");
   world->StepSeconds(0.55);
@@ -98,7 +99,7 @@ TEST_F(RewardChestTest, TheButtonWaitsForTheLastFractionOfASecond) {
 
 TEST_F(RewardChestTest, AnAvailableChestStaysAvailableWhenTheClockGoesBack) {
   OpenWithRewardIn(-TimeSpan::FromMinutes(1));
-  DateTime::SetNowForTesting(now - TimeSpan::FromHours(2));
+  LocalClock::SetNowForTesting(now - TimeSpan::FromHours(2));
   world->StepSeconds(2);
   EXPECT_EQ(Chest(), "opened");
   EXPECT_TRUE(Pressable());
@@ -132,7 +133,7 @@ class RewardChestClockTest : public RewardChestTest {
     while (span.Ticks() > 0) {
       const TimeSpan step = std::min(span, TimeSpan::FromMinutes(1));
       clock = clock + step;
-      DateTime::SetNowForTesting(clock);
+      LocalClock::SetNowForTesting(clock);
       world->Step(1, static_cast<float>(step.TotalSeconds()));
       span = span - step;
     }
@@ -182,7 +183,7 @@ TEST_F(RewardChestClockTest, TheChestPaysOncePerIntervalWhateverTheClockDoes) {
 
     clock = now + c.moved;
     setZone(c.zone);
-    DateTime::SetNowForTesting(clock);
+    LocalClock::SetNowForTesting(clock);
     if (c.newStart) {
       world.reset();
       process.Restart();

@@ -4,8 +4,6 @@
 
 #include "ServerFixture.h"
 #include "common/Constants.h"
-#include "common/DateTime.h"
-#include "common/Guid.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
 #include "data/ParameterService.h"
@@ -16,6 +14,8 @@
 #include "data/Variable.h"
 #include "net/Http.h"
 #include "net/HttpClient.h"
+#include "record/DateTime.h"
+#include "record/Guid.h"
 #include "store/DataFolder.h"
 #include "support/TempFolder.h"
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Component.h"
+#include "core/Object.h"
 #include "core/Time.h"
 #include "core/World.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Object.h"
+#include "core/Types.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/RectLayout.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/DateTime.h"
+#include "record/DateTime.h"
 
 namespace Utils {
 

@@ -1,5 +1,5 @@
 // Date text by fixed character positions.
-#include "data/Date.h"
+#include "record/Date.h"
 
 #include <fmt/format.h>
 #include <stddef.h>

@@ -1,10 +1,9 @@
 // Local wall-clock date and time without a time zone, in ticks of 100 ns from 1 January of year 1,
 // 00:00:00 (the earliest value) to the end of year 9999, Gregorian calendar; and TimeSpan, the
-// signed difference of two of them. Now() reads the local clock unless a test has set it.
+// signed difference of two of them. The local clock is LocalClock (common/LocalClock.h).
 #pragma once
 #include <compare>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,11 +54,6 @@ class DateTime {
   static DateTime FromTicks(int64_t ticks);
   static constexpr DateTime MinValue() { return DateTime(); }
   static DateTime MaxValue() { return FromTicks(MaxTicks); }
-
-  // The current local date and time, or the value a test has set.
-  static DateTime Now();
-  // Freezes Now() at a value (no value: back to the clock). Reset by ProcessState.
-  static void SetNowForTesting(std::optional<DateTime> now);
 
   int Year() const;
   int Month() const;

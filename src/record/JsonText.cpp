@@ -1,12 +1,12 @@
 // JSON string literals.
-#include "server/JsonText.h"
+#include "record/JsonText.h"
 
 #include <fmt/format.h>
 
 #include <stddef.h>
 #include <memory>
 
-namespace server {
+namespace record {
 namespace {
 
 // The length of the UTF-8 sequence starting at text[i], or 0 when it is not a valid one.
@@ -87,4 +87,4 @@ void AppendJsonArray(std::string& out, const std::vector<std::string>& texts) {
   out += ']';
 }
 
-}  // namespace server
+}  // namespace record

@@ -1,22 +1,14 @@
-// Calendar arithmetic through std::chrono's civil dates; the local clock through localtime_r.
-#include "common/DateTime.h"
+// Calendar arithmetic through std::chrono's civil dates.
+#include "record/DateTime.h"
 
 #include <fmt/format.h>
+#include <stddef.h>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <stdexcept>
-
-#include "core/ProcessState.h"
 
 namespace {
 namespace chr = std::chrono;
-
-std::optional<DateTime>& frozenNow() {
-  static std::optional<DateTime> n;
-  return n;
-}
-const bool registered = engine::ProcessState::Register([] { frozenNow().reset(); });
 
 const chr::sys_days kEpoch = chr::sys_days(chr::year(1) / chr::January / 1);
 
@@ -54,22 +46,6 @@ DateTime DateTime::FromTicks(int64_t ticks) {
   d.ticks_ = ticks;
   return d;
 }
-
-DateTime DateTime::Now() {
-  (void)registered;
-  if (frozenNow()) return *frozenNow();
-  auto now = chr::system_clock::now();
-  std::time_t seconds = chr::system_clock::to_time_t(now);
-  auto fraction = chr::duration_cast<chr::nanoseconds>(now - chr::system_clock::from_time_t(seconds));
-  if (fraction.count() < 0) fraction = chr::nanoseconds(0);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  DateTime d(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-             local.tm_sec > 59 ? 59 : local.tm_sec);
-  return FromTicks(d.ticks_ + fraction.count() / 100);
-}
-
-void DateTime::SetNowForTesting(std::optional<DateTime> now) { frozenNow() = now; }
 
 int DateTime::Year() const { return static_cast<int>(civil(ticks_).year()); }
 int DateTime::Month() const { return static_cast<int>(static_cast<unsigned>(civil(ticks_).month())); }

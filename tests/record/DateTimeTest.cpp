@@ -1,22 +1,15 @@
 // The date-time, time span and GUID types the profile is made of.
-#include "common/DateTime.h"
+#include "record/DateTime.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 
-#include "common/Guid.h"
-#include "core/ProcessState.h"
+#include "record/Guid.h"
 
 namespace {
 
-class DateTimeTest : public ::testing::Test {
- protected:
-  void SetUp() override { engine::ProcessState::ResetAll(); }
-  void TearDown() override { engine::ProcessState::ResetAll(); }
-};
-
-TEST_F(DateTimeTest, EarliestValueIsYearOneAtMidnight) {
+TEST(DateTimeTest, EarliestValueIsYearOneAtMidnight) {
   DateTime d;
   EXPECT_EQ(d.Ticks(), 0);
   EXPECT_EQ(d, DateTime::MinValue());
@@ -27,7 +20,7 @@ TEST_F(DateTimeTest, EarliestValueIsYearOneAtMidnight) {
   EXPECT_EQ(max.Millisecond(), 999);
 }
 
-TEST_F(DateTimeTest, PartsRoundTripThroughTicks) {
+TEST(DateTimeTest, PartsRoundTripThroughTicks) {
   for (auto [y, mo, d, h, mi, s, ms] : std::vector<std::array<int, 7>>{{1, 1, 1, 0, 0, 0, 0},
                                                                        {1600, 2, 29, 12, 0, 0, 1},
                                                                        {1970, 1, 1, 0, 0, 0, 0},
@@ -42,7 +35,7 @@ TEST_F(DateTimeTest, PartsRoundTripThroughTicks) {
   }
 }
 
-TEST_F(DateTimeTest, InvalidPartsFail) {
+TEST(DateTimeTest, InvalidPartsFail) {
   for (auto [y, mo, d, h, mi, s] : std::vector<std::array<int, 6>>{{0, 1, 1, 0, 0, 0},
                                                                    {10000, 1, 1, 0, 0, 0},
                                                                    {2023, 13, 1, 0, 0, 0},
@@ -59,7 +52,7 @@ TEST_F(DateTimeTest, InvalidPartsFail) {
   EXPECT_THROW(DateTime::FromTicks(DateTime::MaxTicks + 1), std::out_of_range);
 }
 
-TEST_F(DateTimeTest, ArithmeticCrossesDaysYearsAndLeapDays) {
+TEST(DateTimeTest, ArithmeticCrossesDaysYearsAndLeapDays) {
   EXPECT_EQ(DateTime(2023, 12, 31, 22, 30).AddHours(4), DateTime(2024, 1, 1, 2, 30));
   EXPECT_EQ(DateTime(2024, 2, 28, 23, 0).AddHours(24), DateTime(2024, 2, 29, 23, 0));
   EXPECT_EQ(DateTime(2024, 3, 1).AddHours(-0.5), DateTime(2024, 2, 29, 23, 30));
@@ -71,7 +64,7 @@ TEST_F(DateTimeTest, ArithmeticCrossesDaysYearsAndLeapDays) {
 }
 
 // The reward countdown shows the hours within the day, and cuts fractions of a second off.
-TEST_F(DateTimeTest, SpanPartsAndTotals) {
+TEST(DateTimeTest, SpanPartsAndTotals) {
   struct Case {
     TimeSpan span;
     int days, hours, minutes, seconds;
@@ -93,16 +86,7 @@ TEST_F(DateTimeTest, SpanPartsAndTotals) {
   EXPECT_DOUBLE_EQ(TimeSpan::FromHours(4).TotalHours(), 4.0);
 }
 
-TEST_F(DateTimeTest, NowFollowsTheClockUnlessATestSetsIt) {
-  const DateTime fixed(2030, 6, 15, 8, 30, 0);
-  DateTime::SetNowForTesting(fixed);
-  EXPECT_EQ(DateTime::Now(), fixed);
-  engine::ProcessState::ResetAll();
-  EXPECT_NE(DateTime::Now(), fixed);
-  EXPECT_GE(DateTime::Now().Year(), 2024);
-}
-
-TEST_F(DateTimeTest, IsoTextReadsLeniently) {
+TEST(DateTimeTest, IsoTextReadsLeniently) {
   struct Case {
     const char* text;
     DateTime expected;

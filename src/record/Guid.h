@@ -17,6 +17,8 @@ class Guid {
   // Reads the 36-character form, also with upper-case digits, in braces, or as 32 digits without
   // hyphens. Fails with std::invalid_argument naming the text.
   static Guid Parse(std::string_view text);
+  // True for exactly the form ToString writes: 36 characters, lower-case digits, hyphens.
+  static bool IsCanonical(std::string_view text);
 
   bool IsEmpty() const { return *this == Guid(); }
   // The 36-character lower-case form.

@@ -1,6 +1,6 @@
 // GUID text form and random GUIDs. Random GUIDs come from std::random_device so that making one
 // never disturbs the game's seeded random source.
-#include "common/Guid.h"
+#include "record/Guid.h"
 
 #include <stddef.h>
 #include <random>
@@ -46,6 +46,16 @@ Guid Guid::Parse(std::string_view text) {
     ++digit;
   }
   return g;
+}
+
+bool Guid::IsCanonical(std::string_view text) {
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    bool hyphen = i == 8 || i == 13 || i == 18 || i == 23;
+    if (hyphen ? c != '-' : !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
 }
 
 std::string Guid::ToString() const {

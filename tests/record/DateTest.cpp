@@ -1,5 +1,5 @@
 // Utils::Date: the 16-character date text of the local store.
-#include "data/Date.h"
+#include "record/Date.h"
 
 #include <gtest/gtest.h>
 
