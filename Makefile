@@ -32,6 +32,7 @@ play: deps-play
 test: deps
 	@cmake --preset default -DGAPSTRIKE_WERROR=ON >/dev/null
 	@cmake --build --preset default -j $(JOBS)
+	@JOBS=$(JOBS) tools/check build/default
 	@cmake --preset asan -DGAPSTRIKE_WERROR=ON >/dev/null
 	@cmake --build --preset asan -j $(JOBS)
 	ctest --preset default

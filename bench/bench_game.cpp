@@ -23,6 +23,7 @@
 #include "game/EnemyController.h"
 #include "game/GameManager.h"
 #include "game/GameTypes.h"
+#include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 
@@ -44,6 +45,7 @@ class Play {
     RegisterBindingTypes();
     RegisterDataTypes();
     RegisterGameTypes();
+    RegisterMenuTypes();  // the pause panel's toggle buttons
     engine::Time::SetSimulatedTickStart(1000);
     DataContainer::Player::Level(level);
     world = std::make_unique<engine::testing::TestWorld>();

@@ -29,6 +29,7 @@
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
 #include "game/GameTypes.h"
+#include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 
@@ -85,6 +86,7 @@ class PacedRun {
     RegisterBindingTypes();
     RegisterDataTypes();
     RegisterGameTypes();
+    RegisterMenuTypes();  // the pause panel's toggle buttons
     engine::Time::SetSimulatedTickStart(1000);
     Common::Variable::ConnectionType = connection;
     DataContainer::Player::Guid(Guid::NewGuid());

@@ -113,11 +113,13 @@ struct FragmentSource {
   engine::Vec3 scale{0, 0, 0}, position{0, 0, 0}, rootScale{0, 0, 0};
   float angle = 0;
 
-  bool operator==(const FragmentSource& o) const {
+  // Whether this source is `o` with the outline `outline` (compared in place, so that an
+  // unchanged fragment costs no copy of its points).
+  bool Matches(const FragmentSource& o, const std::vector<engine::Vec2>& outline) const {
     auto same = [](engine::Vec3 a, engine::Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
     return piece == o.piece && offset.x == o.offset.x && offset.y == o.offset.y && same(scale, o.scale) &&
            same(position, o.position) && same(rootScale, o.rootScale) && angle == o.angle &&
-           std::equal(points.begin(), points.end(), o.points.begin(), o.points.end(),
+           std::equal(points.begin(), points.end(), outline.begin(), outline.end(),
                       [](engine::Vec2 a, engine::Vec2 b) { return a.x == b.x && a.y == b.y; });
   }
 };
@@ -184,13 +186,13 @@ void ringOf(const Shield& shield, Ring& ring) {
     }
     Fragment& f = ring.fragments[used];
     src.piece = piece;
-    src.points = collider->Points();
     src.offset = collider->Offset();
     src.scale = piece->localScale;
     src.position = piece->localPosition;
     src.rootScale = rootScale;
     src.angle = piece->LocalEulerAngles().z;
-    if (!(ring.sources[used] == src)) {
+    if (!ring.sources[used].Matches(src, collider->Points())) {
+      src.points = collider->Points();
       outlineOf(src, f);
       std::swap(ring.sources[used], src);
     }
@@ -296,8 +298,11 @@ ThrowPredictor::Verdict ThrowPredictor::Judge(const GameManager& game, float dt)
 
   // Positions and angles frame by frame: index 0 is now, index j the end of the j-th frame.
   engine::Vec3 position = weapon->Position();
-  std::vector<float> ys{position.y}, angles{shieldObject->EulerAngles().z};
-  std::vector<bool> known{true};
+  static std::vector<float> ys, angles;  // kept from one judgement to the next, like the ring
+  static std::vector<bool> known;
+  ys.assign(1, position.y);
+  angles.assign(1, shieldObject->EulerAngles().z);
+  known.assign(1, true);
   Turn turn(shield->CurrentSegment(), dt);
   bool turning = true;
   int contact = -1, back = -1;

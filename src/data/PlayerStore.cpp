@@ -23,6 +23,7 @@
 #include "data/RewardClock.h"
 #include "record/Cell.h"
 #include "record/DateTime.h"
+#include "record/FieldTypes.h"
 #include "record/PlayerFields.h"
 #include "record/PlayerValues.h"
 #include "store/DataFolder.h"

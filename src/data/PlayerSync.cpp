@@ -19,6 +19,7 @@
 #include "data/SaveRetries.h"
 #include "net/Http.h"
 #include "net/HttpClient.h"
+#include "record/PlayerValues.h"
 #include "store/KeyValueStore.h"
 
 namespace Service {

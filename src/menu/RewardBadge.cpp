@@ -4,6 +4,7 @@
 #include "data/Player.h"
 #include "data/PlayerStatus.h"
 #include "data/RewardClock.h"
+#include "record/DateTime.h"
 #include "record/Guid.h"
 
 bool RewardBadge::RewardReady() {

@@ -176,15 +176,20 @@ Vec3 Object::LossyScale() const {
   return s;
 }
 
-Vec3 Object::TransformPoint(Vec3 p) const {
-  const Vec3 s = LossyScale();
-  const float a = WorldRotationZ() * kDegToRad;
-  float c = 0, sn = 0;
-  SinCos(a, &sn, &c);
-  const float x = p.x * s.x, y = p.y * s.y;
-  const Vec3 origin = Position();
-  return {origin.x + c * x - sn * y, origin.y + sn * x + c * y, origin.z + p.z * s.z};
+Object::WorldSpace Object::Space() const {
+  WorldSpace w;
+  w.scale = LossyScale();
+  SinCos(WorldRotationZ() * kDegToRad, &w.sine, &w.cosine);
+  w.origin = Position();
+  return w;
 }
+
+Vec3 Object::WorldSpace::Apply(Vec3 p) const {
+  const float x = p.x * scale.x, y = p.y * scale.y;
+  return {origin.x + cosine * x - sine * y, origin.y + sine * x + cosine * y, origin.z + p.z * scale.z};
+}
+
+Vec3 Object::TransformPoint(Vec3 p) const { return Space().Apply(p); }
 
 Vec3 Object::InverseTransformPoint(Vec3 w) const {
   const Vec3 s = LossyScale();

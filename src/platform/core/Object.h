@@ -88,6 +88,15 @@ class Object {
   Vec3 LossyScale() const;
   // A point in this object's local space to world space.
   Vec3 TransformPoint(Vec3 local) const;
+  // This object's space in the world, worked out once for many points (TransformPoint is
+  // Space().Apply(local), to the last bit).
+  struct WorldSpace {
+    Vec3 scale{1, 1, 1};
+    float sine = 0, cosine = 1;
+    Vec3 origin{0, 0, 0};
+    Vec3 Apply(Vec3 local) const;
+  };
+  WorldSpace Space() const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 
   // The UI rectangle, when the object is a user-interface element. For such objects the local

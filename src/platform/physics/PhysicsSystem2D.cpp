@@ -19,6 +19,7 @@
 #include "core/Time.h"
 #include "physics/Box2DShapes.h"
 #include "physics/Collider2D.h"
+#include "physics/ParentSpaces.h"
 #include "physics/Placement.h"
 #include "physics/Rigidbody2D.h"
 #include "physics/Sweep.h"
@@ -121,6 +122,7 @@ struct PhysicsSystem2D::Impl {
   std::vector<ColliderState*> found;
   std::vector<Moving> moving;
   std::vector<ColliderPiece> pieces;
+  ParentSpaces parents;  // of the colliders' parents, for one AddFrame
 
   void StepBodies(float dt);
   void AddFrame(double time, bool replaceLast);
@@ -258,6 +260,7 @@ void PhysicsSystem2D::Impl::AddFrame(double time, bool replaceLast) {
   else
     times.push_back(time);
   const size_t frame = times.size() - 1;
+  parents.Clear();  // nothing moves while the frame is noted
   for (auto& sp : colliders) {
     ColliderState& s = *sp;
     if (s.frames.empty()) s.first = frame;
@@ -275,7 +278,7 @@ Keyframe PhysicsSystem2D::Impl::Sample(ColliderState& s) {
   const Object& o = c.GetObject();
   if (!o.ActiveInHierarchy()) return k;
   Placement::Change change = Placement::Change::None;
-  const WorldPlacement& w = s.placement.Read(o, &change);
+  const WorldPlacement& w = s.placement.Read(o, &change, &parents);
   if (change == Placement::Change::Reparented || s.bodiesSeen != bodiesVersion) {
     s.body = c.AttachedRigidbody();
     s.bodiesSeen = bodiesVersion;

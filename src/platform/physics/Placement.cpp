@@ -3,6 +3,7 @@
 
 #include "core/Angles.h"
 #include "core/Object.h"
+#include "physics/ParentSpaces.h"
 
 namespace engine {
 namespace {
@@ -37,11 +38,11 @@ Placement::Change Placement::Note(const Object& object) {
   return reparented ? Change::Reparented : moved ? Change::Moved : Change::None;
 }
 
-const WorldPlacement& Placement::Read(const Object& object, Change* change) {
+const WorldPlacement& Placement::Read(const Object& object, Change* change, ParentSpaces* parents) {
   const Change c = Note(object);
   if (change) *change = c;
   if (c == Change::None) return value_;
-  const Vec3 p = object.Position();
+  const Vec3 p = parents ? parents->Position(object) : object.Position();
   const Vec3 s = object.LossyScale();
   value_ = {{p.x, p.y}, object.WorldRotationZ() * kDegToRad, {s.x, s.y}};
   return value_;

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Object;
+class ParentSpaces;
 
 struct WorldPlacement {
   Vec2 position{0, 0};
@@ -22,8 +23,9 @@ class Placement {
   // How the object's chain of parents compares with the last reading.
   enum class Change { None, Moved, Reparented };
 
-  // The placement now; `change` says what differs from the last reading.
-  const WorldPlacement& Read(const Object& object, Change* change = nullptr);
+  // The placement now; `change` says what differs from the last reading. `parents`, when given,
+  // keeps the parents' spaces of one pass over many colliders.
+  const WorldPlacement& Read(const Object& object, Change* change = nullptr, ParentSpaces* parents = nullptr);
 
  private:
   // The local values of one object of the chain, as the reading saw them.

@@ -1,0 +1,19 @@
+// Parents' world spaces kept for one pass over their children (see ParentSpaces.h).
+#include "physics/ParentSpaces.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Vec3 ParentSpaces::Position(const Object& object) {
+  const Object* parent = object.Parent();
+  if (!parent) return object.localPosition;
+  auto it = std::find_if(spaces_.begin(), spaces_.end(), [&](const Entry& e) { return e.parent == parent; });
+  if (it == spaces_.end()) {
+    spaces_.push_back({parent, parent->Space()});
+    it = spaces_.end() - 1;
+  }
+  return it->space.Apply(object.localPosition);
+}
+
+}  // namespace engine
