@@ -39,8 +39,8 @@ class Play {
     engine::testing::ResetProcess();
     std::string tmpl = (std::filesystem::temp_directory_path() / "gapstrike-bench-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-    folder_ = tmpl;
-    engine::DataFolder::Set(folder_);
+    _folder = tmpl;
+    engine::DataFolder::Set(_folder);
     engine::RegisterAllEngineTypes();
     RegisterBindingTypes();
     RegisterDataTypes();
@@ -57,12 +57,12 @@ class Play {
     world.reset();
     engine::KeyValueStore::Close();
     engine::testing::ResetProcess();
-    std::filesystem::remove_all(folder_);
+    std::filesystem::remove_all(_folder);
   }
   std::unique_ptr<engine::testing::TestWorld> world;
 
  private:
-  std::string folder_;
+  std::string _folder;
 };
 
 // Displayed frames at 60 Hz (their ticks) of a level in play that nobody touches: the shield

@@ -41,47 +41,47 @@ constexpr int kTicksPerFrame = engine::Time::kTicksPerSecond / 60;
 class SlowService {
  public:
   SlowService() {
-    server_.set_tcp_nodelay(true);
+    _server.set_tcp_nodelay(true);
     auto slow = [this](const httplib::Request&, httplib::Response& res) {
-      ++requests_;
+      ++_requests;
       const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-      while (!stopping_ && std::chrono::steady_clock::now() < until)
+      while (!_stopping && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       res.set_content("{}", "application/json");
     };
-    server_.Get(".*", slow);
-    server_.Post(".*", slow);
-    server_.Put(".*", slow);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    _server.Get(".*", slow);
+    _server.Post(".*", slow);
+    _server.Put(".*", slow);
+    _port = _server.bind_to_any_port("127.0.0.1");
+    _thread = std::thread([this] { _server.listen_after_bind(); });
+    while (!_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~SlowService() {
-    stopping_ = true;
-    server_.stop();
-    thread_.join();
+    _stopping = true;
+    _server.stop();
+    _thread.join();
   }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/api"; }
-  int Requests() const { return requests_; }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port) + "/api"; }
+  int Requests() const { return _requests; }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::atomic<int> requests_{0};
+  httplib::Server _server;
+  std::thread _thread;
+  int _port = 0;
+  std::atomic<bool> _stopping{false};
+  std::atomic<int> _requests{0};
 };
 
 // One autoplayed run on the play screen in a fresh process and data folder, frame by frame at the
 // pace of a 60 Hz display, timing each frame's own work.
 class PacedRun {
  public:
-  explicit PacedRun(ConnectionType connection, int levels) : player_(levels) {
+  explicit PacedRun(ConnectionType connection, int levels) : _player(levels) {
     engine::testing::ResetProcess();
     engine::Log::SetEcho(false);
-    folder_ = (std::filesystem::temp_directory_path() / "gapstrike-bench-XXXXXX").string();
-    if (!mkdtemp(folder_.data())) throw std::runtime_error("no temporary folder");
-    engine::DataFolder::Set(folder_);
+    _folder = (std::filesystem::temp_directory_path() / "gapstrike-bench-XXXXXX").string();
+    if (!mkdtemp(_folder.data())) throw std::runtime_error("no temporary folder");
+    engine::DataFolder::Set(_folder);
     engine::RegisterAllEngineTypes();
     RegisterBindingTypes();
     RegisterDataTypes();
@@ -91,36 +91,36 @@ class PacedRun {
     Common::Variable::ConnectionType = connection;
     DataContainer::Player::Guid(Guid::NewGuid());
     DataContainer::Player::Name("Bench");
-    world_ = std::make_unique<engine::testing::TestWorld>();
-    world_->world().LoadScreenNow("Boot");
-    world_->world().LoadScreenNow("Game");
+    _world = std::make_unique<engine::testing::TestWorld>();
+    _world->world().LoadScreenNow("Boot");
+    _world->world().LoadScreenNow("Game");
   }
   ~PacedRun() {
-    world_.reset();
+    _world.reset();
     engine::KeyValueStore::Close();
     engine::testing::ResetProcess();
-    std::filesystem::remove_all(folder_);
+    std::filesystem::remove_all(_folder);
   }
   void Frame() {
     const auto start = std::chrono::steady_clock::now();
-    player_.BeforeFrame(world_->world());
-    world_->world().RunFrame(kTicksPerFrame);
-    player_.AfterFrame(world_->world());
-    longest_ =
-        std::max(longest_, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    ++frames_;
+    _player.BeforeFrame(_world->world());
+    _world->world().RunFrame(kTicksPerFrame);
+    _player.AfterFrame(_world->world());
+    _longest =
+        std::max(_longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    ++_frames;
     std::this_thread::sleep_until(start + std::chrono::microseconds(16667));
   }
-  const app::AutoPlayer& Player() const { return player_; }
-  double LongestMs() const { return longest_; }
-  int Frames() const { return frames_; }
+  const app::AutoPlayer& Player() const { return _player; }
+  double LongestMs() const { return _longest; }
+  int Frames() const { return _frames; }
 
  private:
-  std::string folder_;
-  app::AutoPlayer player_;
-  std::unique_ptr<engine::testing::TestWorld> world_;
-  double longest_ = 0;
-  int frames_ = 0;
+  std::string _folder;
+  app::AutoPlayer _player;
+  std::unique_ptr<engine::testing::TestWorld> _world;
+  double _longest = 0;
+  int _frames = 0;
 };
 
 void BM_LongestFrameSavingToASlowService(benchmark::State& state) {

@@ -71,33 +71,33 @@ class VirtualDisplay {
  public:
   static bool Available() {
     static VirtualDisplay display;
-    return display.available_;
+    return display._available;
   }
 
  private:
   VirtualDisplay() {
     if (std::getenv("DISPLAY")) {
-      available_ = true;
+      _available = true;
       return;
     }
     const std::string name = ":" + std::to_string(90 + ::getpid() % 800);
-    pid_ = Spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    if (pid_ > 0) {
+    _pid = Spawn({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    if (_pid > 0) {
       const std::string socket = "/tmp/.X11-unix/X" + name.substr(1);
       for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      available_ = std::filesystem::exists(socket);
-      if (available_) setenv("DISPLAY", name.c_str(), 1);
+      _available = std::filesystem::exists(socket);
+      if (_available) setenv("DISPLAY", name.c_str(), 1);
     }
   }
   ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
+    if (_pid > 0) {
+      kill(_pid, SIGTERM);
+      waitpid(_pid, nullptr, 0);
     }
   }
-  pid_t pid_ = 0;
-  bool available_ = false;
+  pid_t _pid = 0;
+  bool _available = false;
 };
 
 void Measure(benchmark::State& state, const std::vector<std::string>& args) {

@@ -36,24 +36,24 @@ constexpr double kMenuPressSeconds = 1;
 bool shown(const engine::Ref<engine::Object>& panel) { return panel && panel->ActiveInHierarchy(); }
 }  // namespace
 
-AutoPlayer::AutoPlayer(std::optional<int> levels) : levels_(levels) {
-  subscription_ = GameManager::GameStateChanged.Subscribe([this](GameState state) {
-    if (state == GameState::GameOver) ++gameOvers_;
-    if (state == GameState::GameWon) won_ = true;
+AutoPlayer::AutoPlayer(std::optional<int> levels) : _levels(levels) {
+  _subscription = GameManager::GameStateChanged.Subscribe([this](GameState state) {
+    if (state == GameState::GameOver) ++_gameOvers;
+    if (state == GameState::GameWon) _won = true;
   });
 }
 
-AutoPlayer::~AutoPlayer() { GameManager::GameStateChanged.Unsubscribe(subscription_); }
+AutoPlayer::~AutoPlayer() { GameManager::GameStateChanged.Unsubscribe(_subscription); }
 
-bool AutoPlayer::levelsReached() const { return started_ && levels_ && lastLevel_ - firstLevel_ >= *levels_; }
+bool AutoPlayer::levelsReached() const { return _started && _levels && _lastLevel - _firstLevel >= *_levels; }
 
 void AutoPlayer::stop(const std::string& why) {
-  stuck_ = true;
+  _stuck = true;
   engine::Log::Write("autoplay: " + why + "; stopping");
 }
 
 void AutoPlayer::reachPlay(engine::World& world) {
-  if (started_ || Finished()) return;
+  if (_started || Finished()) return;
   const double now = engine::Time::RealTime();
   if (now > kMenuSeconds) {
     stop("no play screen after " + std::to_string(static_cast<int>(kMenuSeconds)) + " s");
@@ -69,9 +69,9 @@ void AutoPlayer::reachPlay(engine::World& world) {
   }
   const engine::Object* play = world.Find("Button Play");
   const auto* button = play ? play->GetComponent<engine::Button>() : nullptr;
-  if (button && button->IsPressable() && (!menuPressedAt_ || now - *menuPressedAt_ >= kMenuPressSeconds)) {
+  if (button && button->IsPressable() && (!_menuPressedAt || now - *_menuPressedAt >= kMenuPressSeconds)) {
     engine::ui::PressButton(world, "Button Play");
-    menuPressedAt_ = now;
+    _menuPressedAt = now;
   }
 }
 
@@ -79,11 +79,11 @@ void AutoPlayer::BeforeFrame(engine::World& world) {
   GameManager* game = GameManager::Instance.Get();
   if (!game) reachPlay(world);
   if (!game || !game->PlayBegun() || Finished()) return;
-  if (!started_) {
-    started_ = true;
-    firstLevel_ = lastLevel_ = DataContainer::Player::Level();
-    firstGold_ = DataContainer::Player::Gold();
-    lastProgress_ = engine::Time::GameTime();
+  if (!_started) {
+    _started = true;
+    _firstLevel = _lastLevel = DataContainer::Player::Level();
+    _firstGold = DataContainer::Player::Gold();
+    _lastProgress = engine::Time::GameTime();
   }
   // Buttons are tapped through the input, as a player taps them, so that the play's replay holds
   // the taps.
@@ -102,35 +102,35 @@ void AutoPlayer::BeforeFrame(engine::World& world) {
     tap.pointerHeld = true;
     tap.pointerPosition = kTapAt;
     world.SetInput(tap);
-    ++throws_;
+    ++_throws;
   }
 }
 
 void AutoPlayer::AfterFrame(engine::World& world) {
-  if (!started_) return;
+  if (!_started) return;
   const int32_t level = DataContainer::Player::Level();
-  if (level != lastLevel_) lastProgress_ = engine::Time::GameTime();
-  lastLevel_ = level;
-  coins_ = (DataContainer::Player::Gold() - firstGold_) / 2;
+  if (level != _lastLevel) _lastProgress = engine::Time::GameTime();
+  _lastLevel = level;
+  _coins = (DataContainer::Player::Gold() - _firstGold) / 2;
   const ChapterManager* chapters = ChapterManager::Instance.Get();
   const Chapter* chapter = chapters ? chapters->CurrentChapter() : nullptr;
   EnemyController* enemy = chapter ? chapter->CurrentEnemy() : nullptr;
-  if (enemy && enemy == enemy_.Get()) {
-    if (enemy->Health < enemyHealth_) {
-      ++hits_;
-      lastProgress_ = engine::Time::GameTime();
+  if (enemy && enemy == _enemy.Get()) {
+    if (enemy->Health < _enemyHealth) {
+      ++_hits;
+      _lastProgress = engine::Time::GameTime();
     }
   }
-  enemy_ = enemy;
-  enemyHealth_ = enemy ? enemy->Health : 0;
-  if (!won_ && !stuck_ && engine::Time::GameTime() - lastProgress_ > kStuckSeconds)
+  _enemy = enemy;
+  _enemyHealth = enemy ? enemy->Health : 0;
+  if (!_won && !_stuck && engine::Time::GameTime() - _lastProgress > kStuckSeconds)
     stop("no progress for " + std::to_string(static_cast<int>(kStuckSeconds)) + " s at level " + std::to_string(level));
 }
 
 std::string AutoPlayer::Summary() const {
-  return "autoplay: level " + std::to_string(firstLevel_) + " -> " + std::to_string(lastLevel_) + ", throws " +
-         std::to_string(throws_) + ", hits " + std::to_string(hits_) + ", coins " + std::to_string(coins_) +
-         ", game overs " + std::to_string(gameOvers_) + ", won " + (won_ ? "yes" : "no");
+  return "autoplay: level " + std::to_string(_firstLevel) + " -> " + std::to_string(_lastLevel) + ", throws " +
+         std::to_string(_throws) + ", hits " + std::to_string(_hits) + ", coins " + std::to_string(_coins) +
+         ", game overs " + std::to_string(_gameOvers) + ", won " + (_won ? "yes" : "no");
 }
 
 }  // namespace app

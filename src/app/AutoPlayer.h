@@ -35,33 +35,33 @@ class AutoPlayer {
   void AfterFrame(engine::World& world);
 
   // The run is over: the game is won, the level has risen by `levels`, or play is stuck.
-  bool Finished() const { return won_ || stuck_ || levelsReached(); }
-  bool Stuck() const { return stuck_; }
+  bool Finished() const { return _won || _stuck || levelsReached(); }
+  bool Stuck() const { return _stuck; }
 
   // "autoplay: level A -> B, throws T, hits H, coins C, game overs G, won yes|no"
   std::string Summary() const;
 
-  int Throws() const { return throws_; }
-  int Hits() const { return hits_; }
-  int Coins() const { return coins_; }
-  int GameOvers() const { return gameOvers_; }
+  int Throws() const { return _throws; }
+  int Hits() const { return _hits; }
+  int Coins() const { return _coins; }
+  int GameOvers() const { return _gameOvers; }
 
  private:
   bool levelsReached() const;
   void reachPlay(engine::World& world);
   void stop(const std::string& why);
 
-  std::optional<int> levels_;
-  bool started_ = false;
-  int32_t firstLevel_ = 0, lastLevel_ = 0;
-  int32_t firstGold_ = 0;
-  int throws_ = 0, hits_ = 0, coins_ = 0, gameOvers_ = 0;
-  bool won_ = false, stuck_ = false;
-  engine::Ref<EnemyController> enemy_;
-  int32_t enemyHealth_ = 0;
-  double lastProgress_ = 0;              // game time of the last hit or level gained
-  std::optional<double> menuPressedAt_;  // real time Play was last pressed on the menu
-  engine::Signal<GameState>::Token subscription_ = 0;
+  std::optional<int> _levels;
+  bool _started = false;
+  int32_t _firstLevel = 0, _lastLevel = 0;
+  int32_t _firstGold = 0;
+  int _throws = 0, _hits = 0, _coins = 0, _gameOvers = 0;
+  bool _won = false, _stuck = false;
+  engine::Ref<EnemyController> _enemy;
+  int32_t _enemyHealth = 0;
+  double _lastProgress = 0;              // game time of the last hit or level gained
+  std::optional<double> _menuPressedAt;  // real time Play was last pressed on the menu
+  engine::Signal<GameState>::Token _subscription = 0;
 };
 
 }  // namespace app

@@ -36,18 +36,18 @@ constexpr std::array<engine::Vec3, 9> kRimOffsets{{{0, 0, 0},
 class OutlineCopy : public engine::Component {
  public:
   OutlineCopy(engine::Ref<engine::Object> fragment, engine::Vec3 offset)
-      : fragment_(std::move(fragment)), offset_(offset) {}
+      : _fragment(std::move(fragment)), _offset(offset) {}
   void LateUpdate() override {
-    const engine::Object* f = fragment_.Get();
+    const engine::Object* f = _fragment.Get();
     if (!f) return;
-    GetObject().SetPosition(f->Position() + offset_);
+    GetObject().SetPosition(f->Position() + _offset);
     GetObject().SetEulerAngles(f->EulerAngles());
     GetObject().localScale = f->LossyScale();
   }
 
  private:
-  engine::Ref<engine::Object> fragment_;
-  engine::Vec3 offset_;
+  engine::Ref<engine::Object> _fragment;
+  engine::Vec3 _offset;
 };
 
 engine::Object* levelRoot() {
@@ -92,7 +92,7 @@ std::optional<EndReview::FragmentPath> EndReview::HitFragment() {
 }
 
 EndReview::EndReview(Replay replay, FragmentPath fragment)
-    : player_(std::move(replay)), fragment_(std::move(fragment)) {
+    : _player(std::move(replay)), _fragment(std::move(fragment)) {
   Service::Player::HoldSaves(true);
 }
 
@@ -102,46 +102,46 @@ EndReview::~EndReview() {
 }
 
 uint64_t EndReview::TicksFor(uint64_t ticks) {
-  const uint64_t end = player_.Played().ticks;
+  const uint64_t end = _player.Played().ticks;
   const uint64_t slowedFrom = end > kShownTicks ? end - kShownTicks : 0;
-  if (!loaded_) {  // the tick at whose end the play screen is loaded anew
-    loaded_ = true;
+  if (!_loaded) {  // the tick at whose end the play screen is loaded anew
+    _loaded = true;
     return 1;
   }
-  const uint64_t played = player_.TicksPlayed();
+  const uint64_t played = _player.TicksPlayed();
   if (played < slowedFrom) return slowedFrom - played;
-  carried_ += ticks;
-  const uint64_t slowed = carried_ / kSlowdown;
-  carried_ %= kSlowdown;
+  _carried += ticks;
+  const uint64_t slowed = _carried / kSlowdown;
+  _carried %= kSlowdown;
   return std::min(slowed, end - std::min(end, played));
 }
 
 void EndReview::BeforeTick(engine::InputFrame& input) {
-  player_.BeforeTick(input);
-  const uint64_t end = player_.Played().ticks;
+  _player.BeforeTick(input);
+  const uint64_t end = _player.Played().ticks;
   // Made again when the level it was on has gone (the first tick's level is the old screen's).
-  if (!Game() || outlined_ || player_.TicksPlayed() + kShownTicks < end) return;
+  if (!Game() || _outlined || _player.TicksPlayed() + kShownTicks < end) return;
   outline(*Game()->GetWorld());
   showCaption(true);
 }
 
 void EndReview::AfterTick() {
   if (Finished()) return;
-  player_.AfterTick();
+  _player.AfterTick();
   if (!Finished()) return;
-  hit_ = HitFragment();
-  hitMarked_ = hit_ == fragment_;
+  _hit = HitFragment();
+  _hitMarked = _hit == _fragment;
   removeOutline();
   showCaption(false);
 }
 
 void EndReview::outline(engine::World& world) {
   engine::Object* root = levelRoot();
-  engine::Object* fragment = root ? objectAt(*root, fragment_) : nullptr;
+  engine::Object* fragment = root ? objectAt(*root, _fragment) : nullptr;
   const auto* picture = fragment ? fragment->GetComponent<engine::SpriteRenderer>() : nullptr;
   if (!picture) return;
   removeOutline();
-  outlined_ = fragment;
+  _outlined = fragment;
   for (const engine::Vec3& offset : kRimOffsets) {
     engine::Object* copy = world.CreateObject("How It Ended Outline");
     copy->AddComponent<OutlineCopy>(engine::Ref<engine::Object>(fragment), offset);
@@ -150,7 +150,7 @@ void EndReview::outline(engine::World& world) {
     rim->color = kRimColor;
     rim->sortingOrder = picture->sortingOrder + 1;
     rim->additive = true;
-    outline_.emplace_back(copy);
+    _outline.emplace_back(copy);
   }
 }
 
@@ -161,15 +161,15 @@ void EndReview::showCaption(bool shown) {
 }
 
 void EndReview::removeOutline() {
-  for (engine::Ref<engine::Object>& copy : outline_)
+  for (engine::Ref<engine::Object>& copy : _outline)
     if (engine::Object* o = copy.Get()) o->GetWorld()->Destroy(o);
-  outline_.clear();
-  outlined_ = engine::Ref<engine::Object>();
+  _outline.clear();
+  _outlined = engine::Ref<engine::Object>();
 }
 
 std::string EndReview::Line() const {
-  return "how it ended: fragment " + pathText(fragment_) + ", hit " + pathText(hit_) + ", state " +
-         (player_.Matched() ? "matched" : "not matched");
+  return "how it ended: fragment " + pathText(_fragment) + ", hit " + pathText(_hit) + ", state " +
+         (_player.Matched() ? "matched" : "not matched");
 }
 
 }  // namespace app

@@ -48,11 +48,11 @@ class EndReview {
   void BeforeTick(engine::InputFrame& input);
   void AfterTick();
 
-  bool Finished() const { return player_.Finished(); }
+  bool Finished() const { return _player.Finished(); }
   // The outcome and its state hash are the replay's, and the throw met the outlined fragment.
-  bool Matched() const { return player_.Matched() && hitMarked_; }
-  GameManager* Game() const { return player_.Game(); }
-  uint64_t FirstTick() const { return player_.FirstTick(); }
+  bool Matched() const { return _player.Matched() && _hitMarked; }
+  GameManager* Game() const { return _player.Game(); }
+  uint64_t FirstTick() const { return _player.FirstTick(); }
   // "how it ended: fragment 0/5, hit 0/5, state 9f0c3a..." (what the review came to).
   std::string Line() const;
 
@@ -61,14 +61,14 @@ class EndReview {
   void removeOutline();
   void showCaption(bool shown);
 
-  ReplayPlayer player_;
-  FragmentPath fragment_;
-  std::optional<FragmentPath> hit_;
-  engine::Ref<engine::Object> outlined_;  // the fragment the outline is on
-  std::vector<engine::Ref<engine::Object>> outline_;
-  uint64_t carried_ = 0;  // normal-speed ticks not yet run while slowed
-  bool loaded_ = false;
-  bool hitMarked_ = false;
+  ReplayPlayer _player;
+  FragmentPath _fragment;
+  std::optional<FragmentPath> _hit;
+  engine::Ref<engine::Object> _outlined;  // the fragment the outline is on
+  std::vector<engine::Ref<engine::Object>> _outline;
+  uint64_t _carried = 0;  // normal-speed ticks not yet run while slowed
+  bool _loaded = false;
+  bool _hitMarked = false;
 };
 
 }  // namespace app

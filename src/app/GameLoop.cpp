@@ -42,15 +42,15 @@ constexpr std::chrono::milliseconds kQuitSaveLimit{3000};
 // screen the boot screen asks for.
 class ScreenJump : public engine::Component {
  public:
-  explicit ScreenJump(std::string screen = "") : screen_(std::move(screen)) {}
+  explicit ScreenJump(std::string screen = "") : _screen(std::move(screen)) {}
   void LateUpdate() override {
-    if (screen_.empty()) return;
-    GetWorld()->LoadScreen(screen_);
-    screen_.clear();
+    if (_screen.empty()) return;
+    GetWorld()->LoadScreen(_screen);
+    _screen.clear();
   }
 
  private:
-  std::string screen_;
+  std::string _screen;
 };
 
 // A window plays in real time; every run that must repeat (headless, seeded, scripted, the
@@ -63,99 +63,99 @@ engine::FrameClock clockFor(const GameOptions& o, const RunModeOptions& runModes
 }  // namespace
 
 GameLoop::GameLoop(const GameOptions& options, const RunModeOptions& runModes)
-    : options_(options),
-      dt_(options.FrameSeconds()),
-      clock_(clockFor(options, runModes)),
-      backend_({.headless = options.headless, .vsync = options.vsync}),
-      modes_(runModes, backend_, dt_) {
+    : _options(options),
+      _dt(options.FrameSeconds()),
+      _clock(clockFor(options, runModes)),
+      _backend({.headless = options.headless, .vsync = options.vsync}),
+      _modes(runModes, _backend, _dt) {
   // Headless runs draw nothing unless asked to: stepping is what they are for.
-  if (!options_.headless || modes_.Draws()) backend_.Attach(world_);
-  world_.LoadScreenNow("Boot");
-  if (options_.replay) options_.screen = "Game";  // a replay is a play of the Game screen
-  if (options_.screen) world_.CreateObject("Screen Jump")->AddComponent<ScreenJump>(*options_.screen);
-  if (options_.autoplay) autoplay_ = std::make_unique<AutoPlayer>(options_.levels);
-  if (options_.replay) {
-    replay_ = std::make_unique<ReplayPlayer>(Replay::Load(*options_.replay));
-    world_.onTickInput = [this](engine::InputFrame& in) { replay_->BeforeTick(in); };
-    world_.onTickEnd = [this] { replay_->AfterTick(); };
+  if (!_options.headless || _modes.Draws()) _backend.Attach(_world);
+  _world.LoadScreenNow("Boot");
+  if (_options.replay) _options.screen = "Game";  // a replay is a play of the Game screen
+  if (_options.screen) _world.CreateObject("Screen Jump")->AddComponent<ScreenJump>(*_options.screen);
+  if (_options.autoplay) _autoplay = std::make_unique<AutoPlayer>(_options.levels);
+  if (_options.replay) {
+    _replay = std::make_unique<ReplayPlayer>(Replay::Load(*_options.replay));
+    _world.onTickInput = [this](engine::InputFrame& in) { _replay->BeforeTick(in); };
+    _world.onTickEnd = [this] { _replay->AfterTick(); };
   } else {
-    recorder_ = std::make_unique<ReplayRecorder>(engine::DataFolder::Path() / "replays");
+    _recorder = std::make_unique<ReplayRecorder>(engine::DataFolder::Path() / "replays");
     recordPlays();
-    reviewSubscription_ = MenuGameOver::HowItEndedAsked.Subscribe([this] { reviewAsked_ = true; });
+    _reviewSubscription = MenuGameOver::HowItEndedAsked.Subscribe([this] { _reviewAsked = true; });
   }
 }
 
 GameLoop::~GameLoop() {
-  if (reviewSubscription_) MenuGameOver::HowItEndedAsked.Unsubscribe(reviewSubscription_);
+  if (_reviewSubscription) MenuGameOver::HowItEndedAsked.Unsubscribe(_reviewSubscription);
 }
 
 void GameLoop::recordPlays() {
-  world_.onTickInput = [this](engine::InputFrame& in) { recorder_->BeforeTick(in); };
-  world_.onTickEnd = [this] { recorder_->AfterTick(); };
+  _world.onTickInput = [this](engine::InputFrame& in) { _recorder->BeforeTick(in); };
+  _world.onTickEnd = [this] { _recorder->AfterTick(); };
 }
 
 void GameLoop::startReviewIfAsked() {
-  if (!reviewAsked_) return;
-  reviewAsked_ = false;
+  if (!_reviewAsked) return;
+  _reviewAsked = false;
   const GameManager* game = GameManager::Instance.Get();
-  const Replay& last = recorder_->LastOutcome();
-  if (review_ || !game || game != recorder_->Game() || game->State() != GameState::GameOver ||
+  const Replay& last = _recorder->LastOutcome();
+  if (_review || !game || game != _recorder->Game() || game->State() != GameState::GameOver ||
       last.outcome != OutcomeName(GameState::GameOver))
     return;
   const std::optional<EndReview::FragmentPath> fragment = EndReview::HitFragment();
   if (!fragment) return;
-  review_ = std::make_unique<EndReview>(last, *fragment);
-  world_.onTickInput = [this](engine::InputFrame& in) { review_->BeforeTick(in); };
-  world_.onTickEnd = [this] { review_->AfterTick(); };
-  world_.LoadScreen("Game");
+  _review = std::make_unique<EndReview>(last, *fragment);
+  _world.onTickInput = [this](engine::InputFrame& in) { _review->BeforeTick(in); };
+  _world.onTickEnd = [this] { _review->AfterTick(); };
+  _world.LoadScreen("Game");
 }
 
 void GameLoop::endReview() {
-  engine::Log::Write(review_->Line());
-  if (GameManager* game = review_->Game()) recorder_->Resume(*game, review_->FirstTick());
-  review_.reset();
+  engine::Log::Write(_review->Line());
+  if (GameManager* game = _review->Game()) _recorder->Resume(*game, _review->FirstTick());
+  _review.reset();
   recordPlays();
 }
 
 bool GameLoop::Frame() {
-  if (!backend_.PollInput(world_)) return false;
-  if (!modes_.BeforeFrame(world_)) return false;
-  if (autoplay_) autoplay_->BeforeFrame(world_);
+  if (!_backend.PollInput(_world)) return false;
+  if (!_modes.BeforeFrame(_world)) return false;
+  if (_autoplay) _autoplay->BeforeFrame(_world);
   startReviewIfAsked();
-  const uint64_t ticks = clock_.NextTicks();
-  world_.RunFrame(review_ ? review_->TicksFor(ticks) : ticks);
-  if (review_ && review_->Finished()) endReview();
-  if (!options_.headless) backend_.Present(options_.fps);
+  const uint64_t ticks = _clock.NextTicks();
+  _world.RunFrame(_review ? _review->TicksFor(ticks) : ticks);
+  if (_review && _review->Finished()) endReview();
+  if (!_options.headless) _backend.Present(_options.fps);
   if (RunIsOver()) return false;
-  return !modes_.AfterFrame();
+  return !_modes.AfterFrame();
 }
 
 bool GameLoop::RunIsOver() {
-  if (replay_) {
-    if (replay_->Finished() && !replay_->Matched()) status_ = 1;
-    return replay_->Finished();
+  if (_replay) {
+    if (_replay->Finished() && !_replay->Matched()) _status = 1;
+    return _replay->Finished();
   }
-  if (autoplay_) {
-    autoplay_->AfterFrame(world_);
-    if (autoplay_->Stuck()) status_ = 1;
-    return autoplay_->Finished() && (options_.headless || options_.levels || autoplay_->Stuck());
+  if (_autoplay) {
+    _autoplay->AfterFrame(_world);
+    if (_autoplay->Stuck()) _status = 1;
+    return _autoplay->Finished() && (_options.headless || _options.levels || _autoplay->Stuck());
   }
   const GameManager* game = GameManager::Instance.Get();
-  if (!game || !game->PlayBegun() || !options_.levels) return false;
-  if (!firstLevel_) firstLevel_ = DataContainer::Player::Level();
-  return game->State() == GameState::GameWon || DataContainer::Player::Level() - *firstLevel_ >= *options_.levels;
+  if (!game || !game->PlayBegun() || !_options.levels) return false;
+  if (!_firstLevel) _firstLevel = DataContainer::Player::Level();
+  return game->State() == GameState::GameWon || DataContainer::Player::Level() - *_firstLevel >= *_options.levels;
 }
 
 int GameLoop::Finish(std::ostream& out) {
-  if (autoplay_) out << autoplay_->Summary() << std::endl;
-  if (replay_) out << replay_->Line() << std::endl;
+  if (_autoplay) out << _autoplay->Summary() << std::endl;
+  if (_replay) out << _replay->Line() << std::endl;
   if (Service::PlayerSync::HasPending() && !Service::PlayerSync::Flush(kQuitSaveLimit))
     engine::Log::Write("The last online save could not be sent; it is kept and sent at the next start");
   if (Service::PlayerStoreSaver::HasPending() && !Service::PlayerStoreSaver::Flush(kQuitSaveLimit))
     engine::Log::Write("The last save could not be written: " + Service::PlayerStoreSaver::Reason());
   // No request thread outlives the run: what is still on the wire (kept pending above) is cancelled.
   engine::HttpClient::Shutdown(engine::HttpClient::kShutdownLimit);
-  return std::max(status_, modes_.Finish(world_));
+  return std::max(_status, _modes.Finish(_world));
 }
 
 }  // namespace app

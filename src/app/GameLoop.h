@@ -50,21 +50,21 @@ class GameLoop {
   void startReviewIfAsked();
   void endReview();
 
-  GameOptions options_;
-  float dt_;
-  engine::FrameClock clock_;  // real time in a window, dt_ a frame in runs that must repeat
-  engine::Backend backend_;
-  engine::World world_;
-  RunModes modes_;
-  std::unique_ptr<AutoPlayer> autoplay_;
-  std::unique_ptr<ReplayRecorder> recorder_;  // every play kept as a replay...
-  std::unique_ptr<ReplayPlayer> replay_;      // ...unless this run plays one again
-  std::unique_ptr<EndReview> review_;         // the end of the latest play shown again
-  bool reviewAsked_ = false;
-  uint64_t reviewSubscription_ = 0;
+  GameOptions _options;
+  float _dt;
+  engine::FrameClock _clock;  // real time in a window, _dt a frame in runs that must repeat
+  engine::Backend _backend;
+  engine::World _world;
+  RunModes _modes;
+  std::unique_ptr<AutoPlayer> _autoplay;
+  std::unique_ptr<ReplayRecorder> _recorder;  // every play kept as a replay...
+  std::unique_ptr<ReplayPlayer> _replay;      // ...unless this run plays one again
+  std::unique_ptr<EndReview> _review;         // the end of the latest play shown again
+  bool _reviewAsked = false;
+  uint64_t _reviewSubscription = 0;
   // Without the autoplay, --levels still ends the run once reached: from the level play began at.
-  std::optional<int32_t> firstLevel_;
-  int status_ = 0;
+  std::optional<int32_t> _firstLevel;
+  int _status = 0;
 };
 
 }  // namespace app

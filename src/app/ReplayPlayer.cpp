@@ -15,60 +15,60 @@
 
 namespace app {
 
-ReplayPlayer::ReplayPlayer(Replay replay) : replay_(std::move(replay)) {}
+ReplayPlayer::ReplayPlayer(Replay replay) : _replay(std::move(replay)) {}
 
 void ReplayPlayer::begin(GameManager& game) {
-  game_ = &game;
-  began_ = true;
-  StartPlayClock(replay_.seed);
-  DataContainer::Player::Level(replay_.level);
-  DataContainer::Player::Gold(replay_.gold);
-  if (!replay_.weapon.empty()) {
+  _game = &game;
+  _began = true;
+  StartPlayClock(_replay.seed);
+  DataContainer::Player::Level(_replay.level);
+  DataContainer::Player::Gold(_replay.gold);
+  if (!_replay.weapon.empty()) {
     std::vector<std::string>& owned = DataContainer::Player::OwnedWeapons();
-    if (std::find(owned.begin(), owned.end(), replay_.weapon) == owned.end()) owned.push_back(replay_.weapon);
-    DataContainer::Player::SelectedWeapon(replay_.weapon);
+    if (std::find(owned.begin(), owned.end(), _replay.weapon) == owned.end()) owned.push_back(_replay.weapon);
+    DataContainer::Player::SelectedWeapon(_replay.weapon);
   }
-  firstTick_ = engine::Time::FrameCount();
+  _firstTick = engine::Time::FrameCount();
 }
 
 void ReplayPlayer::BeforeTick(engine::InputFrame& input) {
-  if (!began_)
+  if (!_began)
     if (GameManager* game = NewPlay(nullptr)) begin(*game);
   engine::InputFrame in;
-  in.pointerHeld = held_.pointerHeld;
-  in.pointerPosition = held_.pointerPosition;
-  if (game_ && !finished_ && next_ < replay_.inputs.size() &&
-      replay_.inputs[next_].tick == engine::Time::FrameCount() - firstTick_) {
-    const Replay::Input& r = replay_.inputs[next_++];
+  in.pointerHeld = _held.pointerHeld;
+  in.pointerPosition = _held.pointerPosition;
+  if (_game && !_finished && _next < _replay.inputs.size() &&
+      _replay.inputs[_next].tick == engine::Time::FrameCount() - _firstTick) {
+    const Replay::Input& r = _replay.inputs[_next++];
     in.pointerDown = r.down;
     in.pointerHeld = r.held;
     in.pointerPosition = r.position;
     in.keysDown = r.keys;
     in.focusLost = r.focusLost;
-    held_ = in;
+    _held = in;
   }
   input = in;
 }
 
 void ReplayPlayer::AfterTick() {
-  const GameManager* game = game_.Get();
-  if (finished_ || !began_) return;
+  const GameManager* game = _game.Get();
+  if (_finished || !_began) return;
   if (!game) {  // the play screen went before the outcome's tick
-    finished_ = true;
+    _finished = true;
     return;
   }
-  const uint64_t ticks = engine::Time::FrameCount() - firstTick_ + 1;
-  if (ticks < replay_.ticks) return;
-  finished_ = true;
-  outcome_ = OutcomeName(game->State());
-  state_ = PlayStateHash(ticks);
+  const uint64_t ticks = engine::Time::FrameCount() - _firstTick + 1;
+  if (ticks < _replay.ticks) return;
+  _finished = true;
+  _outcome = OutcomeName(game->State());
+  _state = PlayStateHash(ticks);
 }
 
-uint64_t ReplayPlayer::TicksPlayed() const { return began_ ? engine::Time::FrameCount() - firstTick_ + 1 : 0; }
+uint64_t ReplayPlayer::TicksPlayed() const { return _began ? engine::Time::FrameCount() - _firstTick + 1 : 0; }
 
 std::string ReplayPlayer::Line() const {
-  return "replay: " + (outcome_.empty() ? std::string("no outcome") : outcome_) + ", ticks " +
-         std::to_string(replay_.ticks) + ", state " + state_;
+  return "replay: " + (_outcome.empty() ? std::string("no outcome") : _outcome) + ", ticks " +
+         std::to_string(_replay.ticks) + ", state " + _state;
 }
 
 }  // namespace app

@@ -26,30 +26,30 @@ class ReplayPlayer {
   void BeforeTick(engine::InputFrame& input);
   void AfterTick();
 
-  bool Finished() const { return finished_; }
+  bool Finished() const { return _finished; }
   // The outcome's state hash is the replay's, and so is the outcome.
-  bool Matched() const { return finished_ && outcome_ == replay_.outcome && state_ == replay_.state; }
+  bool Matched() const { return _finished && _outcome == _replay.outcome && _state == _replay.state; }
   // "replay: level won, ticks 2710, state 9f0c3a..." (what the replayed run came to).
   std::string Line() const;
 
-  const Replay& Played() const { return replay_; }
+  const Replay& Played() const { return _replay; }
   // The play screen's controller once its play has begun, the tick count there, and the ticks
   // played since (the current one counted).
-  GameManager* Game() const { return game_.Get(); }
-  uint64_t FirstTick() const { return firstTick_; }
+  GameManager* Game() const { return _game.Get(); }
+  uint64_t FirstTick() const { return _firstTick; }
   uint64_t TicksPlayed() const;
 
  private:
   void begin(GameManager& game);
 
-  Replay replay_;
-  engine::Ref<GameManager> game_;
-  uint64_t firstTick_ = 0;
-  size_t next_ = 0;  // the next input of the replay
-  engine::InputFrame held_;
-  bool began_ = false;
-  bool finished_ = false;
-  std::string outcome_, state_;
+  Replay _replay;
+  engine::Ref<GameManager> _game;
+  uint64_t _firstTick = 0;
+  size_t _next = 0;  // the next input of the replay
+  engine::InputFrame _held;
+  bool _began = false;
+  bool _finished = false;
+  std::string _outcome, _state;
 };
 
 }  // namespace app

@@ -43,29 +43,29 @@ void keepLatest(const std::filesystem::path& folder, size_t kept) {
 }
 }  // namespace
 
-ReplayRecorder::ReplayRecorder(std::filesystem::path folder) : folder_(std::move(folder)) {}
+ReplayRecorder::ReplayRecorder(std::filesystem::path folder) : _folder(std::move(folder)) {}
 
 void ReplayRecorder::begin(GameManager& game) {
-  game_ = &game;
-  replay_ = Replay{};
-  replay_.build = BuildName();
-  replay_.seed = engine::Time::TickCount();
-  StartPlayClock(replay_.seed);
-  replay_.level = DataContainer::Player::Level();
-  replay_.weapon = DataContainer::Player::SelectedWeapon().value_or("");
-  replay_.gold = DataContainer::Player::Gold();
-  firstTick_ = engine::Time::FrameCount();
-  lastState_ = game.State();
-  held_ = false;
+  _game = &game;
+  _replay = Replay{};
+  _replay.build = BuildName();
+  _replay.seed = engine::Time::TickCount();
+  StartPlayClock(_replay.seed);
+  _replay.level = DataContainer::Player::Level();
+  _replay.weapon = DataContainer::Player::SelectedWeapon().value_or("");
+  _replay.gold = DataContainer::Player::Gold();
+  _firstTick = engine::Time::FrameCount();
+  _lastState = game.State();
+  _held = false;
 }
 
 void ReplayRecorder::BeforeTick(const engine::InputFrame& input) {
-  if (GameManager* game = NewPlay(game_.Get())) begin(*game);
-  if (!game_) return;
-  const bool happened = input.pointerDown || input.keysDown || input.focusLost || input.pointerHeld != held_;
-  held_ = input.pointerHeld;
+  if (GameManager* game = NewPlay(_game.Get())) begin(*game);
+  if (!_game) return;
+  const bool happened = input.pointerDown || input.keysDown || input.focusLost || input.pointerHeld != _held;
+  _held = input.pointerHeld;
   if (!happened) return;
-  replay_.inputs.push_back({.tick = engine::Time::FrameCount() - firstTick_,
+  _replay.inputs.push_back({.tick = engine::Time::FrameCount() - _firstTick,
                             .down = input.pointerDown,
                             .held = input.pointerHeld,
                             .position = input.pointerPosition,
@@ -74,34 +74,34 @@ void ReplayRecorder::BeforeTick(const engine::InputFrame& input) {
 }
 
 void ReplayRecorder::AfterTick() {
-  const GameManager* game = game_.Get();
+  const GameManager* game = _game.Get();
   if (!game) return;
   const GameState state = game->State();
-  if (state == lastState_) return;
-  lastState_ = state;
-  replay_.outcome = OutcomeName(state);
-  if (replay_.outcome.empty()) return;
-  replay_.ticks = engine::Time::FrameCount() - firstTick_ + 1;
-  replay_.state = PlayStateHash(replay_.ticks);
-  lastOutcome_ = replay_;
+  if (state == _lastState) return;
+  _lastState = state;
+  _replay.outcome = OutcomeName(state);
+  if (_replay.outcome.empty()) return;
+  _replay.ticks = engine::Time::FrameCount() - _firstTick + 1;
+  _replay.state = PlayStateHash(_replay.ticks);
+  _lastOutcome = _replay;
   write();
 }
 
 void ReplayRecorder::Resume(GameManager& game, uint64_t firstTick) {
-  game_ = &game;
-  replay_ = lastOutcome_;
-  firstTick_ = firstTick;
-  lastState_ = game.State();
-  held_ = false;
+  _game = &game;
+  _replay = _lastOutcome;
+  _firstTick = firstTick;
+  _lastState = game.State();
+  _held = false;
 }
 
 void ReplayRecorder::write() {
   // A replay that cannot be kept costs the player nothing: it is only logged.
   try {
-    std::filesystem::create_directories(folder_);
-    lastFile_ = folder_ / fileName(written_++);
-    replay_.Save(lastFile_);
-    keepLatest(folder_, kKept);
+    std::filesystem::create_directories(_folder);
+    _lastFile = _folder / fileName(_written++);
+    _replay.Save(_lastFile);
+    keepLatest(_folder, kKept);
     engine::PersistentFolder::Persist();
   } catch (const std::exception& e) {
     engine::Log::Write(std::string("The replay could not be kept: ") + e.what());

@@ -29,11 +29,11 @@ class ReplayRecorder {
   void BeforeTick(const engine::InputFrame& input);
   void AfterTick();
   // The file the latest outcome was written to (empty before the first).
-  const std::filesystem::path& LastFile() const { return lastFile_; }
+  const std::filesystem::path& LastFile() const { return _lastFile; }
   // The play as it stood at its latest outcome, and the play screen's controller it was recorded
   // on (none before the first outcome, or once that screen has gone).
-  const Replay& LastOutcome() const { return lastOutcome_; }
-  const GameManager* Game() const { return game_.Get(); }
+  const Replay& LastOutcome() const { return _lastOutcome; }
+  const GameManager* Game() const { return _game.Get(); }
   // Goes on recording the same play on `game`, a play screen that replayed it up to its latest
   // outcome from `firstTick` (the play shown again): later inputs count from there.
   void Resume(GameManager& game, uint64_t firstTick);
@@ -42,13 +42,13 @@ class ReplayRecorder {
   void begin(GameManager& game);
   void write();
 
-  std::filesystem::path folder_, lastFile_;
-  engine::Ref<GameManager> game_;
-  Replay replay_, lastOutcome_;
-  uint64_t firstTick_ = 0;
-  GameState lastState_ = GameState::Play;
-  bool held_ = false;
-  int written_ = 0;
+  std::filesystem::path _folder, _lastFile;
+  engine::Ref<GameManager> _game;
+  Replay _replay, _lastOutcome;
+  uint64_t _firstTick = 0;
+  GameState _lastState = GameState::Play;
+  bool _held = false;
+  int _written = 0;
 };
 
 }  // namespace app

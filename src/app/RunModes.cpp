@@ -25,45 +25,45 @@ void RunModes::AddOptions(CLI::App& cli, RunModeOptions& o) {
 }
 
 RunModes::RunModes(const RunModeOptions& options, engine::Backend& backend, float frameSeconds)
-    : options_(options), backend_(backend) {
-  if (options.script) player_.emplace(Script::Load(*options.script), backend, frameSeconds);
+    : _options(options), _backend(backend) {
+  if (options.script) _player.emplace(Script::Load(*options.script), backend, frameSeconds);
   backend.KeepFrames(Draws());  // a window keeps its frames only to write them
 }
 
 RunModes::~RunModes() = default;
 
-bool RunModes::Draws() const { return options_.screenshot.has_value() || (player_ && player_->TakesPictures()); }
+bool RunModes::Draws() const { return _options.screenshot.has_value() || (_player && _player->TakesPictures()); }
 
 bool RunModes::BeforeFrame(engine::World& world) {
-  if (options_.frames && frames_ >= *options_.frames) return false;
-  if (player_ && !player_->BeforeFrame(world)) return false;
-  if (backend_.Headless()) backend_.DrawFrames(PictureOfThisFrame());
+  if (_options.frames && _frames >= *_options.frames) return false;
+  if (_player && !_player->BeforeFrame(world)) return false;
+  if (_backend.Headless()) _backend.DrawFrames(PictureOfThisFrame());
   return true;
 }
 
 bool RunModes::PictureOfThisFrame() const {
-  const auto next = player_ ? player_->AfterThisFrame() : ScriptPlayer::Next::Frame;
+  const auto next = _player ? _player->AfterThisFrame() : ScriptPlayer::Next::Frame;
   if (next == ScriptPlayer::Next::Picture) return true;
-  const bool last = (options_.frames && frames_ + 1 >= *options_.frames) || next == ScriptPlayer::Next::End;
-  return options_.screenshot && last;
+  const bool last = (_options.frames && _frames + 1 >= *_options.frames) || next == ScriptPlayer::Next::End;
+  return _options.screenshot && last;
 }
 
 bool RunModes::AfterFrame() {
-  ++frames_;
-  if (player_) player_->AfterFrame();
-  return options_.frames && frames_ >= *options_.frames;
+  ++_frames;
+  if (_player) _player->AfterFrame();
+  return _options.frames && _frames >= *_options.frames;
 }
 
 int RunModes::Finish(engine::World& world) {
   int status = 0;
-  if (player_ && player_->Failed()) {
-    std::cerr << "gapstrike: " << player_->Message() << std::endl;
+  if (_player && _player->Failed()) {
+    std::cerr << "gapstrike: " << _player->Message() << std::endl;
     status = 1;
   }
-  if (options_.screenshot) {
+  if (_options.screenshot) {
     try {
-      if (!backend_.HasFrame()) backend_.Draw(world);  // the run ended on a frame that was not drawn
-      backend_.SaveScreenshot(*options_.screenshot);
+      if (!_backend.HasFrame()) _backend.Draw(world);  // the run ended on a frame that was not drawn
+      _backend.SaveScreenshot(*_options.screenshot);
     } catch (const std::exception& e) {
       std::cerr << "gapstrike: " << e.what() << std::endl;
       status = 1;

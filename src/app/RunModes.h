@@ -56,10 +56,10 @@ class RunModes {
   // or a script's screenshot follows it).
   bool PictureOfThisFrame() const;
 
-  RunModeOptions options_;
-  engine::Backend& backend_;
-  std::optional<ScriptPlayer> player_;
-  int frames_ = 0;
+  RunModeOptions _options;
+  engine::Backend& _backend;
+  std::optional<ScriptPlayer> _player;
+  int _frames = 0;
 };
 
 }  // namespace app

@@ -180,40 +180,40 @@ Script Script::Load(const std::string& path) {
 }
 
 ScriptPlayer::ScriptPlayer(Script script, engine::Backend& backend, float frameSeconds)
-    : script_(std::move(script)), backend_(backend), frameSeconds_(frameSeconds > 0 ? frameSeconds : 1.0f / 60) {}
+    : _script(std::move(script)), _backend(backend), _frameSeconds(frameSeconds > 0 ? frameSeconds : 1.0f / 60) {}
 
 void ScriptPlayer::Settle() {
   using engine::StandIn;
-  if (advert_ && StandIn::AdvertPending()) {
-    StandIn::ResolveAdvert(*advert_ ? engine::AdvertOutcome::Completed : engine::AdvertOutcome::Skipped);
-    advert_.reset();
+  if (_advert && StandIn::AdvertPending()) {
+    StandIn::ResolveAdvert(*_advert ? engine::AdvertOutcome::Completed : engine::AdvertOutcome::Skipped);
+    _advert.reset();
   }
-  if (purchase_ && StandIn::PurchasePending()) {
-    StandIn::ResolvePurchase(*purchase_ ? engine::PurchaseOutcome::Completed : engine::PurchaseOutcome::Failed);
-    purchase_.reset();
+  if (_purchase && StandIn::PurchasePending()) {
+    StandIn::ResolvePurchase(*_purchase ? engine::PurchaseOutcome::Completed : engine::PurchaseOutcome::Failed);
+    _purchase.reset();
   }
 }
 
 bool ScriptPlayer::Fail(const ScriptCommand& c, const std::string& what) {
-  failed_ = true;
-  message_ = script_.file + ":" + std::to_string(c.line) + ": " + what;
-  next_ = script_.commands.size();
+  _failed = true;
+  _message = _script.file + ":" + std::to_string(c.line) + ": " + what;
+  _next = _script.commands.size();
   return false;
 }
 
 bool ScriptPlayer::TakesPictures() const {
-  for (const ScriptCommand& c : script_.commands)
+  for (const ScriptCommand& c : _script.commands)
     if (c.kind == ScriptCommand::Kind::Screenshot) return true;
   return false;
 }
 
 ScriptPlayer::Next ScriptPlayer::AfterThisFrame() const {
   using Kind = ScriptCommand::Kind;
-  if (failed_) return Next::End;
-  if (framesLeft_ > 1) return Next::Frame;
+  if (_failed) return Next::End;
+  if (_framesLeft > 1) return Next::Frame;
   // The commands the next BeforeFrame runs, up to the first that takes a frame.
-  for (size_t i = next_; i < script_.commands.size(); ++i) {
-    const ScriptCommand& c = script_.commands[i];
+  for (size_t i = _next; i < _script.commands.size(); ++i) {
+    const ScriptCommand& c = _script.commands[i];
     switch (c.kind) {
       case Kind::Wait:
       case Kind::Tap:
@@ -230,11 +230,11 @@ ScriptPlayer::Next ScriptPlayer::AfterThisFrame() const {
 }
 
 engine::InputFrame ScriptPlayer::swipeInput() const {
-  const int frame = swipeFrames_ - framesLeft_;  // 0: down; swipeFrames_ - 2: at the end; then up
-  const int moves = swipeFrames_ - 2;
+  const int frame = _swipeFrames - _framesLeft;  // 0: down; _swipeFrames - 2: at the end; then up
+  const int moves = _swipeFrames - 2;
   const float share = std::min(1.0f, static_cast<float>(frame) / static_cast<float>(moves));
-  const engine::Vec2 p{swipe_->at.x + (swipe_->to.x - swipe_->at.x) * share,
-                       swipe_->at.y + (swipe_->to.y - swipe_->at.y) * share};
+  const engine::Vec2 p{_swipe->at.x + (_swipe->to.x - _swipe->at.x) * share,
+                       _swipe->at.y + (_swipe->to.y - _swipe->at.y) * share};
   engine::InputFrame in;
   in.pointerDown = frame == 0;
   in.pointerHeld = frame <= moves;
@@ -243,68 +243,68 @@ engine::InputFrame ScriptPlayer::swipeInput() const {
 }
 
 void ScriptPlayer::AfterFrame() {
-  if (framesLeft_ > 0) --framesLeft_;
+  if (_framesLeft > 0) --_framesLeft;
   Settle();
 }
 
 bool ScriptPlayer::BeforeFrame(engine::World& world) {
   using Kind = ScriptCommand::Kind;
-  if (failed_) return false;
-  if (framesLeft_ > 0) {
-    if (swipe_) world.SetInput(swipeInput());
+  if (_failed) return false;
+  if (_framesLeft > 0) {
+    if (_swipe) world.SetInput(swipeInput());
     return true;
   }
-  swipe_ = nullptr;
-  while (next_ < script_.commands.size()) {
-    const ScriptCommand& c = script_.commands[next_];
+  _swipe = nullptr;
+  while (_next < _script.commands.size()) {
+    const ScriptCommand& c = _script.commands[_next];
     switch (c.kind) {
       case Kind::Wait:
-        ++next_;
-        framesLeft_ = std::max(1, static_cast<int>(std::ceil(c.seconds / frameSeconds_ - 1e-6)));
+        ++_next;
+        _framesLeft = std::max(1, static_cast<int>(std::ceil(c.seconds / _frameSeconds - 1e-6)));
         return true;
       case Kind::Frames:
-        ++next_;
-        framesLeft_ = c.frames;
-        if (framesLeft_ > 0) return true;
+        ++_next;
+        _framesLeft = c.frames;
+        if (_framesLeft > 0) return true;
         break;
       case Kind::Tap: {
-        ++next_;
+        ++_next;
         engine::InputFrame in;
         in.pointerDown = true;
         in.pointerHeld = true;
         in.pointerPosition = CanvasPoint(c.at);
         world.SetInput(in);
-        framesLeft_ = 1;
+        _framesLeft = 1;
         return true;
       }
       case Kind::Swipe:
-        ++next_;
-        swipe_ = &c;
+        ++_next;
+        _swipe = &c;
         // The pointer goes down, moves once a frame and reaches the end, then a frame lets it go.
-        swipeFrames_ = std::max(2, static_cast<int>(std::ceil(c.seconds / frameSeconds_ - 1e-6))) + 2;
-        framesLeft_ = swipeFrames_;
+        _swipeFrames = std::max(2, static_cast<int>(std::ceil(c.seconds / _frameSeconds - 1e-6))) + 2;
+        _framesLeft = _swipeFrames;
         world.SetInput(swipeInput());
         return true;
       case Kind::Key: {
-        ++next_;
+        ++_next;
         engine::InputFrame in;
         in.PressKey(c.key);
         world.SetInput(in);
-        framesLeft_ = 1;
+        _framesLeft = 1;
         return true;
       }
       case Kind::Press: try { engine::ui::PressButton(world, c.name);
         } catch (const std::exception& e) {
           return Fail(c, "press " + Quote(c.name) + ": " + e.what());
         }
-        ++next_;
+        ++_next;
         break;
       case Kind::Type: {
         engine::Object* o = world.Find(c.name);
         engine::InputField* field = o ? o->GetComponent<engine::InputField>() : nullptr;
         if (!field) return Fail(c, "type " + Quote(c.name) + ": no active object of that name with an input field");
         field->text(c.text);
-        ++next_;
+        ++_next;
         break;
       }
       case Kind::Expect: {
@@ -315,32 +315,32 @@ bool ScriptPlayer::BeforeFrame(engine::World& world) {
         if (!label) return Fail(c, what + "the object has no text label");
         if (label->text() != c.text && label->PlainText() != c.text)
           return Fail(c, what + "it shows " + Quote(label->text()));
-        ++next_;
+        ++_next;
         break;
       }
       case Kind::Advert:
-        advert_ = c.complete;
+        _advert = c.complete;
         Settle();
-        ++next_;
+        ++_next;
         break;
       case Kind::Purchase:
-        purchase_ = c.complete;
+        _purchase = c.complete;
         Settle();
-        ++next_;
+        ++_next;
         break;
       case Kind::Screenshot:
-        if (!backend_.HasFrame()) {
-          framesLeft_ = 1;  // nothing drawn yet: one frame first, then the picture
+        if (!_backend.HasFrame()) {
+          _framesLeft = 1;  // nothing drawn yet: one frame first, then the picture
           return true;
         }
         try {
-          backend_.SaveScreenshot(c.name);
+          _backend.SaveScreenshot(c.name);
         } catch (const std::exception& e) {
           return Fail(c, e.what());
         }
-        ++next_;
+        ++_next;
         break;
-      case Kind::Quit: next_ = script_.commands.size(); return false;
+      case Kind::Quit: _next = _script.commands.size(); return false;
     }
   }
   return false;

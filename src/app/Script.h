@@ -82,24 +82,24 @@ class ScriptPlayer {
   // the script, a screenshot of this frame, or the end of the script.
   enum class Next { Frame, Picture, End };
   Next AfterThisFrame() const;
-  bool Failed() const { return failed_; }
-  const std::string& Message() const { return message_; }  // why it failed
+  bool Failed() const { return _failed; }
+  const std::string& Message() const { return _message; }  // why it failed
 
  private:
   bool Fail(const ScriptCommand& c, const std::string& what);
   void Settle();
-  engine::InputFrame swipeInput() const;  // the pointer in the current frame of swipe_
+  engine::InputFrame swipeInput() const;  // the pointer in the current frame of _swipe
 
-  Script script_;
-  engine::Backend& backend_;
-  float frameSeconds_;
-  size_t next_ = 0;                       // the next command
-  int framesLeft_ = 0;                    // frames the current command still takes
-  const ScriptCommand* swipe_ = nullptr;  // the swipe under way
-  int swipeFrames_ = 0;                   // its frames: the moves, then the release
-  bool failed_ = false;
-  std::string message_;
-  std::optional<bool> advert_, purchase_;  // how the next one ends: complete (true) or not
+  Script _script;
+  engine::Backend& _backend;
+  float _frameSeconds;
+  size_t _next = 0;                       // the next command
+  int _framesLeft = 0;                    // frames the current command still takes
+  const ScriptCommand* _swipe = nullptr;  // the swipe under way
+  int _swipeFrames = 0;                   // its frames: the moves, then the release
+  bool _failed = false;
+  std::string _message;
+  std::optional<bool> _advert, _purchase;  // how the next one ends: complete (true) or not
 };
 
 }  // namespace app

@@ -227,20 +227,20 @@ bool blocked(const Ring& ring, const Box& box, float angle, bool gapsOpen) {
 // current segment lasts.
 class Turn {
  public:
-  explicit Turn(const Shield::Segment& s, float dt) : s_(s), dt_(dt), elapsed_(s.elapsed) {}
+  explicit Turn(const Shield::Segment& s, float dt) : _s(s), _dt(dt), _elapsed(s.elapsed) {}
   // The angle after the next frame; false once the segment is over (a new one is drawn then).
   bool Next(float& angle) {
-    if (!(elapsed_ < s_.duration)) return false;
-    elapsed_ += dt_;
-    const float f = engine::Clamp01(Utils::Math::Interpolate(s_.curve, elapsed_ / s_.duration));
-    angle = s_.start.z + (s_.end.z - s_.start.z) * f;
+    if (!(_elapsed < _s.duration)) return false;
+    _elapsed += _dt;
+    const float f = engine::Clamp01(Utils::Math::Interpolate(_s.curve, _elapsed / _s.duration));
+    angle = _s.start.z + (_s.end.z - _s.start.z) * f;
     return true;
   }
 
  private:
-  Shield::Segment s_;
-  float dt_;
-  float elapsed_;
+  Shield::Segment _s;
+  float _dt;
+  float _elapsed;
 };
 
 }  // namespace

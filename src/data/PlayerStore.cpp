@@ -82,16 +82,16 @@ class Reading {
       return false;
     }
   }
-  const std::vector<std::string>& Keys() const { return keys_; }
-  std::string Message() const { return "stored profile: " + fmt::format("{}", fmt::join(problems_, "; ")); }
+  const std::vector<std::string>& Keys() const { return _keys; }
+  std::string Message() const { return "stored profile: " + fmt::format("{}", fmt::join(_problems, "; ")); }
 
  private:
   std::nullopt_t unreadable(const std::string& key, const std::string& why) {
-    keys_.push_back(key);
-    problems_.push_back("\"" + key + "\" " + why);
+    _keys.push_back(key);
+    _problems.push_back("\"" + key + "\" " + why);
     return std::nullopt;
   }
-  std::vector<std::string> keys_, problems_;
+  std::vector<std::string> _keys, _problems;
 };
 
 Utils::JsonRecord::Json jsonOf(const Raw& raw) {
@@ -140,7 +140,7 @@ std::filesystem::path writeCopy(const std::string& error) {
 const std::string PlayerStore::GuidKey = std::get<record::PlayerKeyIndex>(record::PlayerFields).StoreKey;
 
 bool UnreadableProfile::Holds(const std::string& key) const {
-  return std::find(keys_.begin(), keys_.end(), key) != keys_.end();
+  return std::find(_keys.begin(), _keys.end(), key) != _keys.end();
 }
 
 const std::vector<std::string>& PlayerStore::Keys() {

@@ -16,12 +16,12 @@ namespace DataContainer {
 class UnreadableProfile : public std::invalid_argument {
  public:
   UnreadableProfile(const std::string& message, std::vector<std::string> keys)
-      : std::invalid_argument(message), keys_(std::move(keys)) {}
-  const std::vector<std::string>& Keys() const { return keys_; }
+      : std::invalid_argument(message), _keys(std::move(keys)) {}
+  const std::vector<std::string>& Keys() const { return _keys; }
   bool Holds(const std::string& key) const;
 
  private:
-  std::vector<std::string> keys_;
+  std::vector<std::string> _keys;
 };
 
 class PlayerStore {

@@ -36,26 +36,26 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
     throw std::out_of_range(fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}.{:03} is not a valid date and time", year,
                                         month, day, hour, minute, second, millisecond));
   int64_t days = (chr::sys_days(ymd) - kEpoch).count();
-  ticks_ = days * TimeSpan::TicksPerDay + hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute +
+  _ticks = days * TimeSpan::TicksPerDay + hour * TimeSpan::TicksPerHour + minute * TimeSpan::TicksPerMinute +
            second * TimeSpan::TicksPerSecond + millisecond * int64_t{10'000};
 }
 
 DateTime DateTime::FromTicks(int64_t ticks) {
   if (ticks < 0 || ticks > MaxTicks) throw std::out_of_range(fmt::format("{} ticks is not a date and time", ticks));
   DateTime d;
-  d.ticks_ = ticks;
+  d._ticks = ticks;
   return d;
 }
 
-int DateTime::Year() const { return static_cast<int>(civil(ticks_).year()); }
-int DateTime::Month() const { return static_cast<int>(static_cast<unsigned>(civil(ticks_).month())); }
-int DateTime::Day() const { return static_cast<int>(static_cast<unsigned>(civil(ticks_).day())); }
+int DateTime::Year() const { return static_cast<int>(civil(_ticks).year()); }
+int DateTime::Month() const { return static_cast<int>(static_cast<unsigned>(civil(_ticks).month())); }
+int DateTime::Day() const { return static_cast<int>(static_cast<unsigned>(civil(_ticks).day())); }
 
 DateTime DateTime::operator+(TimeSpan span) const {
   // Checked before adding, so that the sum cannot overflow.
-  if (span.Ticks() > MaxTicks - ticks_ || span.Ticks() < -ticks_)
+  if (span.Ticks() > MaxTicks - _ticks || span.Ticks() < -_ticks)
     throw std::out_of_range("date and time arithmetic leaves the years 1 to 9999");
-  return FromTicks(ticks_ + span.Ticks());
+  return FromTicks(_ticks + span.Ticks());
 }
 
 std::string DateTime::ToIsoString() const {

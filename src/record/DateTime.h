@@ -15,29 +15,29 @@ class TimeSpan {
   static constexpr int64_t TicksPerDay = 24 * TicksPerHour;
 
   constexpr TimeSpan() = default;
-  constexpr explicit TimeSpan(int64_t ticks) : ticks_(ticks) {}
+  constexpr explicit TimeSpan(int64_t ticks) : _ticks(ticks) {}
   static TimeSpan FromHours(double hours);
   static TimeSpan FromMinutes(double minutes);
   static TimeSpan FromSeconds(double seconds);
 
-  constexpr int64_t Ticks() const { return ticks_; }
+  constexpr int64_t Ticks() const { return _ticks; }
   // The parts of the span, each truncated toward zero and carrying the span's sign:
   // Hours() is 0..23 (whole days are in Days()), Minutes() and Seconds() 0..59.
-  int Days() const { return static_cast<int>(ticks_ / TicksPerDay); }
-  int Hours() const { return static_cast<int>(ticks_ / TicksPerHour % 24); }
-  int Minutes() const { return static_cast<int>(ticks_ / TicksPerMinute % 60); }
-  int Seconds() const { return static_cast<int>(ticks_ / TicksPerSecond % 60); }
+  int Days() const { return static_cast<int>(_ticks / TicksPerDay); }
+  int Hours() const { return static_cast<int>(_ticks / TicksPerHour % 24); }
+  int Minutes() const { return static_cast<int>(_ticks / TicksPerMinute % 60); }
+  int Seconds() const { return static_cast<int>(_ticks / TicksPerSecond % 60); }
   // The whole span in the unit, with fractions.
-  double TotalHours() const { return static_cast<double>(ticks_) / TicksPerHour; }
-  double TotalSeconds() const { return static_cast<double>(ticks_) / TicksPerSecond; }
+  double TotalHours() const { return static_cast<double>(_ticks) / TicksPerHour; }
+  double TotalSeconds() const { return static_cast<double>(_ticks) / TicksPerSecond; }
 
-  constexpr TimeSpan operator-() const { return TimeSpan(-ticks_); }
-  constexpr TimeSpan operator+(TimeSpan o) const { return TimeSpan(ticks_ + o.ticks_); }
-  constexpr TimeSpan operator-(TimeSpan o) const { return TimeSpan(ticks_ - o.ticks_); }
+  constexpr TimeSpan operator-() const { return TimeSpan(-_ticks); }
+  constexpr TimeSpan operator+(TimeSpan o) const { return TimeSpan(_ticks + o._ticks); }
+  constexpr TimeSpan operator-(TimeSpan o) const { return TimeSpan(_ticks - o._ticks); }
   constexpr auto operator<=>(const TimeSpan&) const = default;
 
  private:
-  int64_t ticks_ = 0;
+  int64_t _ticks = 0;
 };
 
 class DateTime {
@@ -58,11 +58,11 @@ class DateTime {
   int Year() const;
   int Month() const;
   int Day() const;
-  int Hour() const { return static_cast<int>(ticks_ / TimeSpan::TicksPerHour % 24); }
-  int Minute() const { return static_cast<int>(ticks_ / TimeSpan::TicksPerMinute % 60); }
-  int Second() const { return static_cast<int>(ticks_ / TimeSpan::TicksPerSecond % 60); }
-  int Millisecond() const { return static_cast<int>(ticks_ / 10'000 % 1000); }
-  constexpr int64_t Ticks() const { return ticks_; }
+  int Hour() const { return static_cast<int>(_ticks / TimeSpan::TicksPerHour % 24); }
+  int Minute() const { return static_cast<int>(_ticks / TimeSpan::TicksPerMinute % 60); }
+  int Second() const { return static_cast<int>(_ticks / TimeSpan::TicksPerSecond % 60); }
+  int Millisecond() const { return static_cast<int>(_ticks / 10'000 % 1000); }
+  constexpr int64_t Ticks() const { return _ticks; }
 
   // Arithmetic fails with std::out_of_range when the result leaves the representable range.
   DateTime AddHours(double hours) const { return *this + TimeSpan::FromHours(hours); }
@@ -70,7 +70,7 @@ class DateTime {
   DateTime AddSeconds(double seconds) const { return *this + TimeSpan::FromSeconds(seconds); }
   DateTime operator+(TimeSpan span) const;
   DateTime operator-(TimeSpan span) const { return *this + -span; }
-  TimeSpan operator-(DateTime other) const { return TimeSpan(ticks_ - other.ticks_); }
+  TimeSpan operator-(DateTime other) const { return TimeSpan(_ticks - other._ticks); }
   constexpr auto operator<=>(const DateTime&) const = default;
 
   // "yyyy-MM-ddTHH:mm:ss" (fractions of a second dropped).
@@ -81,5 +81,5 @@ class DateTime {
   static DateTime ParseIso(std::string_view text);
 
  private:
-  int64_t ticks_ = 0;
+  int64_t _ticks = 0;
 };

@@ -20,10 +20,10 @@ Guid Guid::NewGuid() {
   Guid g;
   for (size_t i = 0; i < 16; i += 4) {
     uint32_t r = device();
-    for (size_t k = 0; k < 4; ++k) g.bytes_[i + k] = static_cast<uint8_t>(r >> (8 * k));
+    for (size_t k = 0; k < 4; ++k) g._bytes[i + k] = static_cast<uint8_t>(r >> (8 * k));
   }
-  g.bytes_[6] = static_cast<uint8_t>((g.bytes_[6] & 0x0f) | 0x40);  // version 4
-  g.bytes_[8] = static_cast<uint8_t>((g.bytes_[8] & 0x3f) | 0x80);  // RFC 4122 variant
+  g._bytes[6] = static_cast<uint8_t>((g._bytes[6] & 0x0f) | 0x40);  // version 4
+  g._bytes[8] = static_cast<uint8_t>((g._bytes[8] & 0x3f) | 0x80);  // RFC 4122 variant
   return g;
 }
 
@@ -42,7 +42,7 @@ Guid Guid::Parse(std::string_view text) {
     }
     int v = hexValue(s[i]);
     if (v < 0) fail();
-    g.bytes_[digit / 2] = static_cast<uint8_t>(g.bytes_[digit / 2] | (digit % 2 ? v : v << 4));
+    g._bytes[digit / 2] = static_cast<uint8_t>(g._bytes[digit / 2] | (digit % 2 ? v : v << 4));
     ++digit;
   }
   return g;
@@ -64,8 +64,8 @@ std::string Guid::ToString() const {
   s.reserve(36);
   for (size_t i = 0; i < 16; ++i) {
     if (i == 4 || i == 6 || i == 8 || i == 10) s += '-';
-    s += digits[bytes_[i] >> 4];
-    s += digits[bytes_[i] & 0x0f];
+    s += digits[_bytes[i] >> 4];
+    s += digits[_bytes[i] & 0x0f];
   }
   return s;
 }

@@ -27,5 +27,5 @@ class Guid {
   constexpr bool operator==(const Guid&) const = default;
 
  private:
-  std::array<uint8_t, 16> bytes_{};
+  std::array<uint8_t, 16> _bytes{};
 };

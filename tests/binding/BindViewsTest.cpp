@@ -27,25 +27,25 @@ namespace {
 // A list item with two public properties; an absent Title stands for a property without value.
 class Offer : public engine::Dynamic {
  public:
-  Offer(engine::Value title, int32_t price) : title_(std::move(title)), price_(price) {}
+  Offer(engine::Value title, int32_t price) : _title(std::move(title)), _price(price) {}
   std::vector<std::pair<std::string, engine::Value>> Properties() const override {
-    return {{"Title", title_}, {"Price", price_}};
+    return {{"Title", _title}, {"Price", _price}};
   }
 
  private:
-  engine::Value title_;
-  int32_t price_;
+  engine::Value _title;
+  int32_t _price;
 };
 
 // Receives the item its object shows.
 class OfferModel : public engine::Component, public IModel {
  public:
-  engine::Value model() const override { return model_; }
-  void model(engine::Value value) override { model_ = std::move(value); }
+  engine::Value model() const override { return _model; }
+  void model(engine::Value value) override { _model = std::move(value); }
   static void Reflect(engine::TypeBuilder<OfferModel>&) {}
 
  private:
-  engine::Value model_;
+  engine::Value _model;
 };
 
 class BindViewsTest : public ::testing::Test {

@@ -18,15 +18,15 @@ namespace {
 class RecordingView : public engine::Component, public IBindable {
  public:
   RecordingView(std::vector<std::string>* journal, std::string followed)
-      : journal_(journal), key_(std::move(followed)) {}
-  const std::string* key() const override { return &key_; }
+      : _journal(journal), _key(std::move(followed)) {}
+  const std::string* key() const override { return &_key; }
   void Bind(DataContext& context) override {
-    journal_->push_back(GetObject().name + ":" + (context.ContainsKey(key_) ? context.Get(key_).ToText() : "-"));
+    _journal->push_back(GetObject().name + ":" + (context.ContainsKey(_key) ? context.Get(_key).ToText() : "-"));
   }
 
  private:
-  std::vector<std::string>* journal_;
-  std::string key_;
+  std::vector<std::string>* _journal;
+  std::string _key;
 };
 
 class DataBindContextTest : public ::testing::Test {

@@ -16,22 +16,22 @@ class DataTest : public ::testing::Test {
   void SetUp() override {
     engine::ProcessState::ResetAll();
     engine::Log::Clear();
-    root_ = MakeTempFolder("gapstrike-data");
-    folder_ = root_ / "data";  // not created: the code under test creates it when it must
-    engine::DataFolder::Set(folder_);
+    _root = MakeTempFolder("gapstrike-data");
+    _folder = _root / "data";  // not created: the code under test creates it when it must
+    engine::DataFolder::Set(_folder);
   }
   void TearDown() override {
     engine::ProcessState::ResetAll();
-    std::filesystem::remove_all(root_);
+    std::filesystem::remove_all(_root);
   }
   // Every file in the data folder, by name.
   std::vector<std::string> files() const {
     std::vector<std::string> names;
-    if (std::filesystem::exists(folder_))
-      for (auto& e : std::filesystem::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+    if (std::filesystem::exists(_folder))
+      for (auto& e : std::filesystem::directory_iterator(_folder)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
-  std::filesystem::path root_;
-  std::filesystem::path folder_;
+  std::filesystem::path _root;
+  std::filesystem::path _folder;
 };

@@ -31,9 +31,9 @@ class GameLoaderTest : public DataTest {
     engine::RegisterUiTypes();
     RegisterDataTypes();
     // A stand-in menu screen, so that loading "Menu" can be seen.
-    std::filesystem::create_directories(root_ / "assets" / "screens");
-    std::ofstream(root_ / "assets" / "screens" / "Menu.json") << R"({ "objects": [ { "name": "Menu Marker" } ] })";
-    engine::Loader::SetAssetDir((root_ / "assets").string());
+    std::filesystem::create_directories(_root / "assets" / "screens");
+    std::ofstream(_root / "assets" / "screens" / "Menu.json") << R"({ "objects": [ { "name": "Menu Marker" } ] })";
+    engine::Loader::SetAssetDir((_root / "assets").string());
     engine::Loader::ClearCache();
   }
   void TearDown() override {
@@ -73,7 +73,7 @@ TEST_F(GameLoaderTest, StoredAudioFlagsAreOnOnlyForOne) {
   };
   for (const Case c : {Case{0, false}, Case{1, true}, Case{2, false}, Case{-1, false}}) {
     engine::ProcessState::ResetAll();
-    engine::DataFolder::Set(folder_);
+    engine::DataFolder::Set(_folder);
     engine::KeyValueStore::SetInt("MusicOn", c.stored);
     engine::KeyValueStore::SetInt("SoundOn", c.stored);
     engine::testing::TestWorld fresh;
@@ -99,7 +99,7 @@ TEST_F(GameLoaderTest, TheComfortSettingsStartAtTheirDefaultsAndThenAsStored) {
   EXPECT_FLOAT_EQ(engine::Label::TextScale(), 1);
 
   engine::ProcessState::ResetAll();
-  engine::DataFolder::Set(folder_);
+  engine::DataFolder::Set(_folder);
   engine::KeyValueStore::SetInt("VibrationOn", 0);
   engine::KeyValueStore::SetInt("ReducedMotion", 1);
   engine::KeyValueStore::SetInt("LargeText", 1);
@@ -121,7 +121,7 @@ TEST_F(GameLoaderTest, AStoredProfileIsLoaded) {
   Service::Player::Update();
   const Guid saved = DataContainer::Player::Guid();
   engine::ProcessState::ResetAll();
-  engine::DataFolder::Set(folder_);
+  engine::DataFolder::Set(_folder);
   Boot();
   world.Step();
   EXPECT_EQ(DataContainer::Player::Guid(), saved);

@@ -14,7 +14,7 @@ using DataContainer::Parameter;
 class IOManagerTest : public DataTest {
  protected:
   std::string read(const std::string& file) {
-    std::ifstream f(folder_ / file, std::ios::binary);
+    std::ifstream f(_folder / file, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
   }
 };
@@ -22,13 +22,13 @@ class IOManagerTest : public DataTest {
 TEST_F(IOManagerTest, MissingFileLogsItsNameAndCreatesNothing) {
   EXPECT_FALSE(IOManager::ReadBinary<Parameter>("progress").has_value());
   EXPECT_TRUE(engine::Log::Contains("progress file not found!"));
-  EXPECT_FALSE(std::filesystem::exists(folder_));
+  EXPECT_FALSE(std::filesystem::exists(_folder));
 }
 
 TEST_F(IOManagerTest, WriteCreatesTheFolderAndReadGivesTheObjectBack) {
   const Parameter p{"G", "C", "Zoë ✓", "1", "2", "3"};
   IOManager::WriteBinary("progress", p);
-  EXPECT_TRUE(std::filesystem::exists(folder_ / "progress.dat"));
+  EXPECT_TRUE(std::filesystem::exists(_folder / "progress.dat"));
   EXPECT_EQ(IOManager::ReadBinary<Parameter>("progress"), p);
   IOManager::WriteBinary("numbers", std::vector<int32_t>{3, 1, 2});
   EXPECT_EQ(IOManager::ReadBinary<std::vector<int32_t>>("numbers"), (std::vector<int32_t>{3, 1, 2}));
@@ -80,18 +80,18 @@ TEST_F(IOManagerTest, NamesThatAreNotPlainFileNamesTouchNothing) {
     EXPECT_THROW(IOManager::WriteBinary(name, Parameter{}), std::invalid_argument);
     EXPECT_THROW(IOManager::ReadBinary<Parameter>(name), std::invalid_argument);
   }
-  EXPECT_FALSE(std::filesystem::exists(folder_));
-  EXPECT_FALSE(std::filesystem::exists(root_ / "escape.dat"));
+  EXPECT_FALSE(std::filesystem::exists(_folder));
+  EXPECT_FALSE(std::filesystem::exists(_root / "escape.dat"));
   EXPECT_TRUE(engine::Log::Lines().empty());
 }
 
 TEST_F(IOManagerTest, UnreadableOrMismatchedContentFails) {
   IOManager::WriteBinary("numbers", std::vector<int32_t>{1});
   EXPECT_THROW(IOManager::ReadBinary<Parameter>("numbers"), std::invalid_argument);
-  std::filesystem::create_directories(folder_);
-  std::ofstream(folder_ / "broken.dat") << "{\"GroupCode\": ";
+  std::filesystem::create_directories(_folder);
+  std::ofstream(_folder / "broken.dat") << "{\"GroupCode\": ";
   EXPECT_THROW(IOManager::ReadBinary<Parameter>("broken"), std::runtime_error);
-  std::filesystem::create_directories(folder_ / "folder.dat");
+  std::filesystem::create_directories(_folder / "folder.dat");
   EXPECT_THROW(IOManager::ReadBinary<Parameter>("folder"), std::runtime_error);
   EXPECT_THROW(IOManager::WriteBinary("folder", Parameter{}), std::runtime_error);
 }

@@ -77,20 +77,20 @@ class OnlineParameterTest : public ParameterTest {
   void SetUp() override {
     ParameterTest::SetUp();
     Common::Variable::ConnectionType = ConnectionType::Online;
-    Constants::Common::SetApiServiceAddress(server_.Url() + "/api");
+    Constants::Common::SetApiServiceAddress(_server.Url() + "/api");
   }
-  testing_http::LoopbackServer server_;
+  testing_http::LoopbackServer _server;
 };
 
 // The service may send member names in lower case; they are repaired and the records appended.
 TEST_F(OnlineParameterTest, RecordsFromTheServiceAreAppended) {
   Parameters::Values.push_back({"Earlier", "One", "1"});
-  server_.Reply(200, R"({"Items":[
+  _server.Reply(200, R"({"Items":[
       {"groupcode":"Menu.Reward","code":"Amount","value":"75","detail1":"","detail2":"","detail3":"x"},
       {"GroupCode":"Menu.Shop.Sell","Code":"Small","Value":"60","Detail1":"1.09","Unknown":true}]})");
   Service::Parameter::Get();
 
-  auto got = server_.Requests();
+  auto got = _server.Requests();
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].Method, "GET");
   EXPECT_EQ(got[0].Path, "/api/parameter");
@@ -108,7 +108,7 @@ TEST_F(OnlineParameterTest, FailuresGoToTheCallerAndAddNothing) {
   for (const Case& c : {Case{500, "{}"}, Case{404, ""}, Case{200, "not json"},
                         Case{200, R"({"Items":[{"GroupCode":5}]})"}, Case{200, R"({"Items":{}})"}}) {
     SCOPED_TRACE(c.reply);
-    server_.Reply(c.status, c.reply);
+    _server.Reply(c.status, c.reply);
     EXPECT_ANY_THROW(Service::Parameter::Get());
     EXPECT_TRUE(Parameters::Values.empty());
   }
@@ -119,7 +119,7 @@ TEST_F(OnlineParameterTest, FailuresGoToTheCallerAndAddNothing) {
 // The boot's fetch: the service's records when it gives them, else the built-in table (logged),
 // so that the menu always finds its six rows.
 TEST_F(OnlineParameterTest, TheBootsFetchFallsBackToTheBuiltInTable) {
-  server_.Reply(200, R"({"Items":[{"GroupCode":"Menu.Reward","Code":"Amount","Value":"75"}]})");
+  _server.Reply(200, R"({"Items":[{"GroupCode":"Menu.Reward","Code":"Amount","Value":"75"}]})");
   Service::Parameter::Fetch();
   EXPECT_TRUE(Service::Parameter::Fetching());
   EXPECT_TRUE(engine::HttpClient::Drain(std::chrono::seconds(5)));
@@ -129,7 +129,7 @@ TEST_F(OnlineParameterTest, TheBootsFetchFallsBackToTheBuiltInTable) {
   for (const char* reply : {"not json", ""}) {
     SCOPED_TRACE(reply);
     Parameters::Values.clear();
-    server_.Reply(503, reply);
+    _server.Reply(503, reply);
     Service::Parameter::Fetch();
     EXPECT_TRUE(engine::HttpClient::Drain(std::chrono::seconds(5)));
     EXPECT_EQ(Parameters::Values, Service::Parameter::BuiltIn());

@@ -63,7 +63,7 @@ class PlayerServiceTest : public DataTest {
  protected:
   void resetProcess() {
     engine::ProcessState::ResetAll();
-    engine::DataFolder::Set(folder_);
+    engine::DataFolder::Set(_folder);
   }
 };
 
@@ -111,9 +111,9 @@ class OnlinePlayerServiceTest : public PlayerServiceTest {
   void SetUp() override {
     PlayerServiceTest::SetUp();
     mode(ConnectionType::Online);
-    Constants::Common::SetApiServiceAddress(server_.Url() + "/api/");
+    Constants::Common::SetApiServiceAddress(_server.Url() + "/api/");
   }
-  testing_http::LoopbackServer server_;
+  testing_http::LoopbackServer _server;
 };
 
 // Saves go out without holding the caller, one after the other, and land in the store only as
@@ -121,7 +121,7 @@ class OnlinePlayerServiceTest : public PlayerServiceTest {
 TEST_F(OnlinePlayerServiceTest, SavesSendTheRecordAndKeepOnlyTheLocalCopy) {
   registerPlayer();
   Player::SelectedWeapon(std::nullopt);
-  server_.Reply(200, "whatever the service says, <not json>");
+  _server.Reply(200, "whatever the service says, <not json>");
   Service::Player::Add();
   Player::Level(13);
   Service::Player::Update();  // sent once the add has been accepted
@@ -129,7 +129,7 @@ TEST_F(OnlinePlayerServiceTest, SavesSendTheRecordAndKeepOnlyTheLocalCopy) {
   ASSERT_TRUE(engine::HttpClient::Drain(5s));
   EXPECT_FALSE(Service::PlayerSync::HasPending());
 
-  auto requests = server_.Requests();
+  auto requests = _server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].Method, "POST");
   EXPECT_EQ(requests[0].Path, "/api/player");
@@ -155,9 +155,9 @@ TEST_F(OnlinePlayerServiceTest, SavesSendTheRecordAndKeepOnlyTheLocalCopy) {
 }
 
 TEST_F(OnlinePlayerServiceTest, UpdateOfAnUnregisteredProfileSendsNothingAndDoesNotFail) {
-  server_.Reply(404, "no such player");
+  _server.Reply(404, "no such player");
   EXPECT_NO_THROW(Service::Player::Update());  // the menu's first frame saves before registration
-  EXPECT_TRUE(server_.Requests().empty());
+  EXPECT_TRUE(_server.Requests().empty());
   EXPECT_TRUE(engine::Log::Contains("Player not registered yet: nothing to save on the service"));
   EXPECT_FALSE(storeHasAnyProfileKey());
 }
@@ -166,17 +166,17 @@ TEST_F(OnlinePlayerServiceTest, GetRequestsTheRecordByGuidAndReadsWhatSavesWrite
   registerPlayer();
   Service::Player::Update();
   ASSERT_TRUE(engine::HttpClient::Drain(5s));
-  const std::string record = server_.Requests().back().Body;
+  const std::string record = _server.Requests().back().Body;
   const Profile saved = Profile::Now();
 
   resetProcess();
   mode(ConnectionType::Online);
-  Constants::Common::SetApiServiceAddress(server_.Url() + "/api");
+  Constants::Common::SetApiServiceAddress(_server.Url() + "/api");
   Player::OwnedWeapons({"Z999"});
-  server_.Reply(200, record);
+  _server.Reply(200, record);
   Service::Player::Get(kGuid);
 
-  auto got = server_.Requests().back();
+  auto got = _server.Requests().back();
   EXPECT_EQ(got.Method, "GET");
   EXPECT_EQ(got.Path, "/api/player/byguid/0a1b2c3d-4e5f-4789-abcd-ef0123456789");
   EXPECT_EQ(got.ContentType, "application/json");
@@ -218,7 +218,7 @@ TEST_F(OnlinePlayerServiceTest, GetSetsOnlyTheMembersPresent) {
     registerPlayer();
     Profile expected = Profile::Now();
     c.change(expected);
-    server_.Reply(200, c.reply);
+    _server.Reply(200, c.reply);
     Service::Player::Get(kGuid);
     EXPECT_EQ(Profile::Now(), expected);
   }
@@ -233,7 +233,7 @@ TEST_F(OnlinePlayerServiceTest, BadRecordFailsAndChangesNothing) {
     SCOPED_TRACE(reply);
     registerPlayer();
     const Profile before = Profile::Now();
-    server_.Reply(200, reply);
+    _server.Reply(200, reply);
     EXPECT_THROW(Service::Player::Get(kGuid), std::invalid_argument);
     EXPECT_EQ(Profile::Now(), before);
   }
@@ -252,10 +252,10 @@ TEST_F(OnlinePlayerServiceTest, TransportFailuresLeaveProfileAndStoreUnchanged) 
   };
   for (const Case& c : {Case{"refused", testing_http::RefusedUrl() + "/api", 200, HttpErrorKind::ConnectionRefused},
                         Case{"time-out", silent.Url() + "/api", 200, HttpErrorKind::Timeout},
-                        Case{"not found", server_.Url() + "/api", 404, HttpErrorKind::ErrorStatus},
-                        Case{"server error", server_.Url() + "/api", 500, HttpErrorKind::ErrorStatus}}) {
+                        Case{"not found", _server.Url() + "/api", 404, HttpErrorKind::ErrorStatus},
+                        Case{"server error", _server.Url() + "/api", 500, HttpErrorKind::ErrorStatus}}) {
     Constants::Common::SetApiServiceAddress(c.address);
-    server_.Reply(c.status, R"({"Gold": 99999, "Name": "Overwritten"})");
+    _server.Reply(c.status, R"({"Gold": 99999, "Name": "Overwritten"})");
     for (auto [opName, op] :
          std::vector<std::pair<const char*, std::function<void()>>>{{"Get", [] { Service::Player::Get(kGuid); }},
                                                                     {"Add", Service::Player::Add},
@@ -293,8 +293,8 @@ TEST_F(OnlinePlayerServiceTest, UnknownConnectionTypeChangesAndSendsNothing) {
   Service::Player::Add();
   Service::Player::Update();
   EXPECT_EQ(Profile::Now(), before);
-  EXPECT_TRUE(server_.Requests().empty());
-  EXPECT_FALSE(std::filesystem::exists(folder_ / "prefs.db"));
+  EXPECT_TRUE(_server.Requests().empty());
+  EXPECT_FALSE(std::filesystem::exists(_folder / "prefs.db"));
 }
 
 // Update composes its URL in every mode, so an address that is no URL fails it everywhere; Get and

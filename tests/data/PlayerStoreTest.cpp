@@ -29,7 +29,7 @@ class PlayerStoreTest : public DataTest {
   // A fresh process state that keeps this test's data folder.
   void resetProcess() {
     engine::ProcessState::ResetAll();
-    engine::DataFolder::Set(folder_);
+    engine::DataFolder::Set(_folder);
   }
   static std::map<std::string, Raw> stored() {
     std::map<std::string, Raw> m;
@@ -163,7 +163,7 @@ TEST_F(PlayerStoreTest, UnreadableValueIsCopiedAndTheReadableOnesAreRead) {
     SCOPED_TRACE(c.name);
     resetProcess();
     engine::Log::Clear();
-    std::filesystem::remove_all(folder_);
+    std::filesystem::remove_all(_folder);
     registered();
     Player::Name("Stored");
     Player::Gold(1500);
@@ -171,7 +171,7 @@ TEST_F(PlayerStoreTest, UnreadableValueIsCopiedAndTheReadableOnesAreRead) {
     PlayerStore::Write();
     KeyValueStore::Close();
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((folder_ / "prefs.db").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open((_folder / "prefs.db").c_str(), &db), SQLITE_OK);
     const std::string sql = "UPDATE prefs SET value = " + c.sql + " WHERE key = '" + c.key + "'";
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
     sqlite3_close(db);
@@ -205,7 +205,7 @@ TEST_F(PlayerStoreTest, UnreadableValueIsCopiedAndTheReadableOnesAreRead) {
     for (auto& f : files())
       if (f.rfind("profile-unreadable-", 0) == 0) copies.push_back(f);
     ASSERT_EQ(copies.size(), 1u);
-    const auto copy = folder_ / copies[0];
+    const auto copy = _folder / copies[0];
     bool logged = false;
     for (auto& line : engine::Log::Lines())
       logged |= line.find(copy.string()) != std::string::npos && line.find(c.key) != std::string::npos;
@@ -246,7 +246,7 @@ TEST_F(PlayerStoreTest, WriteIsOneTransaction) {
   PlayerStore::Write();
   const auto before = stored();
   sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open((folder_ / "prefs.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_open((_folder / "prefs.db").c_str(), &db), SQLITE_OK);
   const char* refuse =
       "CREATE TRIGGER refuse_insert BEFORE INSERT ON prefs WHEN NEW.key = 'DataContainer.Player.OwnedWeapons' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END;"

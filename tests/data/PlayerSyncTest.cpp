@@ -32,9 +32,9 @@ class PlayerSyncTest : public DataTest {
   // A new run of the game: fresh process state, the same store and service.
   void online() {
     engine::ProcessState::ResetAll();
-    engine::DataFolder::Set(folder_);
+    engine::DataFolder::Set(_folder);
     Common::Variable::ConnectionType = ConnectionType::Online;
-    Constants::Common::SetApiServiceAddress(server_.Url() + "/api");
+    Constants::Common::SetApiServiceAddress(_server.Url() + "/api");
     Player::Guid(kGuid);
     Player::Name("Zoë");
   }
@@ -45,13 +45,13 @@ class PlayerSyncTest : public DataTest {
   // The levels of the saves the service received, in order.
   std::vector<int> savedLevels() {
     std::vector<int> levels;
-    for (const auto& r : server_.Requests())
+    for (const auto& r : _server.Requests())
       if (r.Method != "GET") levels.push_back(nlohmann::json::parse(r.Body)["Level"].get<int>());
     return levels;
   }
   // Frames until the pending save has gone out (its back-off runs out, the world sends it again).
   bool sent() {
-    return world_.StepUntil([] { return !PlayerSync::HasPending(); });
+    return _world.StepUntil([] { return !PlayerSync::HasPending(); });
   }
   // The player's record at `level`, as the service or the local copy holds it.
   static std::string recordAt(int32_t level, const Guid& guid = kGuid, std::optional<int64_t> revision = {}) {
@@ -67,12 +67,12 @@ class PlayerSyncTest : public DataTest {
     EXPECT_TRUE(engine::HttpClient::Drain(10s));
     return result;
   }
-  testing_http::LoopbackServer server_;
-  engine::testing::TestWorld world_;  // delivers the replies and runs the retries
+  testing_http::LoopbackServer _server;
+  engine::testing::TestWorld _world;  // delivers the replies and runs the retries
 };
 
 TEST_F(PlayerSyncTest, AFailedSaveStaysPendingAndTheLatestIsSentOnceTheServiceIsBack) {
-  server_.Reply(503, "down");
+  _server.Reply(503, "down");
   save(5);
   ASSERT_TRUE(engine::HttpClient::Drain(5s));
   EXPECT_TRUE(PlayerSync::HasPending());
@@ -81,7 +81,7 @@ TEST_F(PlayerSyncTest, AFailedSaveStaysPendingAndTheLatestIsSentOnceTheServiceIs
   EXPECT_EQ(savedLevels(), std::vector<int>{5});
   EXPECT_EQ(nlohmann::json::parse(engine::KeyValueStore::GetString(PlayerSync::LocalCopyKey))["Level"], 7);
 
-  server_.Reply(200, "");
+  _server.Reply(200, "");
   EXPECT_TRUE(sent());
   EXPECT_EQ(savedLevels(), (std::vector<int>{5, 7}));
   EXPECT_FALSE(engine::KeyValueStore::HasKey(PlayerSync::PendingKey));
@@ -92,17 +92,17 @@ TEST_F(PlayerSyncTest, AFailedSaveStaysPendingAndTheLatestIsSentOnceTheServiceIs
 // A save still pending when the game quits is sent at the next start, before the profile is
 // loaded, so the load gives back what was saved last.
 TEST_F(PlayerSyncTest, APendingSaveGoesBeforeTheNextStartsLoad) {
-  server_.Reply(503, "down");
+  _server.Reply(503, "down");
   save(25);
   EXPECT_FALSE(PlayerSync::Flush(2s));  // the quit's last try fails too: it stays pending
 
   online();
   Player::Level(0);
-  server_.Reply(200, "");
+  _server.Reply(200, "");
   std::optional<PlayerSync::LoadResult> result;
   PlayerSync::Load(kGuid, [&](PlayerSync::LoadResult r) { result = r; });
   ASSERT_TRUE(engine::HttpClient::Drain(10s));
-  auto requests = server_.Requests();
+  auto requests = _server.Requests();
   ASSERT_EQ(requests.size(), 3u);  // the save that failed, then at the next start: the save, the load
   EXPECT_EQ(requests[1].Method, "PUT");
   EXPECT_EQ(requests[2].Method, "GET");
@@ -117,7 +117,7 @@ TEST_F(PlayerSyncTest, ARefusedAddOfAKnownPlayerBecomesAnUpdate) {
   Constants::Common::SetApiServiceAddress(known.Url() + "/api");
   known.Reply(409, "a player with this GUID already exists");
   Service::Player::Add();
-  world_.StepUntil([&] { return known.Requests().size() >= 2; });
+  _world.StepUntil([&] { return known.Requests().size() >= 2; });
   auto requests = known.Requests();
   ASSERT_GE(requests.size(), 2u);
   EXPECT_EQ(requests[0].Method, "POST");
@@ -139,7 +139,7 @@ TEST_F(PlayerSyncTest, TheLastTryAtQuitIsBounded) {
 TEST_F(PlayerSyncTest, AReplyForAnotherPlayerIsRefused) {
   const Guid other = Guid::Parse("ffffffff-4e5f-4789-abcd-ef0123456789");
   engine::KeyValueStore::SetString(PlayerSync::LocalCopyKey, recordAt(7));
-  server_.Reply(200, recordAt(40, other, 3));
+  _server.Reply(200, recordAt(40, other, 3));
   EXPECT_EQ(load(), PlayerSync::LoadResult::FromLocalCopy);
   EXPECT_EQ(Player::Guid(), kGuid);
   EXPECT_EQ(Player::Level(), 7);
@@ -147,7 +147,7 @@ TEST_F(PlayerSyncTest, AReplyForAnotherPlayerIsRefused) {
       engine::Log::Contains("Loading the profile from the service failed: the reply is the record of another "
                             "player (ffffffff-...), not of 0a1b2c3d-..."));
 
-  server_.Reply(409, recordAt(40, other, 3));
+  _server.Reply(409, recordAt(40, other, 3));
   save(8);
   ASSERT_TRUE(engine::HttpClient::Drain(5s));
   EXPECT_TRUE(PlayerSync::HasPending());
@@ -160,11 +160,11 @@ TEST_F(PlayerSyncTest, AReplyForAnotherPlayerIsRefused) {
 TEST_F(PlayerSyncTest, AServiceRecordBehindTheLocalCopyIsMergedAndSent) {
   engine::KeyValueStore::SetString(PlayerSync::LocalCopyKey, recordAt(9));
   engine::KeyValueStore::SetString(PlayerSync::BaseKey, recordAt(9, kGuid, 5));
-  server_.Reply(200, recordAt(4, kGuid, 2));
+  _server.Reply(200, recordAt(4, kGuid, 2));
   EXPECT_EQ(load(), PlayerSync::LoadResult::FromService);
   EXPECT_EQ(Player::Level(), 9);
   ASSERT_TRUE(engine::HttpClient::Drain(5s));
-  const auto requests = server_.Requests();
+  const auto requests = _server.Requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].Method, "PUT");
   const auto sent = nlohmann::json::parse(requests[1].Body);

@@ -33,24 +33,24 @@ using Connection = std::unique_ptr<sqlite3, SqliteCloser>;
 class StoreFaultTest : public DataTest {
  protected:
   void TearDown() override {
-    holder_.reset();
+    _holder.reset();
     KeyValueStore::Close();
-    if (mounted_) umount2(folder_.c_str(), MNT_DETACH);
+    if (_mounted) umount2(_folder.c_str(), MNT_DETACH);
     DataTest::TearDown();
   }
   // Another program's connection to the store, holding its write lock.
   void lockStore() {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(KeyValueStore::FilePath().c_str(), &db), SQLITE_OK);
-    holder_.reset(db);
+    _holder.reset(db);
     ASSERT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   }
-  void unlockStore() { holder_.reset(); }
+  void unlockStore() { _holder.reset(); }
   // The data folder on a tmpfs of its own, so that it can be filled.
   bool mountSmallDisk() {
-    std::filesystem::create_directories(folder_);
-    mounted_ = mount("tmpfs", folder_.c_str(), "tmpfs", 0, "size=512k") == 0;
-    return mounted_;
+    std::filesystem::create_directories(_folder);
+    _mounted = mount("tmpfs", _folder.c_str(), "tmpfs", 0, "size=512k") == 0;
+    return _mounted;
   }
   // Fills what is left of the disk.
   void fillDisk() {
@@ -62,7 +62,7 @@ class StoreFaultTest : public DataTest {
     std::fclose(f);
   }
   void emptyDisk() { std::filesystem::remove(filler()); }
-  std::filesystem::path filler() const { return folder_ / "filler"; }
+  std::filesystem::path filler() const { return _folder / "filler"; }
 
   static void save(int32_t level) {
     Player::Level(level);
@@ -80,8 +80,8 @@ class StoreFaultTest : public DataTest {
     return level;
   }
 
-  Connection holder_;
-  bool mounted_ = false;
+  Connection _holder;
+  bool _mounted = false;
 };
 
 TEST_F(StoreFaultTest, ASaveTheStoreRefusesIsKeptToldAndWrittenOnceTheFaultEnds) {
@@ -96,12 +96,12 @@ TEST_F(StoreFaultTest, ASaveTheStoreRefusesIsKeptToldAndWrittenOnceTheFaultEnds)
        "another program is using the saved game"},
       {"the disk is full", [&] { return mountSmallDisk(); }, [&] { fillDisk(); }, [&] { emptyDisk(); },
        "the disk is full"},
-      {"the data folder is deleted", [] { return true; }, [&] { std::filesystem::remove_all(folder_); }, [] {}, ""},
+      {"the data folder is deleted", [] { return true; }, [&] { std::filesystem::remove_all(_folder); }, [] {}, ""},
   };
   for (const Fault& fault : faults) {
     SCOPED_TRACE(fault.what);
     engine::ProcessState::ResetAll();
-    engine::DataFolder::Set(folder_);
+    engine::DataFolder::Set(_folder);
     if (!fault.before()) {
       ADD_FAILURE() << "cannot make the fault here (a tmpfs needs root)";
       continue;
@@ -135,8 +135,8 @@ TEST_F(StoreFaultTest, ASaveTheStoreRefusesIsKeptToldAndWrittenOnceTheFaultEnds)
     EXPECT_EQ(Player::Name(), "Ada");
 
     KeyValueStore::Close();
-    if (mounted_) mounted_ = umount2(folder_.c_str(), MNT_DETACH) != 0;
-    std::filesystem::remove_all(folder_);
+    if (_mounted) _mounted = umount2(_folder.c_str(), MNT_DETACH) != 0;
+    std::filesystem::remove_all(_folder);
   }
 }
 

@@ -26,13 +26,13 @@ struct Outcome {
 
 class FrontEndTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = MakeTempFolder("gapstrike-frontend"); }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { _dir = MakeTempFolder("gapstrike-frontend"); }
+  void TearDown() override { fs::remove_all(_dir); }
 
   // Runs gapstrike with a fresh data folder; `env` is put before the command (e.g. "env -u DISPLAY").
   Outcome Gapstrike(const std::string& args, const std::string& env = "") {
-    const std::string err = (dir_ / "stderr.txt").string();
-    const std::string cmd = env + " " GAPSTRIKE_BIN_DIR "/gapstrike --data-dir " + (dir_ / "data").string() + " " +
+    const std::string err = (_dir / "stderr.txt").string();
+    const std::string cmd = env + " " GAPSTRIKE_BIN_DIR "/gapstrike --data-dir " + (_dir / "data").string() + " " +
                             args + " >/dev/null 2>" + err;
     const int rc = std::system(cmd.c_str());
     std::ifstream in(err);
@@ -41,11 +41,11 @@ class FrontEndTest : public ::testing::Test {
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ss.str()};
   }
   std::string Write(const std::string& name, const std::string& text) {
-    const std::string path = (dir_ / name).string();
+    const std::string path = (_dir / name).string();
     std::ofstream(path) << text;
     return path;
   }
-  fs::path dir_;
+  fs::path _dir;
 };
 
 // Distinct colours and the spread of brightness over a PNG file's pixels.
@@ -80,7 +80,7 @@ Picture Look(const std::string& path) {
 }
 
 TEST_F(FrontEndTest, AHeadlessPlayScreenIsWrittenAsAPictureThatIsNotBlank) {
-  const std::string shot = (dir_ / "play.png").string();
+  const std::string shot = (_dir / "play.png").string();
   const Outcome r = Gapstrike("--headless --seed 7 --screen Game --frames 90 --screenshot " + shot);
   ASSERT_EQ(r.status, 0) << r.err;
   const Picture p = Look(shot);
@@ -120,14 +120,14 @@ double MeanDifference(const std::string& a, const std::string& b) {
 
 TEST_F(FrontEndTest, AWindowDrawsThePlayScreenAsHeadlessDoesWithTheSoftwareAndTheGLRenderer) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-  const std::string headless = (dir_ / "headless.png").string();
+  const std::string headless = (_dir / "headless.png").string();
   ASSERT_EQ(Gapstrike("--headless --seed 7 --screen Game --frames 90 --screenshot " + headless).status, 0);
   // The renderer the machine picks (SDL's software one without a graphics device), and the one
   // the browser uses.
   for (const std::string driver : {"", "opengles2"}) {
     SCOPED_TRACE(driver.empty() ? "default" : driver);
-    fs::remove_all(dir_ / "data");
-    const std::string shot = (dir_ / ("window" + driver + ".png")).string();
+    fs::remove_all(_dir / "data");
+    const std::string shot = (_dir / ("window" + driver + ".png")).string();
     const Outcome r = Gapstrike("--seed 7 --screen Game --frames 90 --screenshot " + shot,
                                 "env SDL_RENDER_DRIVER=" + driver + " xvfb-run -a -s '-screen 0 1280x1024x24'");
     ASSERT_EQ(r.status, 0) << r.err;
@@ -142,9 +142,9 @@ TEST_F(FrontEndTest, AWindowDrawsThePlayScreenAsHeadlessDoesWithTheSoftwareAndTh
 // one line, without the sound library's page of errors.
 TEST_F(FrontEndTest, WithoutASoundDeviceTheWindowPlaysSilentlySayingSoOnce) {
   if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-  fs::create_directories(dir_ / "runtime");
+  fs::create_directories(_dir / "runtime");
   const Outcome r =
-      Gapstrike("--frames 10", "env -u SDL_AUDIODRIVER -u PULSE_SERVER XDG_RUNTIME_DIR=" + (dir_ / "runtime").string() +
+      Gapstrike("--frames 10", "env -u SDL_AUDIODRIVER -u PULSE_SERVER XDG_RUNTIME_DIR=" + (_dir / "runtime").string() +
                                    " xvfb-run -a");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("ALSA"), std::string::npos) << r.err;
@@ -156,7 +156,7 @@ TEST_F(FrontEndTest, WithoutASoundDeviceTheWindowPlaysSilentlySayingSoOnce) {
 TEST_F(FrontEndTest, AScriptedGameOverShowsTheGameOverPanel) {
   // Throws until one meets a fragment (tapping low, clear of the panel's buttons); the panel
   // comes up 0.15 s later.
-  const std::string shot = (dir_ / "over.png").string();
+  const std::string shot = (_dir / "over.png").string();
   const std::string script =
       Write("over.txt",
             "wait 1\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 0.7\ntap 0.5 0.9\nwait 1\n"
@@ -180,10 +180,10 @@ TEST_F(FrontEndTest, FailuresEndWithTheirStatusAndOneLine) {
       {"", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER", 1,
        "gapstrike: no display: run with --headless, or under a virtual display such as xvfb-run\n"},
       {"--headless --script " + badLine, "", 2, "gapstrike: --script: " + badLine + ":2: unknown command 'leap'"},
-      {"--headless --script " + (dir_ / "none.txt").string(), "", 2, "cannot be read"},
+      {"--headless --script " + (_dir / "none.txt").string(), "", 2, "cannot be read"},
       {"--headless --script " + wrong, "", 1,
        "gapstrike: " + wrong + ":2: expect \"Nothing Here\" \"x\": no active object of that name\n"},
-      {"--headless --frames 1 --screenshot " + (dir_ / "no" / "such.png").string(), "", 1, "cannot write screenshot"},
+      {"--headless --frames 1 --screenshot " + (_dir / "no" / "such.png").string(), "", 1, "cannot write screenshot"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

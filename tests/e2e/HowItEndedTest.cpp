@@ -40,35 +40,35 @@ class HowItEndedTest : public ::testing::Test {
  protected:
   // A player registered through the menu, copied into each test's data folder.
   static void SetUpTestSuite() {
-    dir_ = MakeTempFolder("gapstrike-how-it-ended");
-    std::ofstream(dir_ / "register.txt")
+    _dir = MakeTempFolder("gapstrike-how-it-ended");
+    std::ofstream(_dir / "register.txt")
         << "wait 3\ntype \"Input Player Name\" Ada\npress \"Button Register\"\nwait 1.5\n";
     const GapstrikeRun r = RunGapstrike(
-        "--headless --seed 4 --data-dir " + (dir_ / "ada").string() + " --script " + (dir_ / "register.txt").string(),
-        dir_);
+        "--headless --seed 4 --data-dir " + (_dir / "ada").string() + " --script " + (_dir / "register.txt").string(),
+        _dir);
     ASSERT_EQ(r.status, 0) << r.err;
   }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void TearDownTestSuite() { fs::remove_all(_dir); }
 
   // Plays `script` on the Game screen of a fresh copy of the player, in the data folder `name`.
   static GapstrikeRun Play(const std::string& name, const std::string& script) {
-    const fs::path data = dir_ / name;
+    const fs::path data = _dir / name;
     fs::remove_all(data);
-    fs::copy(dir_ / "ada", data, fs::copy_options::recursive);
-    std::ofstream(dir_ / (name + ".txt")) << script;
+    fs::copy(_dir / "ada", data, fs::copy_options::recursive);
+    std::ofstream(_dir / (name + ".txt")) << script;
     return RunGapstrike("--headless --seed 1 --screen Game --data-dir " + data.string() + " --script " +
-                            (dir_ / (name + ".txt")).string(),
-                        dir_);
+                            (_dir / (name + ".txt")).string(),
+                        _dir);
   }
 
-  static inline fs::path dir_;
+  static inline fs::path _dir;
 };
 
 TEST_F(HowItEndedTest, ShowsTheEndSlowedWithTheHitFragmentOutlinedAndLeavesTheProfileAsItWas) {
   // The same game over with and without the review, ended at the same moment after it.
   const GapstrikeRun plain = Play("plain", toGameOver() + "wait 10\n");
   ASSERT_EQ(plain.status, 0) << plain.err;
-  const fs::path during = dir_ / "during.png", panel = dir_ / "panel.png";
+  const fs::path during = _dir / "during.png", panel = _dir / "panel.png";
   const GapstrikeRun reviewed =
       Play("reviewed", toGameOver() + "screenshot " + panel.string() +
                            "\npress \"How It Ended Button\"\n"
@@ -87,8 +87,8 @@ TEST_F(HowItEndedTest, ShowsTheEndSlowedWithTheHitFragmentOutlinedAndLeavesThePr
   // What was shown meanwhile is the play, not the panel.
   EXPECT_NE(ReadWholeFile(during), ReadWholeFile(panel));
   // Nothing was saved or recorded by the review.
-  EXPECT_EQ(ReadWholeFile(dir_ / "reviewed" / "prefs.db"), ReadWholeFile(dir_ / "plain" / "prefs.db"));
-  EXPECT_EQ(replaysIn(dir_ / "reviewed").size(), replaysIn(dir_ / "plain").size());
+  EXPECT_EQ(ReadWholeFile(_dir / "reviewed" / "prefs.db"), ReadWholeFile(_dir / "plain" / "prefs.db"));
+  EXPECT_EQ(replaysIn(_dir / "reviewed").size(), replaysIn(_dir / "plain").size());
 }
 
 // After the review each of the panel's buttons does what it did before, and a play that goes on
@@ -109,7 +109,7 @@ TEST_P(HowItEndedAfterwardsTest, ThePanelsButtonsWorkAndThePlayIsStillRecorded) 
       Play(GetParam().name,
            toGameOver() + "press \"How It Ended Button\"\nwait 10\nexpect Title \"GAME OVER\"\n" + afterwards);
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<fs::path> files = replaysIn(dir_ / GetParam().name);
+  const std::vector<fs::path> files = replaysIn(_dir / GetParam().name);
   ASSERT_EQ(files.size(), GetParam().replays);
   if (files.size() < 3) return;
   const app::Replay first = app::Replay::Load(files[1]), next = app::Replay::Load(files.back());

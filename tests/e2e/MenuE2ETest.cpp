@@ -31,11 +31,11 @@ const std::string kRegister = "wait 2.6\ntype \"Input Player Name\" Alice\npress
 
 class MenuE2ETest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = MakeTempFolder("gapstrike-menu-e2e"); }
+  void SetUp() override { _dir = MakeTempFolder("gapstrike-menu-e2e"); }
   void TearDown() override {
     engine::KeyValueStore::Close();
     engine::ProcessState::ResetAll();
-    fs::remove_all(dir_);
+    fs::remove_all(_dir);
   }
 
   struct Outcome {
@@ -44,11 +44,11 @@ class MenuE2ETest : public ::testing::Test {
   };
   // Plays a script with the executable on the test's data folder.
   Outcome Play(const std::string& script, int seed = 1, const std::string& data = "data") {
-    const std::string file = (dir_ / "script.txt").string();
+    const std::string file = (_dir / "script.txt").string();
     std::ofstream(file) << script;
-    const std::string err = (dir_ / "stderr.txt").string();
+    const std::string err = (_dir / "stderr.txt").string();
     const std::string cmd = GAPSTRIKE_BIN_DIR "/gapstrike --headless --seed " + std::to_string(seed) + " --data-dir " +
-                            (dir_ / data).string() + " --script " + file + " >/dev/null 2>" + err;
+                            (_dir / data).string() + " --script " + file + " >/dev/null 2>" + err;
     const int rc = std::system(cmd.c_str());
     std::stringstream text;
     text << std::ifstream(err).rdbuf();
@@ -57,9 +57,9 @@ class MenuE2ETest : public ::testing::Test {
   // The store of a data folder, read in this process once the executable has ended.
   void OpenStore(const std::string& data = "data") {
     engine::KeyValueStore::Close();
-    engine::DataFolder::Set(dir_ / data);
+    engine::DataFolder::Set(_dir / data);
   }
-  fs::path dir_;
+  fs::path _dir;
 };
 
 TEST_F(MenuE2ETest, ANewPlayerRegistersPlaysToAGameOverAndComesBackToTheMenu) {
@@ -69,7 +69,7 @@ TEST_F(MenuE2ETest, ANewPlayerRegistersPlaysToAGameOverAndComesBackToTheMenu) {
                                  "expect Subtitle \"The weapon hit the shield.\"\n";
   int seed = 0;
   for (int s = 1; s <= 12 && !seed; ++s) {
-    fs::remove_all(dir_ / "probe");
+    fs::remove_all(_dir / "probe");
     if (Play(toGameOver, s, "probe").status == 0) seed = s;
   }
   ASSERT_NE(seed, 0) << "no seed of 1..12 gave a game over on the first throw";

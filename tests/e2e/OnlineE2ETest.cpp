@@ -29,43 +29,43 @@ namespace {
 class OnlineE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = MakeTempFolder("gapstrike-online-e2e");
-    store_ = std::make_unique<server::SqliteDatabase>((dir_ / "server.db").string());
-    api_ = std::make_unique<server::ApiServer>(*store_, [](std::string_view) {});
-    api_->Start("127.0.0.1", 0);
+    _dir = MakeTempFolder("gapstrike-online-e2e");
+    _store = std::make_unique<server::SqliteDatabase>((_dir / "server.db").string());
+    _api = std::make_unique<server::ApiServer>(*_store, [](std::string_view) {});
+    _api->Start("127.0.0.1", 0);
   }
   void TearDown() override {
-    api_->Stop();
+    _api->Stop();
     engine::KeyValueStore::Close();
     engine::ProcessState::ResetAll();
-    fs::remove_all(dir_);
+    fs::remove_all(_dir);
   }
 
   using Outcome = GapstrikeRun;
   Outcome Run(const std::string& args) {
-    return RunGapstrike("--headless --seed 3 --connection online --server " + api_->BaseUrl() + " --data-dir " +
-                            (dir_ / "data").string() + " " + args,
-                        dir_);
+    return RunGapstrike("--headless --seed 3 --connection online --server " + _api->BaseUrl() + " --data-dir " +
+                            (_dir / "data").string() + " " + args,
+                        _dir);
   }
   Outcome Script(const std::string& text) {
-    const std::string file = (dir_ / "script.txt").string();
+    const std::string file = (_dir / "script.txt").string();
     std::ofstream(file) << text;
     return Run("--script " + file);
   }
   // The record the service holds for the GUID the game keeps in its store.
   nlohmann::json ServiceRecord() {
     engine::KeyValueStore::Close();
-    engine::DataFolder::Set(dir_ / "data");
+    engine::DataFolder::Set(_dir / "data");
     const std::string guid = engine::KeyValueStore::GetString("DataContainer.Player.Guid");
-    httplib::Client client("127.0.0.1", api_->Port());
+    httplib::Client client("127.0.0.1", _api->Port());
     auto reply = client.Get(("/api/player/byguid/" + guid).c_str());
     if (!reply || reply->status != 200) return nullptr;
     return nlohmann::json::parse(reply->body);
   }
 
-  fs::path dir_;
-  std::unique_ptr<server::SqliteDatabase> store_;
-  std::unique_ptr<server::ApiServer> api_;
+  fs::path _dir;
+  std::unique_ptr<server::SqliteDatabase> _store;
+  std::unique_ptr<server::ApiServer> _api;
 };
 
 TEST_F(OnlineE2ETest, RegistersPlaysAndLoadsTheProfileThroughTheService) {
@@ -88,7 +88,7 @@ TEST_F(OnlineE2ETest, RegistersPlaysAndLoadsTheProfileThroughTheService) {
 
   // The profile lives on the service: the local store keeps only the registration marker.
   engine::KeyValueStore::Close();
-  engine::DataFolder::Set(dir_ / "data");
+  engine::DataFolder::Set(_dir / "data");
   EXPECT_FALSE(engine::KeyValueStore::HasKey("DataContainer.Player.Level"));
   EXPECT_FALSE(engine::KeyValueStore::HasKey("DataContainer.Player.Name"));
   engine::KeyValueStore::Close();
@@ -160,8 +160,8 @@ TEST(OnlineE2ESlowServiceTest, APlayScreenReachedBeforeTheLoadPlaysTheLoadedProf
 // running as the process ends).
 TEST_F(OnlineE2ETest, TwoHundredShortRunsAllExitCleanly) {
   testing_http::SilentListener silent;
-  const std::string services[] = {api_->BaseUrl(), testing_http::RefusedUrl() + "/api", silent.Url() + "/api"};
-  engine::DataFolder::Set(dir_ / "data");
+  const std::string services[] = {_api->BaseUrl(), testing_http::RefusedUrl() + "/api", silent.Url() + "/api"};
+  engine::DataFolder::Set(_dir / "data");
   engine::KeyValueStore::SetString("DataContainer.Player.Guid", "0a1b2c3d-4e5f-4789-abcd-ef0123456789");
   engine::KeyValueStore::Close();
   int failures = 0;
@@ -169,8 +169,8 @@ TEST_F(OnlineE2ETest, TwoHundredShortRunsAllExitCleanly) {
   for (int run = 0; run < 200; ++run) {
     const GapstrikeRun r =
         RunGapstrike("--headless --connection online --server " + services[run % 3] + " --data-dir " +
-                         (dir_ / "data").string() + " --frames " + std::to_string(1 + run % 5),
-                     dir_);
+                         (_dir / "data").string() + " --frames " + std::to_string(1 + run % 5),
+                     _dir);
     if (r.status == 0) continue;
     if (!failures++)
       firstFailure = "run " + std::to_string(run) + ": status " + std::to_string(r.status) + "\n" + r.err;

@@ -29,18 +29,18 @@ namespace {
 
 class ProgressE2ETest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = MakeTempFolder("gapstrike-progress-e2e"); }
+  void SetUp() override { _dir = MakeTempFolder("gapstrike-progress-e2e"); }
   void TearDown() override {
     engine::KeyValueStore::Close();
     engine::ProcessState::ResetAll();
-    fs::remove_all(dir_);
+    fs::remove_all(_dir);
   }
   using Outcome = GapstrikeRun;
   // Runs the executable headless on the test's data folder.
   Outcome Run(const std::string& args) {
-    return RunGapstrike("--headless --seed 3 --data-dir " + data().string() + " " + args, dir_);
+    return RunGapstrike("--headless --seed 3 --data-dir " + data().string() + " " + args, _dir);
   }
-  fs::path data() const { return dir_ / "data"; }
+  fs::path data() const { return _dir / "data"; }
   // An offline profile at level 7 with 1500 gold, written by this process.
   void keepOfflineProfile() {
     engine::DataFolder::Set(data());
@@ -52,7 +52,7 @@ class ProgressE2ETest : public ::testing::Test {
     engine::KeyValueStore::Close();
     engine::ProcessState::ResetAll();
   }
-  fs::path dir_;
+  fs::path _dir;
 };
 
 TEST_F(ProgressE2ETest, ADebugRunLeavesTheOfflineStoreByteForByte) {
@@ -70,7 +70,7 @@ TEST_F(ProgressE2ETest, ADebugRunLeavesTheOfflineStoreByteForByte) {
 // The service refuses every save once the player has passed level 1 (it is down for saves) and
 // takes them again after the run: the next start sends what was kept before it loads.
 TEST_F(ProgressE2ETest, ProgressMadeWhileTheServiceRefusesSavesReachesItAtTheNextStart) {
-  server::SqliteDatabase store((dir_ / "server.db").string());
+  server::SqliteDatabase store((_dir / "server.db").string());
   server::ApiServer api(store, [](std::string_view) {});
   api.Start("127.0.0.1", 0);
   std::atomic<bool> down{false};
@@ -98,9 +98,9 @@ TEST_F(ProgressE2ETest, ProgressMadeWhileTheServiceRefusesSavesReachesItAtTheNex
   while (!front.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   const std::string online = "--connection online --server http://127.0.0.1:" + std::to_string(port) + "/api ";
 
-  std::ofstream(dir_ / "register.txt")
+  std::ofstream(_dir / "register.txt")
       << "wait 2.6\ntype \"Input Player Name\" Alice\npress \"Button Register\"\nframes 3\nquit\n";
-  ASSERT_EQ(Run(online + "--script " + (dir_ / "register.txt").string()).status, 0);
+  ASSERT_EQ(Run(online + "--script " + (_dir / "register.txt").string()).status, 0);
   down = true;
   const Outcome played = Run(online + "--screen Game --autoplay --levels 3");
   ASSERT_EQ(played.status, 0) << played.err;
@@ -125,14 +125,14 @@ TEST_F(ProgressE2ETest, AReadOnlyDataFolderIsReadAndPlayedWithOneLine) {
   if (std::system("unshare -m true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no mount namespace for a read-only folder";
   keepOfflineProfile();
   const std::string before = ReadWholeFile(data() / "prefs.db");
-  std::ofstream(dir_ / "menu.txt") << "wait 2.6\nexpect \"Level Label\" \"Lv. 7\"\nexpect \"Gold Amount\" 1500\n"
+  std::ofstream(_dir / "menu.txt") << "wait 2.6\nexpect \"Level Label\" \"Lv. 7\"\nexpect \"Gold Amount\" 1500\n"
                                       "press \"Nav Shop\"\nframes 3\nquit\n";
   const std::string cmd = GAPSTRIKE_BIN_DIR "/gapstrike --headless --seed 3 --data-dir " + data().string() +
-                          " --script " + (dir_ / "menu.txt").string();
+                          " --script " + (_dir / "menu.txt").string();
   const std::string full = "unshare -m sh -c 'mount --bind -o ro " + data().string() + " " + data().string() + " && " +
-                           cmd + "' >" + (dir_ / "out.txt").string() + " 2>" + (dir_ / "err.txt").string();
+                           cmd + "' >" + (_dir / "out.txt").string() + " 2>" + (_dir / "err.txt").string();
   const int rc = std::system(full.c_str());
-  const std::string err = ReadWholeFile(dir_ / "err.txt");
+  const std::string err = ReadWholeFile(_dir / "err.txt");
   EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << err;
   size_t lines = 0;
   for (size_t at = err.find("read-only"); at != std::string::npos; at = err.find("read-only", at + 1)) ++lines;

@@ -35,25 +35,25 @@ bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0
 class ReplayTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = MakeTempFolder("gapstrike-replay");
+    _dir = MakeTempFolder("gapstrike-replay");
     const GapstrikeRun r = RunGapstrike(
-        "--headless --screen Game --autoplay --levels 3 --seed 4242 --data-dir " + (dir_ / "data").string(), dir_);
+        "--headless --screen Game --autoplay --levels 3 --seed 4242 --data-dir " + (_dir / "data").string(), _dir);
     ASSERT_EQ(r.status, 0) << r.err;
   }
-  static void TearDownTestSuite() { fs::remove_all(dir_); }
+  static void TearDownTestSuite() { fs::remove_all(_dir); }
 
   // The first play's replay: its first level won.
-  static fs::path firstReplay() { return replaysIn(dir_ / "data").front(); }
+  static fs::path firstReplay() { return replaysIn(_dir / "data").front(); }
 
   GapstrikeRun Replay(const fs::path& file, const std::string& more = "") {
-    return RunGapstrike("--replay " + file.string() + " " + more, dir_);
+    return RunGapstrike("--replay " + file.string() + " " + more, _dir);
   }
 
-  static inline fs::path dir_;
+  static inline fs::path _dir;
 };
 
 TEST_F(ReplayTest, EachOutcomeOfTheRunIsKeptAndReplaysExactly) {
-  const std::vector<fs::path> files = replaysIn(dir_ / "data");
+  const std::vector<fs::path> files = replaysIn(_dir / "data");
   ASSERT_GE(files.size(), 3u);
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
@@ -68,13 +68,13 @@ TEST_F(ReplayTest, EachOutcomeOfTheRunIsKeptAndReplaysExactly) {
 // The game from its first level to its last, in runs of a dozen levels that carry the profile on
 // (a run keeps only its latest replays): every level's play replays exactly.
 TEST_F(ReplayTest, EveryLevelOfAWonGameReplaysExactly) {
-  const fs::path data = dir_ / "whole";
+  const fs::path data = _dir / "whole";
   int levelsWon = 0;
   bool gameWon = false;
   for (int run = 0; run < 4 && !gameWon; ++run) {
     fs::remove_all(data / "replays");
     const GapstrikeRun played =
-        RunGapstrike("--headless --screen Game --autoplay --levels 12 --data-dir " + data.string(), dir_);
+        RunGapstrike("--headless --screen Game --autoplay --levels 12 --data-dir " + data.string(), _dir);
     ASSERT_EQ(played.status, 0) << played.err;
     for (const fs::path& file : replaysIn(data)) {
       SCOPED_TRACE(file.string());
@@ -100,7 +100,7 @@ TEST_P(ReplayFrameRateTest, OneTapScheduleGivesOneOutcomeAndStateAtAnyFrameRate)
   EXPECT_EQ(headless.out, expectedLine(replay));
   if (!haveXvfb()) GTEST_SKIP() << "no xvfb-run";
   // A window plays it at its normal speed, paced to the frame rate.
-  const GapstrikeRun windowed = RunGapstrike("--vsync off " + fps + " --replay " + firstReplay().string(), dir_,
+  const GapstrikeRun windowed = RunGapstrike("--vsync off " + fps + " --replay " + firstReplay().string(), _dir,
                                              "xvfb-run -a -s '-screen 0 1280x1024x24'");
   EXPECT_EQ(windowed.status, 0) << windowed.err;
   EXPECT_EQ(windowed.out, expectedLine(replay));
@@ -112,7 +112,7 @@ TEST_F(ReplayTest, TheWinningTapMovedByOneTickGivesAnotherState) {
   auto tap = std::find_if(replay.inputs.rbegin(), replay.inputs.rend(), [](const auto& in) { return in.down; });
   ASSERT_NE(tap, replay.inputs.rend());
   ++tap->tick;
-  const fs::path moved = dir_ / "moved.json";
+  const fs::path moved = _dir / "moved.json";
   replay.Save(moved);
   const GapstrikeRun r = Replay(moved, "--headless");
   EXPECT_EQ(r.status, 1);
@@ -142,14 +142,14 @@ TEST_F(ReplayTest, ABadReplayFileIsRefusedNamingWhatIsWrong) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.says);
-    const fs::path file = dir_ / "bad.json";
+    const fs::path file = _dir / "bad.json";
     std::ofstream(file) << c.text;
     const GapstrikeRun r = Replay(file, "--headless");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--replay: replay " + file.string() + ": "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
-  const GapstrikeRun missing = Replay(dir_ / "none.json", "--headless");
+  const GapstrikeRun missing = Replay(_dir / "none.json", "--headless");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("none.json: cannot be read"), std::string::npos) << missing.err;
 }

@@ -20,13 +20,13 @@ class RunModesTest : public ::testing::Test {
   void SetUp() override {
     engine::testing::ResetProcess();
     engine::RegisterAllEngineTypes();
-    backend_ = std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true});
-    w_.Spawn(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+    _backend = std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true});
+    _w.Spawn(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
       { "name": "Panel", "rect": { "anchor": [0.5, 0.5], "size": [400, 200] }, "components": [ { "type": "Image" } ] } ] } ] })");
   }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+  void TearDown() override { std::filesystem::remove_all(_dir); }
 
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return (_dir / name).string(); }
   std::string WriteScript(const std::string& text) {
     const std::string path = Path("run.txt");
     std::ofstream(path) << text;
@@ -36,24 +36,24 @@ class RunModesTest : public ::testing::Test {
   // Plays the run as the executable's loop does; returns the frames (from 1) that were drawn,
   // the run's status, and stops after `stopAfter` frames as an outside reason would.
   std::vector<int> Play(const app::RunModeOptions& options, int& status, int stopAfter = 1000) {
-    app::RunModes modes(options, *backend_, 1.0f / 60);
-    engine::World& world = w_.world();
-    if (modes.Draws()) backend_->Attach(world);
+    app::RunModes modes(options, *_backend, 1.0f / 60);
+    engine::World& world = _w.world();
+    if (modes.Draws()) _backend->Attach(world);
     std::vector<int> drawn;
     for (int frame = 1;; ++frame) {
-      backend_->PollInput(world);
+      _backend->PollInput(world);
       if (!modes.BeforeFrame(world)) break;
       world.Tick(1.0f / 60);
-      if (backend_->HasFrame()) drawn.push_back(frame);
+      if (_backend->HasFrame()) drawn.push_back(frame);
       if (modes.AfterFrame() || frame == stopAfter) break;
     }
     status = modes.Finish(world);
     return drawn;
   }
 
-  std::filesystem::path dir_ = MakeTempFolder("gapstrike-runmodes");
-  engine::testing::TestWorld w_;
-  std::unique_ptr<engine::Backend> backend_;
+  std::filesystem::path _dir = MakeTempFolder("gapstrike-runmodes");
+  engine::testing::TestWorld _w;
+  std::unique_ptr<engine::Backend> _backend;
 };
 
 TEST_F(RunModesTest, AHeadlessRunDrawsOnlyTheFramesItWrites) {
@@ -86,8 +86,8 @@ TEST_F(RunModesTest, AHeadlessRunDrawsOnlyTheFramesItWrites) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    std::filesystem::remove_all(_dir);
+    std::filesystem::create_directories(_dir);
     app::RunModeOptions options;
     options.frames = c.frames;
     if (c.screenshot) options.screenshot = Path("end.png");
@@ -100,8 +100,8 @@ TEST_F(RunModesTest, AHeadlessRunDrawsOnlyTheFramesItWrites) {
     EXPECT_EQ(drawn, c.drawn);
     EXPECT_EQ(status, 0);
     for (const std::string& p : c.pictures) EXPECT_TRUE(std::filesystem::exists(Path(p))) << p;
-    w_.world().onDraw = nullptr;  // the next case's backend attaches afresh
-    backend_ = std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true});
+    _w.world().onDraw = nullptr;  // the next case's backend attaches afresh
+    _backend = std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true});
   }
 }
 

@@ -119,49 +119,49 @@ class ScriptRunTest : public ::testing::Test {
   void SetUp() override {
     engine::testing::ResetProcess();
     engine::RegisterAllEngineTypes();
-    backend_ = std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true});
-    backend_->Attach(w_.world());
-    w_.Spawn(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+    _backend = std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true});
+    _backend->Attach(_w.world());
+    _w.Spawn(R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
       { "name": "Button Go", "rect": { "anchor": [0.5, 0.5], "size": [400, 200], "position": [0, -600] },
         "components": [ { "type": "Image" }, { "type": "Button" } ] },
       { "name": "Label Count", "rect": { "anchor": [0.5, 0.5], "size": [400, 100] },
         "components": [ { "type": "RichText", "text": "<b>0</b>" } ] },
       { "name": "Field", "rect": { "anchor": [0.5, 0.5], "size": [600, 120], "position": [0, 400] },
         "components": [ { "type": "InputField" } ] } ] } ] })");
-    auto* button = w_.FindComponent<engine::Button>("Button Go");
+    auto* button = _w.FindComponent<engine::Button>("Button Go");
     button->AddListener([this] {
-      ++presses_;
-      w_.FindComponent<engine::Label>("Label Count")->text("<b>" + std::to_string(presses_) + "</b>");
+      ++_presses;
+      _w.FindComponent<engine::Label>("Label Count")->text("<b>" + std::to_string(_presses) + "</b>");
     });
   }
   Result Run(const std::string& text) {
-    app::ScriptPlayer player(Script::Parse(text, "t.txt"), *backend_, 1.0f / 60);
-    engine::World& world = w_.world();
+    app::ScriptPlayer player(Script::Parse(text, "t.txt"), *_backend, 1.0f / 60);
+    engine::World& world = _w.world();
     while (true) {
-      backend_->PollInput(world);
+      _backend->PollInput(world);
       if (!player.BeforeFrame(world)) break;
       world.Tick(1.0f / 60);
-      ++frames_;
-      if (world.Input().pointerDown) taps_.push_back(world.Input().pointerPosition);
+      ++_frames;
+      if (world.Input().pointerDown) _taps.push_back(world.Input().pointerPosition);
       player.AfterFrame();
     }
     return {player.Failed() ? 1 : 0, player.Message()};
   }
 
-  engine::testing::TestWorld w_;
-  std::unique_ptr<engine::Backend> backend_;
-  int presses_ = 0, frames_ = 0;
-  std::vector<engine::Vec2> taps_;
+  engine::testing::TestWorld _w;
+  std::unique_ptr<engine::Backend> _backend;
+  int _presses = 0, _frames = 0;
+  std::vector<engine::Vec2> _taps;
 };
 
 TEST_F(ScriptRunTest, FramesWaitsAndTapsRunFramesWithThePointerWhereTheScriptSays) {
   const auto r = Run("frames 3\nwait 0.5\ntap\ntap 0.5 0.8125\nquit\nframes 100\n");
   EXPECT_EQ(r.status, 0) << r.message;
-  EXPECT_EQ(frames_, 3 + 30 + 1 + 1);  // quit ends the run
-  ASSERT_EQ(taps_.size(), 2u);
-  EXPECT_EQ(taps_[0], (engine::Vec2{540, 960}));
-  EXPECT_EQ(taps_[1], (engine::Vec2{540, 360}));
-  EXPECT_EQ(presses_, 1);  // the second tap landed on the button
+  EXPECT_EQ(_frames, 3 + 30 + 1 + 1);  // quit ends the run
+  ASSERT_EQ(_taps.size(), 2u);
+  EXPECT_EQ(_taps[0], (engine::Vec2{540, 960}));
+  EXPECT_EQ(_taps[1], (engine::Vec2{540, 360}));
+  EXPECT_EQ(_presses, 1);  // the second tap landed on the button
 }
 
 TEST_F(ScriptRunTest, PressTypeAndExpectWorkOnNamedObjectsAndAMismatchFailsSayingWhatWasShown) {
@@ -169,12 +169,12 @@ TEST_F(ScriptRunTest, PressTypeAndExpectWorkOnNamedObjectsAndAMismatchFailsSayin
       Run("press \"Button Go\"\nframes 1\nexpect \"Label Count\" 1\nexpect \"Label Count\" <b>1</b>\n"
           "type Field Ada Lovelace\n");
   EXPECT_EQ(r.status, 0) << r.message;
-  EXPECT_EQ(w_.FindComponent<engine::InputField>("Field")->text(), "Ada Lovelace");
+  EXPECT_EQ(_w.FindComponent<engine::InputField>("Field")->text(), "Ada Lovelace");
 
   r = Run("\nexpect \"Label Count\" 7\npress \"Button Go\"\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.message, "t.txt:2: expect \"Label Count\" \"7\": it shows \"<b>1</b>\"");
-  EXPECT_EQ(presses_, 1);  // the run stopped at the failure
+  EXPECT_EQ(_presses, 1);  // the run stopped at the failure
 
   r = Run("press \"Button Gone\"\n");
   EXPECT_EQ(r.status, 1);
@@ -199,7 +199,7 @@ TEST_F(ScriptRunTest, TheNextAdvertAndPurchaseEndAsTheScriptSays) {
   Advertisements::ShowRewardedVideo();
   InAppPurchasing::Purchase("Gold.Small");
   // The button asks for a second advert; only the first one ends as the script said.
-  w_.FindComponent<Button>("Button Go")->AddListener([] { Advertisements::ShowRewardedVideo(); });
+  _w.FindComponent<Button>("Button Go")->AddListener([] { Advertisements::ShowRewardedVideo(); });
   ASSERT_EQ(Run("ad skip\npurchase complete\nframes 2\npress \"Button Go\"\nframes 2\n").status, 0);
   EXPECT_EQ(log, "ad skipped;bought Gold.Small;");
   EXPECT_TRUE(StandIn::AdvertPending());
@@ -213,7 +213,7 @@ TEST_F(ScriptRunTest, AScreenshotWritesTheLastFrame) {
   auto r = Run("screenshot \"" + shot + "\"\n");
   EXPECT_EQ(r.status, 0) << r.message;
   EXPECT_TRUE(std::filesystem::exists(shot));
-  EXPECT_EQ(frames_, 1);  // nothing was drawn yet, so one frame first
+  EXPECT_EQ(_frames, 1);  // nothing was drawn yet, so one frame first
   r = Run("screenshot " + (dir / "missing" / "b.png").string() + "\n");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.message.rfind("t.txt:1: cannot write screenshot", 0), 0u) << r.message;

@@ -17,7 +17,7 @@ class LockedStoreMenuTest : public MenuTest {
     if (holder) sqlite3_close_v2(holder);
     MenuTest::TearDown();
   }
-  void register_(const std::string& name) {
+  void _register(const std::string& name) {
     world->Find("Input Player Name")->GetComponent<engine::InputField>()->Press();
     engine::InputFrame in;
     in.text = name;
@@ -33,7 +33,7 @@ TEST_F(LockedStoreMenuTest, RegisteringAndSwitchingMusicOffAgainstALockedStoreAr
   ASSERT_EQ(sqlite3_open(engine::KeyValueStore::FilePath().c_str(), &holder), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-  register_("Ada");
+  _register("Ada");
   world->Step();
   EXPECT_TRUE(Shown("Panel Info"));
   EXPECT_FALSE(Shown("Panel Registration"));

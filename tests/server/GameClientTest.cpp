@@ -29,12 +29,12 @@ class GameClientTest : public ServerFixture {
   void SetUp() override {
     ServerFixture::SetUp();
     if (IsSkipped()) return;
-    dataFolder_ = MakeTempFolder("gapstrike-game-client");
+    _dataFolder = MakeTempFolder("gapstrike-game-client");
     goOnline();
   }
   void TearDown() override {
     engine::ProcessState::ResetAll();
-    if (!dataFolder_.empty()) std::filesystem::remove_all(dataFolder_);
+    if (!_dataFolder.empty()) std::filesystem::remove_all(_dataFolder);
     ServerFixture::TearDown();
   }
 
@@ -42,13 +42,13 @@ class GameClientTest : public ServerFixture {
   // local copy and pending saves there).
   void goOnline() {
     engine::ProcessState::ResetAll();
-    engine::DataFolder::Set(dataFolder_);
+    engine::DataFolder::Set(_dataFolder);
     Common::Variable::ConnectionType = ConnectionType::Online;
     Constants::Common::SetApiServiceAddress(BaseUrl());
   }
   // Online saves go out without holding the caller: waits until they have been answered.
   static void sent() { EXPECT_TRUE(engine::HttpClient::Drain(std::chrono::seconds(5))); }
-  std::filesystem::path dataFolder_;
+  std::filesystem::path _dataFolder;
 
   // What registration sets before it calls Service::Player::Add.
   ::Guid registerPlayer() {

@@ -87,18 +87,18 @@ void ExpectSameFields(const record::PlayerValues& actual, const record::PlayerVa
 class RecordFieldsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = MakeTempFolder("gapstrike-record");
+    _folder = MakeTempFolder("gapstrike-record");
     resetProcess();
   }
   void TearDown() override {
     engine::ProcessState::ResetAll();
-    std::filesystem::remove_all(folder_);
+    std::filesystem::remove_all(_folder);
   }
   void resetProcess() {
     engine::ProcessState::ResetAll();
-    engine::DataFolder::Set(folder_ / "data");
+    engine::DataFolder::Set(_folder / "data");
   }
-  std::filesystem::path folder_;
+  std::filesystem::path _folder;
 };
 
 TEST_F(RecordFieldsTest, EveryFieldIsWrittenToItsStoreKeyInItsEncodingAndReadBack) {
@@ -147,16 +147,16 @@ class RecordFieldsDatabaseTest : public RecordFieldsTest, public ::testing::With
   void SetUp() override {
     RecordFieldsTest::SetUp();
     if (GetParam() == StoreKind::Sqlite) {
-      database_ = std::make_unique<server::SqliteDatabase>((folder_ / "server.db").string());
+      _database = std::make_unique<server::SqliteDatabase>((_folder / "server.db").string());
       return;
     }
     servertest::PostgresCluster& cluster = servertest::PostgresCluster::Shared();
     if (!cluster.Installed()) GTEST_SKIP() << cluster.Problem();
     ASSERT_EQ(cluster.Problem(), "") << "the throwaway PostgreSQL cluster did not start";
-    database_ = std::make_unique<server::PostgresDatabase>(cluster.CreateDatabase());
+    _database = std::make_unique<server::PostgresDatabase>(cluster.CreateDatabase());
   }
   void TearDown() override {
-    database_.reset();
+    _database.reset();
     RecordFieldsTest::TearDown();
   }
   // The profile as the game sends it, read by the service.
@@ -165,24 +165,24 @@ class RecordFieldsDatabaseTest : public RecordFieldsTest, public ::testing::With
   }
   // The service's reply for the player, read by a fresh game.
   record::PlayerValues Found(const Guid& guid) {
-    std::optional<std::string> reply = database_->FindJson(guid.ToString());
+    std::optional<std::string> reply = _database->FindJson(guid.ToString());
     EXPECT_TRUE(reply) << "the player is not found";
     resetProcess();
     return Service::PlayerRecord::Read(reply.value_or("{}"));
   }
-  std::unique_ptr<server::PlayerDatabase> database_;
+  std::unique_ptr<server::PlayerDatabase> _database;
 };
 
 TEST_P(RecordFieldsDatabaseTest, EveryFieldIsStoredInItsColumnAndComesBackInTheReply) {
   record::PlayerValues added = Samples();
-  ASSERT_TRUE(database_->Insert(Sent(added)));
+  ASSERT_TRUE(_database->Insert(Sent(added)));
   added.Revision = 1;
   ExpectSameFields(Found(added.Guid), added, "an added player's row");
 
   record::PlayerValues updated = Samples(40);
   updated.Guid = added.Guid;
   updated.Revision = 1;
-  ASSERT_EQ(database_->Update(Sent(updated)).Outcome, server::UpdateOutcome::Written);
+  ASSERT_EQ(_database->Update(Sent(updated)).Outcome, server::UpdateOutcome::Written);
   updated.Revision = 2;
   ExpectSameFields(Found(added.Guid), updated, "an updated player's row");
 }
@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, RecordFieldsDatabaseTest, ::testing::Values(Sto
 // have (with the revision column they are given), column for column, so both answer the same
 // statements.
 TEST_F(RecordFieldsTest, ANewSqliteDatabaseHasThePlayerTableOfEarlierDatabases) {
-  const std::string path = (folder_ / "server.db").string();
+  const std::string path = (_folder / "server.db").string();
   server::SqliteDatabase(path).Parameters();
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);

@@ -39,12 +39,12 @@ class TwoDevicesTest : public ServerFixture {
   void SetUp() override {
     ServerFixture::SetUp();
     if (IsSkipped()) return;
-    root_ = MakeTempFolder("gapstrike-two-devices");
+    _root = MakeTempFolder("gapstrike-two-devices");
   }
   void TearDown() override {
     engine::KeyValueStore::Close();
     engine::ProcessState::ResetAll();
-    if (!root_.empty()) std::filesystem::remove_all(root_);
+    if (!_root.empty()) std::filesystem::remove_all(_root);
     ServerFixture::TearDown();
   }
 
@@ -52,7 +52,7 @@ class TwoDevicesTest : public ServerFixture {
   void start(const std::string& name, bool up) {
     engine::KeyValueStore::Close();
     engine::ProcessState::ResetAll();
-    engine::DataFolder::Set(root_ / name);
+    engine::DataFolder::Set(_root / name);
     Common::Variable::ConnectionType = ConnectionType::Online;
     Constants::Common::SetApiServiceAddress(up ? BaseUrl() : testing_http::RefusedUrl() + "/api");
     Service::PlayerLoader::Start();
@@ -73,7 +73,7 @@ class TwoDevicesTest : public ServerFixture {
     EXPECT_TRUE(engine::HttpClient::Drain(5s));
     const std::string guid = Player::Guid().ToString();
     engine::KeyValueStore::Close();
-    engine::DataFolder::Set(root_ / "b");
+    engine::DataFolder::Set(_root / "b");
     engine::KeyValueStore::SetString(DataContainer::PlayerStore::GuidKey, guid);
     start("b", true);
     EXPECT_EQ(Player::Level(), 2);
@@ -90,13 +90,13 @@ class TwoDevicesTest : public ServerFixture {
     EXPECT_TRUE(Service::PlayerSync::HasPending());
   }
 
-  std::filesystem::path root_;
+  std::filesystem::path _root;
 };
 
 TEST_P(TwoDevicesTest, PlayingOfflineOnBothKeepsTheProgressOfEachInEitherOrder) {
   for (const std::vector<std::string>& order : {std::vector<std::string>{"a", "b"}, {"b", "a"}}) {
     SCOPED_TRACE(order[0] + " comes back first");
-    std::filesystem::remove_all(root_);
+    std::filesystem::remove_all(_root);
     const std::string guid = registerOnBoth();
     playOffline("a", 6, 50, "A002");
     playOffline("b", 3, 30, "A003");

@@ -21,7 +21,7 @@ class TestProcess {
   // `prefix` names the temp folder, e.g. "gapstrike-game".
   void Start(const std::string& prefix) {
     engine::testing::ResetProcess();
-    folder_ = MakeTempFolder(prefix);
+    _folder = MakeTempFolder(prefix);
     begin();
   }
   // A new process on the same data folder: what a quit and the next start leave.
@@ -33,18 +33,18 @@ class TestProcess {
   void Stop() {
     engine::KeyValueStore::Close();
     engine::testing::ResetProcess();
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    if (!_folder.empty()) std::filesystem::remove_all(_folder);
   }
-  const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& Folder() const { return _folder; }
 
  private:
   void begin() {
-    engine::DataFolder::Set(folder_);
+    engine::DataFolder::Set(_folder);
     engine::RegisterAllEngineTypes();
     RegisterBindingTypes();
     RegisterDataTypes();
     RegisterGameTypes();
     RegisterMenuTypes();
   }
-  std::filesystem::path folder_;
+  std::filesystem::path _folder;
 };

@@ -44,7 +44,7 @@ class Animator : public Component {
   const std::vector<AnimationClip>& Clips() const;
   // The colour the animator currently applies to the object's sprite or image (white when the
   // controller animates no colour).
-  Color Tint() const { return tint_; }
+  Color Tint() const { return _tint; }
 
   // One step of dt seconds: transition, time, pose. The frame loop calls it from LateUpdate.
   void Step(float dt);
@@ -61,17 +61,17 @@ class Animator : public Component {
   float ClipTime() const;
   std::string Describe() const;
 
-  const AnimatorController* current_ = nullptr;  // the controller the state below belongs to
-  int state_ = -1;
-  float time_ = 0;
-  bool fresh_ = false;  // entered since the last step: the next step shows time 0
-  std::vector<std::string> triggers_;
-  bool disabled_ = false;
-  bool rested_ = false;
-  Vec2 restScale_{1, 1};
-  float restRotation_ = 0;
-  Vec2 appliedOffset_{0, 0};
-  Color tint_{1, 1, 1, 1};
+  const AnimatorController* _current = nullptr;  // the controller the state below belongs to
+  int _state = -1;
+  float _time = 0;
+  bool _fresh = false;  // entered since the last step: the next step shows time 0
+  std::vector<std::string> _triggers;
+  bool _disabled = false;
+  bool _rested = false;
+  Vec2 _restScale{1, 1};
+  float _restRotation = 0;
+  Vec2 _appliedOffset{0, 0};
+  Color _tint{1, 1, 1, 1};
 };
 
 }  // namespace engine

@@ -54,12 +54,12 @@ const ArmatureData& Armature::RequireData() const {
 }
 
 void Armature::Sync() {
-  if (current_ == Data) return;
-  current_ = Data;
-  states_.clear();
-  local_.clear();
+  if (_current == Data) return;
+  _current = Data;
+  _states.clear();
+  _local.clear();
   if (Data)
-    for (auto& b : Data->bones) local_.push_back(b.rest);
+    for (auto& b : Data->bones) _local.push_back(b.rest);
 }
 
 const std::map<std::string, SkeletalAnimation>& Armature::Animations() const {
@@ -83,7 +83,7 @@ void Armature::FadeIn(const std::string& animationName, float fadeInTime, int pl
   const float fade = fadeInTime < 0 ? anim.fadeInTime : fadeInTime;
 
   std::vector<ArmatureAnimationState> kept;
-  for (auto& s : states_) {
+  for (auto& s : _states) {
     if (!FadesOut(fadeOutMode, s, layer, group)) {
       kept.push_back(s);
       continue;
@@ -98,7 +98,7 @@ void Armature::FadeIn(const std::string& animationName, float fadeInTime, int pl
     }
     kept.push_back(s);
   }
-  states_ = std::move(kept);
+  _states = std::move(kept);
 
   ArmatureAnimationState s;
   s.animation = &anim;
@@ -108,11 +108,11 @@ void Armature::FadeIn(const std::string& animationName, float fadeInTime, int pl
   s.playTimes = playTimes < 0 ? anim.playTimes : playTimes;
   s.fadeTime = fade;
   s.weight = fade > 0 ? 0.0f : 1.0f;
-  states_.push_back(s);
+  _states.push_back(s);
 }
 
 const ArmatureAnimationState* Armature::Playing(int layer, const std::string& group) const {
-  for (auto it = states_.rbegin(); it != states_.rend(); ++it)
+  for (auto it = _states.rbegin(); it != _states.rend(); ++it)
     if (!it->fadingOut && it->layer == layer && it->group == group) return &*it;
   return nullptr;
 }
@@ -122,7 +122,7 @@ void Armature::Advance(float dt) {
   Sync();
   dt *= TimeScale;
   std::vector<ArmatureAnimationState> kept;
-  for (auto& s : states_) {
+  for (auto& s : _states) {
     if (s.fresh) {
       s.fresh = false;
       kept.push_back(s);
@@ -138,14 +138,14 @@ void Armature::Advance(float dt) {
     if (s.fadingOut && (s.weight <= 0 || s.fadeElapsed >= s.fadeTime)) continue;  // faded out
     kept.push_back(s);
   }
-  states_ = std::move(kept);
+  _states = std::move(kept);
   EvaluatePose();
 }
 
 void Armature::EvaluatePose() {
   // States by layer, highest first; the order within a layer is kept.
   std::vector<const ArmatureAnimationState*> order;
-  for (auto& s : states_) order.push_back(&s);
+  for (auto& s : _states) order.push_back(&s);
   std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
 
   for (size_t b = 0; b < Data->bones.size(); ++b) {
@@ -173,9 +173,9 @@ void Armature::EvaluatePose() {
       i = end;
     }
     const Transform2D& rest = Data->bones[b].rest;
-    local_[b].position = rest.position + translation;
-    local_[b].rotation = rest.rotation + rotation;
-    local_[b].scale = {rest.scale.x * (1 + scale.x), rest.scale.y * (1 + scale.y)};
+    _local[b].position = rest.position + translation;
+    _local[b].rotation = rest.rotation + rotation;
+    _local[b].scale = {rest.scale.x * (1 + scale.x), rest.scale.y * (1 + scale.y)};
   }
 }
 
@@ -187,7 +187,7 @@ std::vector<Transform2D> Armature::WorldBones() const {
   const ArmatureData& d = RequireData();
   std::vector<Transform2D> world(d.bones.size());
   for (size_t b = 0; b < d.bones.size(); ++b) {
-    const Transform2D& local = current_ == Data ? local_[b] : d.bones[b].rest;
+    const Transform2D& local = _current == Data ? _local[b] : d.bones[b].rest;
     world[b] = (d.bones[b].parent >= 0 ? world[d.bones[b].parent] : root) * local;
   }
   return world;
@@ -196,7 +196,7 @@ std::vector<Transform2D> Armature::WorldBones() const {
 Transform2D Armature::BoneLocal(const std::string& bone) const {
   const int b = RequireData().FindBone(bone);
   if (b < 0) throw std::out_of_range(Describe() + " has no bone '" + bone + "'");
-  return current_ == Data ? local_[b] : Data->bones[b].rest;
+  return _current == Data ? _local[b] : Data->bones[b].rest;
 }
 
 Transform2D Armature::BoneWorld(const std::string& bone) const {
@@ -206,20 +206,20 @@ Transform2D Armature::BoneWorld(const std::string& bone) const {
 }
 
 const std::vector<ArmaturePartPose>& Armature::Parts() const {
-  parts_.clear();
-  if (!Data) return parts_;
+  _parts.clear();
+  if (!Data) return _parts;
   const std::vector<Transform2D> world = WorldBones();
   const float z = GetObject().Position().z;
   for (const ArmaturePart& p : Data->parts) {
     const Transform2D w = world[p.bone] * p.placement;
-    parts_.push_back({p.name, p.spriteName, p.sprite, {w.position.x, w.position.y, z}, w.rotation, w.scale, p.order});
+    _parts.push_back({p.name, p.spriteName, p.sprite, {w.position.x, w.position.y, z}, w.rotation, w.scale, p.order});
   }
-  std::stable_sort(parts_.begin(), parts_.end(), [](auto& a, auto& b) { return a.order < b.order; });
-  return parts_;
+  std::stable_sort(_parts.begin(), _parts.end(), [](auto& a, auto& b) { return a.order < b.order; });
+  return _parts;
 }
 
 void Armature::Start() {
-  if (!Animation.empty() && Data && states_.empty()) FadeIn(Animation);
+  if (!Animation.empty() && Data && _states.empty()) FadeIn(Animation);
 }
 
 void Armature::LateUpdate() { Advance(Time::DeltaTime()); }

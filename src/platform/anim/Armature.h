@@ -77,7 +77,7 @@ class Armature : public Component {
   // The armature's animations by name (empty without an asset).
   const std::map<std::string, SkeletalAnimation>& Animations() const;
   // The animations playing or fading out, oldest first.
-  const std::vector<ArmatureAnimationState>& States() const { return states_; }
+  const std::vector<ArmatureAnimationState>& States() const { return _states; }
   // The playing (not fading out) animation of a layer and group, or null.
   const ArmatureAnimationState* Playing(int layer = 0, const std::string& group = "") const;
 
@@ -102,10 +102,10 @@ class Armature : public Component {
   std::vector<Transform2D> WorldBones() const;
   std::string Describe() const;
 
-  const ArmatureData* current_ = nullptr;
-  std::vector<ArmatureAnimationState> states_;
-  std::vector<Transform2D> local_;  // per bone
-  mutable std::vector<ArmaturePartPose> parts_;
+  const ArmatureData* _current = nullptr;
+  std::vector<ArmatureAnimationState> _states;
+  std::vector<Transform2D> _local;  // per bone
+  mutable std::vector<ArmaturePartPose> _parts;
 };
 
 }  // namespace engine

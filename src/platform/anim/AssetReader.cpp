@@ -12,11 +12,11 @@
 namespace engine {
 
 AssetReader AssetReader::At(const std::string& place) const {
-  return AssetReader(file_, place_.empty() ? place : place_ + ", " + place);
+  return AssetReader(_file, _place.empty() ? place : _place + ", " + place);
 }
 
 void AssetReader::Fail(const std::string& what) const {
-  throw LoadError(file_ + ": " + (place_.empty() ? "" : place_ + ": ") + what);
+  throw LoadError(_file + ": " + (_place.empty() ? "" : _place + ": ") + what);
 }
 
 void AssetReader::Members(const Json& j, std::initializer_list<const char*> allowed) const {

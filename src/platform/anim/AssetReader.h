@@ -14,7 +14,7 @@ namespace engine {
 
 class AssetReader {
  public:
-  AssetReader(std::string file, std::string place = "") : file_(std::move(file)), place_(std::move(place)) {}
+  AssetReader(std::string file, std::string place = "") : _file(std::move(file)), _place(std::move(place)) {}
 
   // A reader for a place inside this one ("clip 'Hit'", then "key 2").
   AssetReader At(const std::string& place) const;
@@ -45,8 +45,8 @@ class AssetReader {
   static bool ReadAssetFile(const std::string& folder, const std::string& name, std::string& text, std::string& path);
 
  private:
-  std::string file_;
-  std::string place_;
+  std::string _file;
+  std::string _place;
 };
 
 }  // namespace engine

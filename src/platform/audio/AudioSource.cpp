@@ -14,17 +14,17 @@
 namespace engine {
 
 AudioSource::~AudioSource() {
-  if (voice_) AudioDevice::Current().Stop(voice_);
+  if (_voice) AudioDevice::Current().Stop(_voice);
 }
 
 void AudioSource::SetVolume(float volume) {
-  volume_ = std::clamp(volume, 0.0f, 1.0f);
-  if (voice_) AudioDevice::Current().SetVolume(voice_, volume_, mute_);
+  _volume = std::clamp(volume, 0.0f, 1.0f);
+  if (_voice) AudioDevice::Current().SetVolume(_voice, _volume, _mute);
 }
 
 void AudioSource::SetMute(bool mute) {
-  mute_ = mute;
-  if (voice_) AudioDevice::Current().SetVolume(voice_, volume_, mute_);
+  _mute = mute;
+  if (_voice) AudioDevice::Current().SetVolume(_voice, _volume, _mute);
 }
 
 void AudioSource::Play() {
@@ -36,32 +36,32 @@ void AudioSource::Play() {
   }
   Release();
   if (!clip) return;
-  volume_ = std::clamp(volume_, 0.0f, 1.0f);
-  voice_ = AudioDevice::NewVoice();
-  AudioDevice::Current().Start(voice_, *clip, volume_, mute_, loop);
-  playing_ = true;
-  startedAt_ = Time::RealTime();
+  _volume = std::clamp(_volume, 0.0f, 1.0f);
+  _voice = AudioDevice::NewVoice();
+  AudioDevice::Current().Start(_voice, *clip, _volume, _mute, loop);
+  _playing = true;
+  _startedAt = Time::RealTime();
   w->GetSystem<AudioSystem>().Add(this);
 }
 
 void AudioSource::Stop() { Release(); }
 
 void AudioSource::Release() {
-  if (voice_) AudioDevice::Current().Stop(voice_);
-  voice_ = 0;
-  if (playing_)
+  if (_voice) AudioDevice::Current().Stop(_voice);
+  _voice = 0;
+  if (_playing)
     if (World* w = GetWorld()) w->GetSystem<AudioSystem>().Remove(this);
-  playing_ = false;
+  _playing = false;
 }
 
 bool AudioSource::IsPlaying() const {
-  if (!playing_ || !clip) return false;
-  return loop || Time::RealTime() - startedAt_ + 1e-6 < clip->Length();  // frame times add up inexactly
+  if (!_playing || !clip) return false;
+  return loop || Time::RealTime() - _startedAt + 1e-6 < clip->Length();  // frame times add up inexactly
 }
 
 float AudioSource::PlayingTime() const {
   if (!IsPlaying()) return 0;
-  const double t = Time::RealTime() - startedAt_;
+  const double t = Time::RealTime() - _startedAt;
   return static_cast<float>(loop && clip->Length() > 0 ? std::fmod(t, clip->Length()) : t);
 }
 
@@ -88,8 +88,8 @@ void AudioSource::OnDestroy() { Release(); }
 
 void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
   t.Field("clip", &AudioSource::clip);
-  t.Field("mute", &AudioSource::mute_);
-  t.Field("volume", &AudioSource::volume_);
+  t.Field("mute", &AudioSource::_mute);
+  t.Field("volume", &AudioSource::_volume);
   t.Field("loop", &AudioSource::loop);
   t.Field("playOnAwake", &AudioSource::playOnAwake);
 }

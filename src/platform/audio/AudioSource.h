@@ -19,9 +19,9 @@ class AudioSource final : public Component {
 
   ~AudioSource() override;
 
-  float Volume() const { return volume_; }
+  float Volume() const { return _volume; }
   void SetVolume(float volume);  // kept within 0..1; heard at once
-  bool Mute() const { return mute_; }
+  bool Mute() const { return _mute; }
   void SetMute(bool mute);
 
   void Play();
@@ -43,11 +43,11 @@ class AudioSource final : public Component {
   friend class AudioSystem;
   void Release();  // frees the device voice
 
-  float volume_ = 1;
-  bool mute_ = false;
-  bool playing_ = false;
-  int voice_ = 0;
-  double startedAt_ = 0;
+  float _volume = 1;
+  bool _mute = false;
+  bool _playing = false;
+  int _voice = 0;
+  double _startedAt = 0;
 };
 
 }  // namespace engine

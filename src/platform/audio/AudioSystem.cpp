@@ -10,33 +10,33 @@ namespace engine {
 
 AudioSystem::~AudioSystem() {
   // The world is going: silence what still plays without calling back into it.
-  for (auto& r : playing_)
+  for (auto& r : _playing)
     if (AudioSource* s = r.Get()) {
-      if (s->voice_) AudioDevice::Current().Stop(s->voice_);
-      s->voice_ = 0;
-      s->playing_ = false;
+      if (s->_voice) AudioDevice::Current().Stop(s->_voice);
+      s->_voice = 0;
+      s->_playing = false;
     }
 }
 
 void AudioSystem::EndOfFrame() {
-  auto sources = playing_;
+  auto sources = _playing;
   for (auto& r : sources)
     if (AudioSource* s = r.Get(); s && !s->IsPlaying()) s->Release();
-  playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [](auto& r) { return !r.Get(); }), playing_.end());
+  _playing.erase(std::remove_if(_playing.begin(), _playing.end(), [](auto& r) { return !r.Get(); }), _playing.end());
 }
 
 void AudioSystem::Add(AudioSource* source) {
-  if (std::find(playing_.begin(), playing_.end(), source) == playing_.end()) playing_.emplace_back(source);
+  if (std::find(_playing.begin(), _playing.end(), source) == _playing.end()) _playing.emplace_back(source);
 }
 
 void AudioSystem::Remove(AudioSource* source) {
-  playing_.erase(std::remove_if(playing_.begin(), playing_.end(), [&](auto& r) { return r.Raw() == source; }),
-                 playing_.end());
+  _playing.erase(std::remove_if(_playing.begin(), _playing.end(), [&](auto& r) { return r.Raw() == source; }),
+                 _playing.end());
 }
 
 size_t AudioSystem::PlayingCount() const {
   size_t n = 0;
-  for (auto& r : playing_)
+  for (auto& r : _playing)
     if (AudioSource* s = r.Get(); s && s->IsPlaying()) ++n;
   return n;
 }

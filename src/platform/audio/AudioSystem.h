@@ -21,7 +21,7 @@ class AudioSystem : public System {
   size_t PlayingCount() const;
 
  private:
-  std::vector<Ref<AudioSource>> playing_;
+  std::vector<Ref<AudioSource>> _playing;
 };
 
 }  // namespace engine

@@ -9,34 +9,34 @@ namespace engine {
 
 void NullAudioDevice::Start(int voice, const AudioClip& clip, float volume, bool mute, bool loop) {
   Voice v{clip.name, volume, mute, loop};
-  started_.push_back(v);
-  playing_[voice] = v;
+  _started.push_back(v);
+  _playing[voice] = v;
 }
 
 void NullAudioDevice::SetVolume(int voice, float volume, bool mute) {
-  auto it = playing_.find(voice);
-  if (it == playing_.end()) return;
+  auto it = _playing.find(voice);
+  if (it == _playing.end()) return;
   it->second.volume = volume;
   it->second.mute = mute;
 }
 
-void NullAudioDevice::Stop(int voice) { playing_.erase(voice); }
+void NullAudioDevice::Stop(int voice) { _playing.erase(voice); }
 
 size_t NullAudioDevice::CountOf(const std::string& clip) const {
   size_t n = 0;
-  for (auto& v : started_) n += v.clip == clip;
+  for (auto& v : _started) n += v.clip == clip;
   return n;
 }
 
 std::vector<NullAudioDevice::Voice> NullAudioDevice::Playing() const {
   std::vector<Voice> out;
-  for (auto& [id, v] : playing_) out.push_back(v);
+  for (auto& [id, v] : _playing) out.push_back(v);
   return out;
 }
 
 void NullAudioDevice::Clear() {
-  started_.clear();
-  playing_.clear();
+  _started.clear();
+  _playing.clear();
 }
 
 NullAudioDevice* NullAudioDevice::Current() { return dynamic_cast<NullAudioDevice*>(&AudioDevice::Current()); }

@@ -25,7 +25,7 @@ class NullAudioDevice final : public AudioDevice {
   const char* Name() const override { return "null"; }
 
   // Every start since the last Clear, as it was started.
-  const std::vector<Voice>& Started() const { return started_; }
+  const std::vector<Voice>& Started() const { return _started; }
   size_t CountOf(const std::string& clip) const;
   // The voices playing now, in the order they started, with their current volume and mute.
   std::vector<Voice> Playing() const;
@@ -35,8 +35,8 @@ class NullAudioDevice final : public AudioDevice {
   static NullAudioDevice* Current();
 
  private:
-  std::vector<Voice> started_;
-  std::map<int, Voice> playing_;
+  std::vector<Voice> _started;
+  std::map<int, Voice> _playing;
 };
 
 }  // namespace engine

@@ -72,7 +72,7 @@ struct SdlAudioDevice::Impl {
   }
 };
 
-SdlAudioDevice::SdlAudioDevice() : impl_(std::make_unique<Impl>()) {}
+SdlAudioDevice::SdlAudioDevice() : _impl(std::make_unique<Impl>()) {}
 
 namespace {
 
@@ -104,16 +104,16 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open() {
   }
   std::unique_ptr<SdlAudioDevice> d(new SdlAudioDevice());
   int channels = 0;
-  Mix_QuerySpec(&d->impl_->frequency, &d->impl_->format, &channels);
-  d->impl_->channels = channels;
-  d->impl_->channelVoice.assign(16, 0);
+  Mix_QuerySpec(&d->_impl->frequency, &d->_impl->format, &channels);
+  d->_impl->channels = channels;
+  d->_impl->channelVoice.assign(16, 0);
   Mix_AllocateChannels(16);
   return d;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
   Mix_HaltChannel(-1);
-  for (auto& [clip, c] : impl_->chunks)
+  for (auto& [clip, c] : _impl->chunks)
     if (c.chunk) Mix_FreeChunk(c.chunk);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -122,33 +122,33 @@ SdlAudioDevice::~SdlAudioDevice() {
 void SdlAudioDevice::Start(int voice, const AudioClip& clip, float volume, bool mute, bool loop) {
   Stop(voice);
   if (clip.SampleCount() == 0) return;
-  Mix_Chunk* chunk = impl_->ChunkOf(clip);
-  const int ch = impl_->FreeChannel();
+  Mix_Chunk* chunk = _impl->ChunkOf(clip);
+  const int ch = _impl->FreeChannel();
   Mix_Volume(ch, Impl::MixerVolume(volume, mute));
   if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return;
-  impl_->channelVoice[static_cast<size_t>(ch)] = voice;
-  impl_->voiceChannel[voice] = ch;
+  _impl->channelVoice[static_cast<size_t>(ch)] = voice;
+  _impl->voiceChannel[voice] = ch;
 }
 
 void SdlAudioDevice::SetVolume(int voice, float volume, bool mute) {
-  auto it = impl_->voiceChannel.find(voice);
-  if (it != impl_->voiceChannel.end()) Mix_Volume(it->second, Impl::MixerVolume(volume, mute));
+  auto it = _impl->voiceChannel.find(voice);
+  if (it != _impl->voiceChannel.end()) Mix_Volume(it->second, Impl::MixerVolume(volume, mute));
 }
 
 void SdlAudioDevice::Stop(int voice) {
-  auto it = impl_->voiceChannel.find(voice);
-  if (it == impl_->voiceChannel.end()) return;
+  auto it = _impl->voiceChannel.find(voice);
+  if (it == _impl->voiceChannel.end()) return;
   Mix_HaltChannel(it->second);
-  impl_->channelVoice[static_cast<size_t>(it->second)] = 0;
-  impl_->voiceChannel.erase(it);
+  _impl->channelVoice[static_cast<size_t>(it->second)] = 0;
+  _impl->voiceChannel.erase(it);
 }
 
 int SdlAudioDevice::SoundingChannels() const { return Mix_Playing(-1); }
 
 std::vector<int> SdlAudioDevice::VoiceVolumes() const {
   std::vector<int> out;
-  for (size_t ch = 0; ch < impl_->channelVoice.size(); ++ch)
-    if (impl_->channelVoice[ch]) out.push_back(Mix_Volume(static_cast<int>(ch), -1));
+  for (size_t ch = 0; ch < _impl->channelVoice.size(); ++ch)
+    if (_impl->channelVoice[ch]) out.push_back(Mix_Volume(static_cast<int>(ch), -1));
   return out;
 }
 

@@ -28,7 +28,7 @@ class SdlAudioDevice final : public AudioDevice {
  private:
   SdlAudioDevice();
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Impl> _impl;
 };
 
 }  // namespace engine

@@ -160,48 +160,48 @@ bool Backend::DisplayAvailable() {
 #endif
 }
 
-Backend::Backend(const BackendOptions& options) : impl_(std::make_unique<Impl>()) {
-  impl_->options = options;
+Backend::Backend(const BackendOptions& options) : _impl(std::make_unique<Impl>()) {
+  _impl->options = options;
   if (options.width <= 0 || options.height <= 0) throw BackendError("the frame size must be positive");
   if (options.headless)
-    impl_->OpenHeadless();
+    _impl->OpenHeadless();
   else
-    impl_->OpenWindow();
-  impl_->renderer = std::make_unique<Renderer>(impl_->sdl);
-  if (!options.headless) impl_->EnsureFrame();
+    _impl->OpenWindow();
+  _impl->renderer = std::make_unique<Renderer>(_impl->sdl);
+  if (!options.headless) _impl->EnsureFrame();
 }
 
 Backend::~Backend() = default;
 
-bool Backend::Headless() const { return impl_->options.headless; }
+bool Backend::Headless() const { return _impl->options.headless; }
 
-Renderer& Backend::GetRenderer() { return *impl_->renderer; }
+Renderer& Backend::GetRenderer() { return *_impl->renderer; }
 
-int Backend::OutputWidth() const { return impl_->options.headless ? impl_->surface->w : impl_->frameW; }
-int Backend::OutputHeight() const { return impl_->options.headless ? impl_->surface->h : impl_->frameH; }
-bool Backend::HasFrame() const { return impl_->hasFrame; }
+int Backend::OutputWidth() const { return _impl->options.headless ? _impl->surface->w : _impl->frameW; }
+int Backend::OutputHeight() const { return _impl->options.headless ? _impl->surface->h : _impl->frameH; }
+bool Backend::HasFrame() const { return _impl->hasFrame; }
 
 void Backend::Attach(World& world) {
   world.onDraw = [this, &world] {
-    if (impl_->drawFrames)
+    if (_impl->drawFrames)
       Draw(world);
     else
-      impl_->hasFrame = false;
+      _impl->hasFrame = false;
   };
   ServicesOverlay::Install(world);
 }
 
-void Backend::DrawFrames(bool draw) { impl_->drawFrames = draw; }
+void Backend::DrawFrames(bool draw) { _impl->drawFrames = draw; }
 
 void Backend::KeepFrames(bool keep) {
-  if (impl_->options.headless || keep == impl_->keepFrames) return;
-  impl_->keepFrames = keep;
-  impl_->EnsureFrame();
-  impl_->hasFrame = false;
+  if (_impl->options.headless || keep == _impl->keepFrames) return;
+  _impl->keepFrames = keep;
+  _impl->EnsureFrame();
+  _impl->hasFrame = false;
 }
 
 void Backend::Draw(World& world) {
-  Impl& m = *impl_;
+  Impl& m = *_impl;
   if (m.options.headless) {
     m.renderer->Draw(world);
     SDL_RenderFlush(m.sdl);
@@ -215,7 +215,7 @@ void Backend::Draw(World& world) {
 }
 
 void Backend::Present(int fps) {
-  Impl& m = *impl_;
+  Impl& m = *_impl;
   if (m.options.headless) return;
   if (m.frame) {
     SDL_SetRenderDrawColor(m.sdl, 0, 0, 0, 255);
@@ -239,7 +239,7 @@ void Backend::Present(int fps) {
 }
 
 bool Backend::PollInput(World& world) {
-  Impl& m = *impl_;
+  Impl& m = *_impl;
   InputFrame in;
   if (m.options.headless) {
     world.SetInput(in);
@@ -319,7 +319,7 @@ bool Backend::PollInput(World& world) {
 }
 
 std::vector<uint32_t> Backend::ReadFrame() {
-  Impl& m = *impl_;
+  Impl& m = *_impl;
   std::vector<uint32_t> out;
   if (!m.hasFrame) return out;
   const int w = OutputWidth(), h = OutputHeight();
@@ -337,7 +337,7 @@ std::vector<uint32_t> Backend::ReadFrame() {
 }
 
 void Backend::SaveScreenshot(const std::string& path) {
-  Impl& m = *impl_;
+  Impl& m = *_impl;
   if (!m.hasFrame) throw BackendError("cannot write screenshot " + path + ": no frame has been drawn yet");
   int rc = 0;
   if (m.options.headless) {

@@ -106,14 +106,14 @@ void ServicesOverlay::Build() {
   Image* fillImage = AddImage(fill, "overlay/bar_gold", {0.98f, 0.76f, 0.18f, 1});
   fillImage->imageType = ImageType::Filled;
   fillImage->fillAmount(0);
-  progress_.Reset(fillImage);
-  countdown_.Reset(AddText(w, card, "Advert Countdown", "", 48, ink, true, {740, 70}, {0, -400}));
+  _progress.Reset(fillImage);
+  _countdown.Reset(AddText(w, card, "Advert Countdown", "", 48, ink, true, {740, 70}, {0, -400}));
   AddButton(w, card, "Button Skip", "menu/button_red", "Skip", {420, 150}, {0, -520}, {0.86f, 0.27f, 0.25f, 1})
       ->AddListener([] {
         if (StandIn::AdvertPending()) StandIn::ResolveAdvert(AdvertOutcome::Skipped);
       });
   ad->SetActive(false);
-  advert_.Reset(ad);
+  _advert.Reset(ad);
 
   // The store: a sheet rising from the bottom with the product, its price, Buy and Cancel.
   Object* st = Rect(w, root, "Store", {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -123,8 +123,8 @@ void ServicesOverlay::Build() {
   AddText(w, sheet, "Store Title", "Confirm Purchase", 66, title, true, {900, 100}, {0, 320})->outlineWidth = 3;
   Object* icon = Rect(w, sheet, "Store Icon", {0.5f, 0.5f}, {0.5f, 0.5f}, {220, 220}, {0, 150});
   AddImage(icon, "menu/coins_4", {1, 0.8f, 0.2f, 1})->preserveAspect = true;
-  product_.Reset(AddText(w, sheet, "Store Product", "", 52, ink, true, {900, 80}, {0, 0}));
-  price_.Reset(AddText(w, sheet, "Store Price", "", 50, {0.55f, 0.95f, 0.45f, 1}, true, {900, 70}, {0, -80}));
+  _product.Reset(AddText(w, sheet, "Store Product", "", 52, ink, true, {900, 80}, {0, 0}));
+  _price.Reset(AddText(w, sheet, "Store Price", "", 50, {0.55f, 0.95f, 0.45f, 1}, true, {900, 70}, {0, -80}));
   AddButton(w, sheet, "Button Cancel", "menu/button_red", "Cancel", {400, 150}, {-230, -270}, {0.86f, 0.27f, 0.25f, 1})
       ->AddListener([] {
         if (StandIn::PurchasePending()) StandIn::ResolvePurchase(PurchaseOutcome::Failed);
@@ -134,11 +134,11 @@ void ServicesOverlay::Build() {
         if (StandIn::PurchasePending()) StandIn::ResolvePurchase(PurchaseOutcome::Completed);
       });
   st->SetActive(false);
-  store_.Reset(st);
+  _store.Reset(st);
 }
 
-bool ServicesOverlay::AdvertShown() const { return advert_ && advert_->ActiveSelf(); }
-bool ServicesOverlay::StoreShown() const { return store_ && store_->ActiveSelf(); }
+bool ServicesOverlay::AdvertShown() const { return _advert && _advert->ActiveSelf(); }
+bool ServicesOverlay::StoreShown() const { return _store && _store->ActiveSelf(); }
 
 void ServicesOverlay::Update() {
   const bool decides = StandIn::AutomaticOutcome() == StandInOutcome::Overlay;
@@ -154,25 +154,25 @@ void ServicesOverlay::Update() {
 
   if (advert) {
     const double left = StandIn::AdvertSecondsLeft();
-    if (shownAdvert_ != advert->sequence) {
-      shownAdvert_ = advert->sequence;
-      advertLength_ = std::max(left, 0.001);
+    if (_shownAdvert != advert->sequence) {
+      _shownAdvert = advert->sequence;
+      _advertLength = std::max(left, 0.001);
     }
     if (left <= 0) {
       StandIn::ResolveAdvert(AdvertOutcome::Completed);  // watched to the end
       advert = nullptr;
     } else {
-      if (countdown_) countdown_->text("Reward in " + std::to_string(static_cast<int>(std::ceil(left))));
-      if (progress_) progress_->fillAmount(static_cast<float>(1 - left / advertLength_));
+      if (_countdown) _countdown->text("Reward in " + std::to_string(static_cast<int>(std::ceil(left))));
+      if (_progress) _progress->fillAmount(static_cast<float>(1 - left / _advertLength));
     }
   }
-  if (purchase && shownPurchase_ != purchase->sequence) {
-    shownPurchase_ = purchase->sequence;
-    if (product_) product_->text(purchase->product.name);
-    if (price_) price_->text(purchase->product.price.empty() ? "" : "Price: " + purchase->product.price);
+  if (purchase && _shownPurchase != purchase->sequence) {
+    _shownPurchase = purchase->sequence;
+    if (_product) _product->text(purchase->product.name);
+    if (_price) _price->text(purchase->product.price.empty() ? "" : "Price: " + purchase->product.price);
   }
-  if (advert_ && advert_->ActiveSelf() != (advert != nullptr)) advert_->SetActive(advert != nullptr);
-  if (store_ && store_->ActiveSelf() != (purchase != nullptr)) store_->SetActive(purchase != nullptr);
+  if (_advert && _advert->ActiveSelf() != (advert != nullptr)) _advert->SetActive(advert != nullptr);
+  if (_store && _store->ActiveSelf() != (purchase != nullptr)) _store->SetActive(purchase != nullptr);
 }
 
 }  // namespace engine

@@ -36,11 +36,11 @@ class ServicesOverlay : public Component {
 
  private:
   void Build();
-  Ref<Object> advert_, store_;
-  Ref<Text> countdown_, product_, price_;
-  Ref<Image> progress_;
-  uint64_t shownAdvert_ = 0, shownPurchase_ = 0;  // request sequence numbers on screen
-  double advertLength_ = 0;
+  Ref<Object> _advert, _store;
+  Ref<Text> _countdown, _product, _price;
+  Ref<Image> _progress;
+  uint64_t _shownAdvert = 0, _shownPurchase = 0;  // request sequence numbers on screen
+  double _advertLength = 0;
 };
 
 }  // namespace engine

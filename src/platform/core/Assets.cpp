@@ -24,32 +24,32 @@ Registry& registry() {
 }  // namespace
 
 const std::vector<uint32_t>& Sprite::Pixels() const {
-  if (!painted_) {
-    pixels_.assign(static_cast<size_t>(width) * height, 0);
-    if (paint) paint(pixels_, width, height);
-    painted_ = true;
+  if (!_painted) {
+    _pixels.assign(static_cast<size_t>(width) * height, 0);
+    if (paint) paint(_pixels, width, height);
+    _painted = true;
   }
-  return pixels_;
+  return _pixels;
 }
 
 const std::vector<float>& AudioClip::Samples() const {
-  if (pending_.valid()) {
-    samples_ = pending_.get();
-    pending_ = {};
+  if (_pending.valid()) {
+    _samples = _pending.get();
+    _pending = {};
   }
-  return samples_;
+  return _samples;
 }
 
 void AudioClip::SetSamples(std::vector<float> samples) {
-  pending_ = {};
-  samples_ = std::move(samples);
-  count_ = samples_.size();
+  _pending = {};
+  _samples = std::move(samples);
+  _count = _samples.size();
 }
 
 void AudioClip::SetPending(size_t count, std::shared_future<std::vector<float>> samples) {
-  samples_.clear();
-  count_ = count;
-  pending_ = std::move(samples);
+  _samples.clear();
+  _count = count;
+  _pending = std::move(samples);
 }
 
 void Assets::Put(const std::string& kind, const std::string& name, std::type_index type, std::shared_ptr<void> asset) {

@@ -30,8 +30,8 @@ class Sprite {
   const std::vector<uint32_t>& Pixels() const;
 
  private:
-  mutable std::vector<uint32_t> pixels_;
-  mutable bool painted_ = false;
+  mutable std::vector<uint32_t> _pixels;
+  mutable bool _painted = false;
 };
 
 // A sound: mono PCM samples in -1..1 made by code. A clip made from a recipe knows its length at
@@ -46,13 +46,13 @@ class AudioClip {
   void SetSamples(std::vector<float> samples);
   // Samples that `samples` will hold once rendered (on a worker thread, or deferred to this call).
   void SetPending(size_t count, std::shared_future<std::vector<float>> samples);
-  size_t SampleCount() const { return count_; }
-  float Length() const { return sampleRate > 0 ? static_cast<float>(count_) / sampleRate : 0; }
+  size_t SampleCount() const { return _count; }
+  float Length() const { return sampleRate > 0 ? static_cast<float>(_count) / sampleRate : 0; }
 
  private:
-  mutable std::shared_future<std::vector<float>> pending_;
-  mutable std::vector<float> samples_;
-  size_t count_ = 0;
+  mutable std::shared_future<std::vector<float>> _pending;
+  mutable std::vector<float> _samples;
+  size_t _count = 0;
 };
 
 class AssetError : public std::runtime_error {

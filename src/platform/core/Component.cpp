@@ -11,27 +11,27 @@
 
 namespace engine {
 
-Component::~Component() { token_->alive = false; }
+Component::~Component() { _token->alive = false; }
 
 void Component::SetEnabled(bool enabled) {
-  if (enabled_ == enabled) return;
-  enabled_ = enabled;
+  if (_enabled == enabled) return;
+  _enabled = enabled;
   World* w = GetWorld();
-  if (!w || !object_->ActiveInHierarchy() || !awoken_ || destroyRequested_) return;
+  if (!w || !_object->ActiveInHierarchy() || !_awoken || _destroyRequested) return;
   if (enabled) {
-    if (!enabledCalled_) {
-      enabledCalled_ = true;
+    if (!_enabledCalled) {
+      _enabledCalled = true;
       w->Guard(this, "OnEnable", [&] { OnEnable(); });
     }
-    if (!started_) w->pendingStart_.emplace_back(this);
-  } else if (enabledCalled_) {
-    enabledCalled_ = false;
+    if (!_started) w->_pendingStart.emplace_back(this);
+  } else if (_enabledCalled) {
+    _enabledCalled = false;
     w->Guard(this, "OnDisable", [&] { OnDisable(); });
   }
 }
 
 bool Component::IsActiveAndEnabled() const {
-  return enabled_ && object_ && object_->ActiveInHierarchy() && token_->alive;
+  return _enabled && _object && _object->ActiveInHierarchy() && _token->alive;
 }
 
 void Component::StartRoutine(Routine routine) {
@@ -40,8 +40,8 @@ void Component::StartRoutine(Routine routine) {
     Log::Write("Routine not started: the component is not in a running screen");
     return;
   }
-  if (!object_->ActiveInHierarchy()) {
-    Log::Write("Routine not started: the object '" + object_->name + "' is inactive");
+  if (!_object->ActiveInHierarchy()) {
+    Log::Write("Routine not started: the object '" + _object->name + "' is inactive");
     return;
   }
   w->Routines().Start(this, std::move(routine));

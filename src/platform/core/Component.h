@@ -33,22 +33,22 @@ class Component {
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter2D(const Collider2D& other) {}
 
-  Object& GetObject() const { return *object_; }
-  Object* ObjectPtr() const { return object_; }
-  World* GetWorld() const { return object_ ? object_->GetWorld() : nullptr; }
-  const std::string& Name() const { return object_->name; }
-  const std::string& Tag() const { return object_->tag; }
+  Object& GetObject() const { return *_object; }
+  Object* ObjectPtr() const { return _object; }
+  World* GetWorld() const { return _object ? _object->GetWorld() : nullptr; }
+  const std::string& Name() const { return _object->name; }
+  const std::string& Tag() const { return _object->tag; }
 
-  bool Enabled() const { return enabled_; }
+  bool Enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
   // The component is enabled and its object active in the hierarchy.
   bool IsActiveAndEnabled() const;
-  bool Started() const { return started_; }
-  bool IsDestroyRequested() const { return destroyRequested_; }
+  bool Started() const { return _started; }
+  bool IsDestroyRequested() const { return _destroyRequested; }
 
   template <class T>
   T* GetComponent() const {
-    return object_->GetComponent<T>();
+    return _object->GetComponent<T>();
   }
 
   // Starts a timed routine owned by this component; its first step runs at once.
@@ -56,7 +56,7 @@ class Component {
   // Ends every routine this component started (a running one ends at its next wait).
   void StopAllRoutines();
 
-  std::weak_ptr<AliveToken> Token() const { return token_; }
+  std::weak_ptr<AliveToken> Token() const { return _token; }
 
   // Which per-frame callbacks a type overrides, so the frame loop skips the others.
   enum : uint8_t { kUpdate = 1, kLateUpdate = 2, kFixedUpdate = 4, kAll = 7 };
@@ -69,23 +69,23 @@ class Component {
     return f;
   }
   // Set when the component is made, before it joins a world.
-  void SetCallbacks(uint8_t flags) { callbacks_ = flags; }
+  void SetCallbacks(uint8_t flags) { _callbacks = flags; }
 
  private:
   friend class Object;
   friend class World;
   friend class Instantiator;
   friend class FrameCallbacks;
-  Object* object_ = nullptr;
-  bool enabled_ = true;
-  bool awoken_ = false;
-  bool started_ = false;
-  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
-  bool destroyRequested_ = false;
-  uint8_t callbacks_ = kAll;
-  bool inFrameLists_ = false;
-  size_t frameListIndex_[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // in each of the world's FrameCallbacks lists
-  std::shared_ptr<AliveToken> token_ = std::make_shared<AliveToken>();
+  Object* _object = nullptr;
+  bool _enabled = true;
+  bool _awoken = false;
+  bool _started = false;
+  bool _enabledCalled = false;  // OnEnable ran and OnDisable has not yet
+  bool _destroyRequested = false;
+  uint8_t _callbacks = kAll;
+  bool _inFrameLists = false;
+  size_t _frameListIndex[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // in each of the world's FrameCallbacks lists
+  std::shared_ptr<AliveToken> _token = std::make_shared<AliveToken>();
 };
 
 }  // namespace engine

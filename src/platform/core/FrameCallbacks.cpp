@@ -7,42 +7,42 @@ namespace engine {
 
 bool FrameCallbacks::Overrides(const Component* c, Kind kind) {
   static constexpr uint8_t kFlags[kKinds] = {Component::kFixedUpdate, Component::kUpdate, Component::kLateUpdate};
-  return (c->callbacks_ & kFlags[kind]) != 0;
+  return (c->_callbacks & kFlags[kind]) != 0;
 }
 
 void FrameCallbacks::Add(Component* c) {
-  if (c->inFrameLists_) return;
-  c->inFrameLists_ = true;
-  ++count_;
+  if (c->_inFrameLists) return;
+  c->_inFrameLists = true;
+  ++_count;
   for (int k = 0; k < kKinds; ++k) {
     if (!Overrides(c, static_cast<Kind>(k))) continue;
-    c->frameListIndex_[k] = lists_[k].size();
-    lists_[k].push_back(c);
+    c->_frameListIndex[k] = _lists[k].size();
+    _lists[k].push_back(c);
   }
 }
 
 void FrameCallbacks::Remove(Component* c) {
-  if (!c->inFrameLists_) return;
-  c->inFrameLists_ = false;
-  --count_;
+  if (!c->_inFrameLists) return;
+  c->_inFrameLists = false;
+  --_count;
   for (int k = 0; k < kKinds; ++k) {
-    const size_t i = c->frameListIndex_[k];
-    if (i < lists_[k].size() && lists_[k][i] == c) {
-      lists_[k][i] = nullptr;
-      holes_ = true;
+    const size_t i = c->_frameListIndex[k];
+    if (i < _lists[k].size() && _lists[k][i] == c) {
+      _lists[k][i] = nullptr;
+      _holes = true;
     }
   }
 }
 
 void FrameCallbacks::Compact() {
-  if (!holes_) return;
-  holes_ = false;
+  if (!_holes) return;
+  _holes = false;
   for (int k = 0; k < kKinds; ++k) {
-    std::vector<Component*>& list = lists_[k];
+    std::vector<Component*>& list = _lists[k];
     size_t j = 0;
     for (Component* c : list)
       if (c) {
-        c->frameListIndex_[k] = j;
+        c->_frameListIndex[k] = j;
         list[j++] = c;
       }
     list.resize(j);

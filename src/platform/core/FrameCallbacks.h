@@ -20,23 +20,23 @@ class FrameCallbacks {
   // Takes it out of its lists; a second call does nothing.
   void Remove(Component* c);
   void Compact();
-  size_t Count() const { return count_; }  // components in the world, with callbacks or not
+  size_t Count() const { return _count; }  // components in the world, with callbacks or not
 
   // Calls f(c) for each started, active and enabled component of the list, by index, so that
   // components added during the walk are reached too (and skipped, not having started).
   template <class F>
   void ForEach(Kind kind, F&& f) {
-    const std::vector<Component*>& list = lists_[kind];
+    const std::vector<Component*>& list = _lists[kind];
     for (size_t i = 0; i < list.size(); ++i)
-      if (Component* c = list[i]; c && c->started_ && c->IsActiveAndEnabled()) f(c);
+      if (Component* c = list[i]; c && c->_started && c->IsActiveAndEnabled()) f(c);
   }
 
  private:
   static bool Overrides(const Component* c, Kind kind);
 
-  std::vector<Component*> lists_[kKinds];
-  size_t count_ = 0;
-  bool holes_ = false;
+  std::vector<Component*> _lists[kKinds];
+  size_t _count = 0;
+  bool _holes = false;
 };
 
 }  // namespace engine

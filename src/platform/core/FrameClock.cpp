@@ -17,23 +17,23 @@ FrameClock FrameClock::Real(float firstFrameSeconds, Source source) {
 }
 
 float FrameClock::NextFrame() {
-  if (!source_) return frameSeconds_;
-  const double now = source_();
-  const double measured = started_ ? now - last_ : frameSeconds_;
-  last_ = now;
-  started_ = true;
+  if (!_source) return _frameSeconds;
+  const double now = _source();
+  const double measured = _started ? now - _last : _frameSeconds;
+  _last = now;
+  _started = true;
   return static_cast<float>(std::clamp(measured, 0.0, static_cast<double>(kMaxFrameSeconds)));
 }
 
 int FrameClock::NextTicks() {
-  carried_ += NextFrame();
+  _carried += NextFrame();
   const double tick = Time::TickSeconds;
   int ticks = 0;
-  while (carried_ + 1e-7 >= tick) {  // a frame of 1/60 s is four ticks, whatever the float rounding
-    carried_ -= tick;
+  while (_carried + 1e-7 >= tick) {  // a frame of 1/60 s is four ticks, whatever the float rounding
+    _carried -= tick;
     ++ticks;
   }
-  carried_ = std::max(carried_, 0.0);
+  _carried = std::max(_carried, 0.0);
   return ticks;
 }
 

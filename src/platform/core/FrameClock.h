@@ -31,15 +31,15 @@ class FrameClock {
   // The ticks of the frame about to be stepped (none when the frames are shorter than a tick and
   // the carried time has not reached one).
   int NextTicks();
-  bool IsReal() const { return static_cast<bool>(source_); }
+  bool IsReal() const { return static_cast<bool>(_source); }
 
  private:
-  FrameClock(float frameSeconds, Source source) : frameSeconds_(frameSeconds), source_(std::move(source)) {}
-  float frameSeconds_;
-  Source source_;
-  double last_ = 0;
-  double carried_ = 0;  // seconds of earlier frames not yet run as ticks
-  bool started_ = false;
+  FrameClock(float frameSeconds, Source source) : _frameSeconds(frameSeconds), _source(std::move(source)) {}
+  float _frameSeconds;
+  Source _source;
+  double _last = 0;
+  double _carried = 0;  // seconds of earlier frames not yet run as ticks
+  bool _started = false;
 };
 
 }  // namespace engine

@@ -30,26 +30,26 @@ std::unique_ptr<Object> Instantiator::Clone(const Object& src, RemapTable& map, 
   copy->layer = src.layer;
   copy->localPosition = src.localPosition;
   copy->localScale = src.localScale;
-  copy->localEuler_ = src.localEuler_;
-  copy->activeSelf_ = src.activeSelf_;
-  copy->activeInHierarchy_ = src.activeSelf_;
-  if (src.rect_) copy->rect_ = std::make_unique<RectTransform>(*src.rect_);
+  copy->_localEuler = src._localEuler;
+  copy->_activeSelf = src._activeSelf;
+  copy->_activeInHierarchy = src._activeSelf;
+  if (src._rect) copy->_rect = std::make_unique<RectTransform>(*src._rect);
   map.objects[&src] = copy.get();
-  for (auto& c : src.components_) {
+  for (auto& c : src._components) {
     const Component& component = *c;
     std::unique_ptr<Component> cc = Types::Copy(component);
     if (!cc)
       throw LoadError("cannot copy '" + src.Path() + "': its component " + std::string(typeid(component).name()) +
                       " is of no registered type");
-    cc->object_ = copy.get();
+    cc->_object = copy.get();
     map.components[c.get()] = cc.get();
     cloned.push_back(cc.get());
-    copy->components_.push_back(std::move(cc));
+    copy->_components.push_back(std::move(cc));
   }
-  for (auto& ch : src.children_) {
+  for (auto& ch : src._children) {
     auto childCopy = Clone(*ch, map, cloned);
-    childCopy->parent_ = copy.get();
-    copy->children_.push_back(std::move(childCopy));
+    childCopy->_parent = copy.get();
+    copy->_children.push_back(std::move(childCopy));
   }
   return copy;
 }

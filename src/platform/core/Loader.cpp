@@ -46,20 +46,20 @@ std::string ReadWholeFile(const std::string& path) {
 
 class DocumentReader {
  public:
-  DocumentReader(std::string file, Template& out) : file_(std::move(file)), out_(out) {}
+  DocumentReader(std::string file, Template& out) : _file(std::move(file)), _out(out) {}
 
   void Read(const Json& doc) {
     if (!doc.is_object()) Fail("", "", "the description must be a JSON object");
     if (doc.contains("objects")) {
       const Json& list = doc["objects"];
       if (!list.is_array()) Fail("", "objects", "expected an array of objects");
-      for (const Json& o : list) out_.roots.push_back(ReadObject(o, nullptr, ""));
+      for (const Json& o : list) _out.roots.push_back(ReadObject(o, nullptr, ""));
     } else if (doc.contains("name")) {
-      out_.roots.push_back(ReadObject(doc, nullptr, ""));
+      _out.roots.push_back(ReadObject(doc, nullptr, ""));
     } else {
       Fail("", "", "expected \"objects\" (a screen) or \"name\" (a template root)");
     }
-    for (auto& f : fixups_) f();
+    for (auto& f : _fixups) f();
   }
 
  private:
@@ -70,12 +70,12 @@ class DocumentReader {
 
   LoadContext Context(const std::string& path, const std::string& field) {
     LoadContext c;
-    c.file = file_;
+    c.file = _file;
     c.objectPath = path;
     c.field = field;
     c.findObject = [this](const std::string& p) { return FindPath(p); };
     c.findTemplate = [](const std::string& name) { return Loader::TemplateRoot(name); };
-    c.fixups = &fixups_;
+    c.fixups = &_fixups;
     return c;
   }
 
@@ -86,7 +86,7 @@ class DocumentReader {
     while (std::getline(in, part, '/')) parts.push_back(part);
     if (parts.empty()) return nullptr;
     Object* cur = nullptr;
-    for (auto& r : out_.roots)
+    for (auto& r : _out.roots)
       if (r->name == parts[0]) {
         cur = r.get();
         break;
@@ -201,9 +201,9 @@ class DocumentReader {
     Types::ReadFields(*info, info->toObject(raw), j, ctx, {"type", "enabled"});
   }
 
-  std::string file_;
-  Template& out_;
-  std::vector<std::function<void()>> fixups_;
+  std::string _file;
+  Template& _out;
+  std::vector<std::function<void()>> _fixups;
 };
 }  // namespace
 

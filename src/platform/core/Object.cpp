@@ -38,88 +38,88 @@ std::string Layers::LayerToName(int layer) {
 Object::Object(std::string n) : name(std::move(n)) {}
 
 Object::~Object() {
-  token_->alive = false;
-  for (auto& c : components_) c->token_->alive = false;
+  _token->alive = false;
+  for (auto& c : _components) c->_token->alive = false;
 }
 
-bool Object::IsDying(const Component* c) { return !c->token_->alive; }
+bool Object::IsDying(const Component* c) { return !c->_token->alive; }
 void Object::SetCallbacksOf(Component* c, uint8_t flags) { c->SetCallbacks(flags); }
 
 void Object::SetActive(bool active) {
-  if (activeSelf_ == active) return;
-  activeSelf_ = active;
+  if (_activeSelf == active) return;
+  _activeSelf = active;
   std::vector<Object*> changed;
-  UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, changed);
-  if (!world_ || changed.empty()) return;
+  UpdateActiveInHierarchy(_parent ? _parent->_activeInHierarchy : true, changed);
+  if (!_world || changed.empty()) return;
   if (active)
-    for (Object* o : changed) world_->Activate(o);
+    for (Object* o : changed) _world->Activate(o);
   else
-    world_->RunDisable(changed);
+    _world->RunDisable(changed);
 }
 
 void Object::UpdateActiveInHierarchy(bool parentActive, std::vector<Object*>& changed) {
-  const bool now = parentActive && activeSelf_;
-  if (now == activeInHierarchy_) return;
-  activeInHierarchy_ = now;
+  const bool now = parentActive && _activeSelf;
+  if (now == _activeInHierarchy) return;
+  _activeInHierarchy = now;
   changed.push_back(this);
-  for (auto& c : children_) c->UpdateActiveInHierarchy(now, changed);
+  for (auto& c : _children) c->UpdateActiveInHierarchy(now, changed);
 }
 
 Object* Object::FindChild(const std::string& childName) const {
-  for (auto& c : children_)
+  for (auto& c : _children)
     if (c->name == childName) return c.get();
   return nullptr;
 }
 
 bool Object::RunsWhilePaused() const {
-  for (const Object* o = this; o; o = o->parent_)
+  for (const Object* o = this; o; o = o->_parent)
     if (o->runsWhilePaused) return true;
   return false;
 }
 
 bool Object::WaitsForStartHere() const {
-  for (const auto& c : components_)
-    if (c->enabled_ && !c->started_ && c->token_->alive) return true;
+  for (const auto& c : _components)
+    if (c->_enabled && !c->_started && c->_token->alive) return true;
   return false;
 }
 
 bool Object::WaitsForStart() const {
-  for (const Object* o = this; o; o = o->parent_)
+  for (const Object* o = this; o; o = o->_parent)
     if (o->WaitsForStartHere()) return true;
   return false;
 }
 
 Object* Object::Root() {
   Object* o = this;
-  while (o->parent_) o = o->parent_;
+  while (o->_parent) o = o->_parent;
   return o;
 }
 
 bool Object::IsDescendantOf(const Object* ancestor) const {
-  for (const Object* o = this; o; o = o->parent_)
+  for (const Object* o = this; o; o = o->_parent)
     if (o == ancestor) return true;
   return false;
 }
 
 Object* Object::AdoptChild(std::unique_ptr<Object> child) {
-  if (world_) throw std::logic_error("AdoptChild builds templates only; use SetParent in a world");
-  child->parent_ = this;
-  children_.push_back(std::move(child));
-  return children_.back().get();
+  if (_world) throw std::logic_error("AdoptChild builds templates only; use SetParent in a world");
+  child->_parent = this;
+  _children.push_back(std::move(child));
+  return _children.back().get();
 }
 
-std::string Object::Path() const { return parent_ ? parent_->Path() + "/" + name : name; }
+std::string Object::Path() const { return _parent ? _parent->Path() + "/" + name : name; }
 
 void Object::SetParent(Object* newParent, bool keepWorldPlacement) {
   if (newParent && newParent->IsDescendantOf(this)) throw std::logic_error("cannot parent an object under itself");
-  if (newParent && newParent->world_ != world_) throw std::logic_error("cannot parent across worlds");
+  if (newParent && newParent->_world != _world) throw std::logic_error("cannot parent across worlds");
   const Vec3 worldPos = Position();
   const float worldRot = WorldRotationZ();
-  const Vec3 worldEuler = {localEuler_.x, localEuler_.y, 0};
+  const Vec3 worldEuler = {_localEuler.x, _localEuler.y, 0};
   const Vec3 worldScale = LossyScale();
 
   std::unique_ptr<Object> self;
-  auto& from = parent_ ? parent_->children_ : world_->roots_;
+  auto& from = _parent ? _parent->_children : _world->_roots;
   for (auto it = from.begin(); it != from.end(); ++it)
     if (it->get() == this) {
       self = std::move(*it);
@@ -127,51 +127,51 @@ void Object::SetParent(Object* newParent, bool keepWorldPlacement) {
       break;
     }
   if (!self) throw std::logic_error("object not found under its parent");
-  parent_ = newParent;
-  (newParent ? newParent->children_ : world_->roots_).push_back(std::move(self));
+  _parent = newParent;
+  (newParent ? newParent->_children : _world->_roots).push_back(std::move(self));
 
   if (keepWorldPlacement) {
     SetPosition(worldPos);
-    const float parentRot = parent_ ? parent_->WorldRotationZ() : 0;
-    localEuler_ = {worldEuler.x, worldEuler.y, worldRot - parentRot};
-    const Vec3 ps = parent_ ? parent_->LossyScale() : Vec3{1, 1, 1};
+    const float parentRot = _parent ? _parent->WorldRotationZ() : 0;
+    _localEuler = {worldEuler.x, worldEuler.y, worldRot - parentRot};
+    const Vec3 ps = _parent ? _parent->LossyScale() : Vec3{1, 1, 1};
     localScale = {ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                   ps.z != 0 ? worldScale.z / ps.z : worldScale.z};
   }
   std::vector<Object*> changed;
-  const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+  const bool parentActive = _parent ? _parent->_activeInHierarchy : true;
   UpdateActiveInHierarchy(parentActive, changed);
-  if (world_ && !changed.empty()) {
-    if (activeInHierarchy_)
-      for (Object* o : changed) world_->Activate(o);
+  if (_world && !changed.empty()) {
+    if (_activeInHierarchy)
+      for (Object* o : changed) _world->Activate(o);
     else
-      world_->RunDisable(changed);
+      _world->RunDisable(changed);
   }
 }
 
-Vec3 Object::LocalEulerAngles() const { return Normalize360(localEuler_); }
+Vec3 Object::LocalEulerAngles() const { return Normalize360(_localEuler); }
 
 float Object::WorldRotationZ() const {
   float r = 0;
-  for (const Object* o = this; o; o = o->parent_) r += o->localEuler_.z;
+  for (const Object* o = this; o; o = o->_parent) r += o->_localEuler.z;
   return r;
 }
 
 Vec3 Object::EulerAngles() const {
   Vec3 e{0, 0, 0};
-  for (const Object* o = this; o; o = o->parent_) e = e + o->localEuler_;
+  for (const Object* o = this; o; o = o->_parent) e = e + o->_localEuler;
   return Normalize360(e);
 }
 
 void Object::SetEulerAngles(Vec3 world) {
   Vec3 p{0, 0, 0};
-  for (const Object* o = parent_; o; o = o->parent_) p = p + o->localEuler_;
-  localEuler_ = world - p;
+  for (const Object* o = _parent; o; o = o->_parent) p = p + o->_localEuler;
+  _localEuler = world - p;
 }
 
 Vec3 Object::LossyScale() const {
   Vec3 s = localScale;
-  for (const Object* o = parent_; o; o = o->parent_)
+  for (const Object* o = _parent; o; o = o->_parent)
     s = {s.x * o->localScale.x, s.y * o->localScale.y, s.z * o->localScale.z};
   return s;
 }
@@ -201,22 +201,22 @@ Vec3 Object::InverseTransformPoint(Vec3 w) const {
   return {s.x != 0 ? x / s.x : x, s.y != 0 ? y / s.y : y, s.z != 0 ? d.z / s.z : d.z};
 }
 
-Vec3 Object::Position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+Vec3 Object::Position() const { return _parent ? _parent->TransformPoint(localPosition) : localPosition; }
 
-void Object::SetPosition(Vec3 w) { localPosition = parent_ ? parent_->InverseTransformPoint(w) : w; }
+void Object::SetPosition(Vec3 w) { localPosition = _parent ? _parent->InverseTransformPoint(w) : w; }
 
 RectTransform& Object::EnsureRect() {
-  if (!rect_) rect_ = std::make_unique<RectTransform>();
-  return *rect_;
+  if (!_rect) _rect = std::make_unique<RectTransform>();
+  return *_rect;
 }
 
 Component* Object::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
-  raw->object_ = this;
-  components_.push_back(std::move(c));
-  if (world_) {
-    world_->Register(raw);
-    if (activeInHierarchy_) world_->Activate(this);
+  raw->_object = this;
+  _components.push_back(std::move(c));
+  if (_world) {
+    _world->Register(raw);
+    if (_activeInHierarchy) _world->Activate(this);
   }
   return raw;
 }
@@ -227,9 +227,9 @@ std::vector<Object*> Object::Descendants(bool includeInactive) {
   while (!stack.empty()) {
     Object* o = stack.back();
     stack.pop_back();
-    if (!includeInactive && !o->activeInHierarchy_) continue;
+    if (!includeInactive && !o->_activeInHierarchy) continue;
     out.push_back(o);
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    for (auto it = o->_children.rbegin(); it != o->_children.rend(); ++it) stack.push_back(it->get());
   }
   return out;
 }
@@ -241,8 +241,8 @@ Object* Object::FindInDescendants(const std::string& objectName, bool includeIna
 }
 
 void Object::SetWorldRecursive(World* w) {
-  world_ = w;
-  for (auto& c : children_) c->SetWorldRecursive(w);
+  _world = w;
+  for (auto& c : _children) c->SetWorldRecursive(w);
 }
 
 }  // namespace engine

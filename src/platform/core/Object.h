@@ -49,8 +49,8 @@ class Object {
   int layer = 0;
 
   // Active flags.
-  bool ActiveSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  bool ActiveSelf() const { return _activeSelf; }
+  bool ActiveInHierarchy() const { return _activeInHierarchy; }
   // Some enabled component of this object has not had its Start yet: the object appeared
   // during this frame and has not set itself up, so it is not drawn. WaitsForStartHere looks at
   // this object only (for walks from the root down); WaitsForStart at its ancestors too.
@@ -59,10 +59,10 @@ class Object {
   void SetActive(bool active);
 
   // Hierarchy.
-  Object* Parent() const { return parent_; }
-  const std::vector<std::unique_ptr<Object>>& Children() const { return children_; }
-  size_t ChildCount() const { return children_.size(); }
-  Object* Child(size_t i) const { return children_[i].get(); }
+  Object* Parent() const { return _parent; }
+  const std::vector<std::unique_ptr<Object>>& Children() const { return _children; }
+  size_t ChildCount() const { return _children.size(); }
+  Object* Child(size_t i) const { return _children[i].get(); }
   Object* FindChild(const std::string& childName) const;  // direct child by name
   Object* Root();
   // Moves this object under a new parent (or to the world's roots when null), last among the
@@ -78,13 +78,13 @@ class Object {
   Vec3 localPosition{0, 0, 0};
   Vec3 localScale{1, 1, 1};
   Vec3 LocalEulerAngles() const;  // each component in 0..360
-  void SetLocalEulerAngles(Vec3 e) { localEuler_ = e; }
+  void SetLocalEulerAngles(Vec3 e) { _localEuler = e; }
   Vec3 Position() const;  // world position
   void SetPosition(Vec3 world);
   Vec3 EulerAngles() const;  // world, each component in 0..360
   void SetEulerAngles(Vec3 world);
   float WorldRotationZ() const;                           // unnormalised sum of the z angles up the tree
-  float LocalRotationZ() const { return localEuler_.z; }  // unnormalised, as set
+  float LocalRotationZ() const { return _localEuler.z; }  // unnormalised, as set
   Vec3 LossyScale() const;
   // A point in this object's local space to world space.
   Vec3 TransformPoint(Vec3 local) const;
@@ -101,11 +101,11 @@ class Object {
 
   // The UI rectangle, when the object is a user-interface element. For such objects the local
   // position is the anchored position (x, y).
-  RectTransform* Rect() const { return rect_.get(); }
+  RectTransform* Rect() const { return _rect.get(); }
   RectTransform& EnsureRect();
 
   // Components.
-  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
   template <class T, class... Args>
   T* AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
@@ -118,14 +118,14 @@ class Object {
 
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components_)
+    for (auto& c : _components)
       if (auto t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
+    for (auto& c : _components)
       if (auto t = dynamic_cast<T*>(c.get()); t && !IsDying(c.get())) out.push_back(t);
     return out;
   }
@@ -146,14 +146,14 @@ class Object {
   template <class T>
   std::vector<T*> GetComponentsInDirectChildren() const {
     std::vector<T*> out;
-    for (auto& ch : children_)
+    for (auto& ch : _children)
       for (T* t : ch->GetComponents<T>()) out.push_back(t);
     return out;
   }
   // The nearest object, this one or an ancestor, that carries a T.
   template <class T>
   T* GetComponentInParent() const {
-    for (const Object* o = this; o; o = o->parent_)
+    for (const Object* o = this; o; o = o->_parent)
       if (T* t = o->GetComponent<T>()) return t;
     return nullptr;
   }
@@ -162,14 +162,14 @@ class Object {
   Object* FindInDescendants(const std::string& objectName, bool includeInactive = true);
 
   // The world the object lives in (null for template objects).
-  World* GetWorld() const { return world_; }
-  bool IsDestroyRequested() const { return destroyRequested_; }
+  World* GetWorld() const { return _world; }
+  bool IsDestroyRequested() const { return _destroyRequested; }
   bool persistent = false;  // outlives screen loads (set through World::DontDestroyOnLoad)
   // Keeps running while the world's game clock is paused (a pause panel), with its children.
   bool runsWhilePaused = false;
   bool RunsWhilePaused() const;
 
-  std::weak_ptr<AliveToken> Token() const { return token_; }
+  std::weak_ptr<AliveToken> Token() const { return _token; }
 
  private:
   friend class World;
@@ -177,26 +177,26 @@ class Object {
   friend class Instantiator;
   template <class T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
-    if (!includeInactive && !activeInHierarchy_ && world_) return;
-    if (!includeInactive && !world_ && !activeSelf_) return;
+    if (!includeInactive && !_activeInHierarchy && _world) return;
+    if (!includeInactive && !_world && !_activeSelf) return;
     for (T* t : GetComponents<T>()) out.push_back(t);
-    for (auto& ch : children_) ch->template CollectInChildren<T>(out, includeInactive);
+    for (auto& ch : _children) ch->template CollectInChildren<T>(out, includeInactive);
   }
   static bool IsDying(const Component* c);
   static void SetCallbacksOf(Component* c, uint8_t flags);
   void UpdateActiveInHierarchy(bool parentActive, std::vector<Object*>& changed);
   void SetWorldRecursive(World* w);
 
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
-  bool destroyRequested_ = false;
-  Vec3 localEuler_{0, 0, 0};
-  Object* parent_ = nullptr;
-  World* world_ = nullptr;
-  std::vector<std::unique_ptr<Object>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
-  std::unique_ptr<RectTransform> rect_;
-  std::shared_ptr<AliveToken> token_ = std::make_shared<AliveToken>();
+  bool _activeSelf = true;
+  bool _activeInHierarchy = true;
+  bool _destroyRequested = false;
+  Vec3 _localEuler{0, 0, 0};
+  Object* _parent = nullptr;
+  World* _world = nullptr;
+  std::vector<std::unique_ptr<Object>> _children;
+  std::vector<std::unique_ptr<Component>> _components;
+  std::unique_ptr<RectTransform> _rect;
+  std::shared_ptr<AliveToken> _token = std::make_shared<AliveToken>();
 };
 
 }  // namespace engine

@@ -22,14 +22,14 @@ class Ref {
   }
 
   void Reset(T* target) {
-    ptr_ = target;
-    token_ = target ? target->Token() : std::weak_ptr<AliveToken>();
+    _ptr = target;
+    _token = target ? target->Token() : std::weak_ptr<AliveToken>();
   }
 
   T* Get() const {
-    if (!ptr_) return nullptr;
-    auto t = token_.lock();
-    return (t && t->alive) ? ptr_ : nullptr;
+    if (!_ptr) return nullptr;
+    auto t = _token.lock();
+    return (t && t->alive) ? _ptr : nullptr;
   }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
@@ -37,11 +37,11 @@ class Ref {
   bool operator==(const Ref& o) const { return Get() == o.Get(); }
   bool operator==(const T* o) const { return Get() == o; }
   // The pointer as stored, whether or not its target is still alive (for remapping copies).
-  T* Raw() const { return ptr_; }
+  T* Raw() const { return _ptr; }
 
  private:
-  T* ptr_ = nullptr;
-  std::weak_ptr<AliveToken> token_;
+  T* _ptr = nullptr;
+  std::weak_ptr<AliveToken> _token;
 };
 
 }  // namespace engine

@@ -259,7 +259,7 @@ struct TypeInfo {
 template <class T>
 class TypeBuilder {
  public:
-  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+  explicit TypeBuilder(TypeInfo& info) : _info(info) {}
 
   template <class F>
   TypeBuilder& Field(const std::string& name, F T::*member) {
@@ -277,7 +277,7 @@ class TypeBuilder {
       f.get = [member](const void* obj) { return ValueConv<F>::To(static_cast<const T*>(obj)->*member); };
       f.set = [member](void* obj, const Value& v) { return ValueConv<F>::From(v, static_cast<T*>(obj)->*member); };
     }
-    info_.fields.push_back(std::move(f));
+    _info.fields.push_back(std::move(f));
     return *this;
   }
   // A read-only property computed by a getter.
@@ -289,23 +289,23 @@ class TypeBuilder {
     f.get = [getter](const void* obj) {
       return ValueConv<std::decay_t<F>>::To((static_cast<const T*>(obj)->*getter)());
     };
-    info_.fields.push_back(std::move(f));
+    _info.fields.push_back(std::move(f));
     return *this;
   }
   TypeBuilder& Operation(const std::string& name, void (T::*method)()) {
-    info_.operations.push_back({name, [method](void* obj) { (static_cast<T*>(obj)->*method)(); }});
+    _info.operations.push_back({name, [method](void* obj) { (static_cast<T*>(obj)->*method)(); }});
     return *this;
   }
   // Everything a base class registered, for types that extend a registered one.
   template <class Base>
   TypeBuilder& Inherit() {
-    TypeBuilder<Base> b(info_);
+    TypeBuilder<Base> b(_info);
     Base::Reflect(b);
     return *this;
   }
 
  private:
-  TypeInfo& info_;
+  TypeInfo& _info;
 };
 
 class Types {

@@ -33,21 +33,21 @@ class Routine {
   using Handle = std::coroutine_handle<promise_type>;
 
   Routine() = default;
-  explicit Routine(Handle h) : handle_(h) {}
-  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  explicit Routine(Handle h) : _handle(h) {}
+  Routine(Routine&& o) noexcept : _handle(std::exchange(o._handle, {})) {}
   Routine& operator=(Routine&& o) noexcept {
     if (this != &o) {
-      if (handle_) handle_.destroy();
-      handle_ = std::exchange(o.handle_, {});
+      if (_handle) _handle.destroy();
+      _handle = std::exchange(o._handle, {});
     }
     return *this;
   }
   Routine(const Routine&) = delete;
   ~Routine() {
-    if (handle_) handle_.destroy();
+    if (_handle) _handle.destroy();
   }
-  Handle Release() { return std::exchange(handle_, {}); }
-  explicit operator bool() const { return static_cast<bool>(handle_); }
+  Handle Release() { return std::exchange(_handle, {}); }
+  explicit operator bool() const { return static_cast<bool>(_handle); }
 
   // Awaiting a routine from another routine starts it and waits for its end.
   bool await_ready() const noexcept { return false; }
@@ -55,7 +55,7 @@ class Routine {
   void await_resume() const noexcept {}
 
  private:
-  Handle handle_;
+  Handle _handle;
 };
 
 enum class WaitKind { None, NextFrame, EndOfFrame, Seconds, RealSeconds, Until, Child };

@@ -50,7 +50,7 @@ RoutineEntry* RoutineScheduler::Add(Routine::Handle h, Component* owner, Routine
   e->parent = parent;
   h.promise().entry = e.get();
   RoutineEntry* raw = e.get();
-  routines_.push_back(std::move(e));
+  _routines.push_back(std::move(e));
   return raw;
 }
 
@@ -78,9 +78,9 @@ void RoutineScheduler::Resume(RoutineEntry* e) {
     try {
       std::rethrow_exception(promise.error);
     } catch (const std::exception& ex) {
-      world_.LogException(e->owner, "a routine", &ex);
+      _world.LogException(e->owner, "a routine", &ex);
     } catch (...) {
-      world_.LogException(e->owner, "a routine", nullptr);
+      _world.LogException(e->owner, "a routine", nullptr);
     }
     promise.error = nullptr;
     e->done = true;
@@ -95,13 +95,13 @@ void RoutineScheduler::Resume(RoutineEntry* e) {
 }
 
 void RoutineScheduler::Stop(Component* owner) {
-  for (auto& e : routines_)
+  for (auto& e : _routines)
     if (e->owner == owner && !e->done) e->stopped = true;
 }
 
 size_t RoutineScheduler::Running() const {
   size_t n = 0;
-  for (auto& e : routines_)
+  for (auto& e : _routines)
     if (!e->done && !e->stopped) ++n;
   return n;
 }
@@ -116,7 +116,7 @@ bool RoutineScheduler::Due(RoutineEntry* e, WaitKind phase) {
       try {
         return e->predicate();
       } catch (const std::exception& ex) {
-        world_.LogException(e->owner, "a routine's condition", &ex);
+        _world.LogException(e->owner, "a routine's condition", &ex);
         e->stopped = true;
         return false;
       }
@@ -126,38 +126,38 @@ bool RoutineScheduler::Due(RoutineEntry* e, WaitKind phase) {
 }
 
 void RoutineScheduler::ResumeWaiting(WaitKind phase) {
-  inEndOfFrame_ = phase == WaitKind::EndOfFrame;
+  _inEndOfFrame = phase == WaitKind::EndOfFrame;
   const uint64_t frame = Time::FrameCount();
-  const size_t count = routines_.size();  // routines started while resuming wait for their phase
+  const size_t count = _routines.size();  // routines started while resuming wait for their phase
   for (size_t i = 0; i < count; ++i) {
-    RoutineEntry* e = routines_[i].get();
+    RoutineEntry* e = _routines[i].get();
     if (e->done || e->stopped || e->running || frame < e->readyFrame) continue;
-    if (e->owner && !world_.Runs(*e->owner)) continue;  // the game clock is paused
+    if (e->owner && !_world.Runs(*e->owner)) continue;  // the game clock is paused
     if (Due(e, phase)) Resume(e);
   }
-  inEndOfFrame_ = false;
+  _inEndOfFrame = false;
 }
 
 void RoutineScheduler::Sweep() {
   bool any = false;
-  for (auto& e : routines_)
+  for (auto& e : _routines)
     if ((e->done || e->stopped) && !e->running) any = true;
   if (!any) return;
   std::vector<std::unique_ptr<RoutineEntry>> keep;
   std::vector<std::unique_ptr<RoutineEntry>> drop;
-  for (auto& e : routines_) ((e->done || e->stopped) && !e->running ? drop : keep).push_back(std::move(e));
+  for (auto& e : _routines) ((e->done || e->stopped) && !e->running ? drop : keep).push_back(std::move(e));
   for (auto& k : keep)
     for (auto& d : drop)
       if (k->parent == d.get()) k->parent = nullptr;
   for (auto& d : drop)
     if (d->handle) d->handle.destroy();
-  routines_ = std::move(keep);
+  _routines = std::move(keep);
 }
 
 void RoutineScheduler::Clear() {
-  for (auto& e : routines_)
+  for (auto& e : _routines)
     if (e->handle) e->handle.destroy();
-  routines_.clear();
+  _routines.clear();
 }
 
 }  // namespace engine

@@ -38,7 +38,7 @@ struct RoutineEntry {
 
 class RoutineScheduler {
  public:
-  explicit RoutineScheduler(World& world) : world_(world) {}
+  explicit RoutineScheduler(World& world) : _world(world) {}
   ~RoutineScheduler();
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -56,7 +56,7 @@ class RoutineScheduler {
   // seconds, real seconds, conditions) or EndOfFrame.
   void ResumeWaiting(WaitKind phase);
   // Whether the end-of-frame phase is running (an EndOfFrame wait begun in it is for the next frame).
-  bool InEndOfFrame() const { return inEndOfFrame_; }
+  bool InEndOfFrame() const { return _inEndOfFrame; }
   // Frees the ended and stopped routines that are not running.
   void Sweep();
   // Frees every routine's coroutine frame (the world's teardown).
@@ -67,9 +67,9 @@ class RoutineScheduler {
   RoutineEntry* Add(Routine::Handle h, Component* owner, RoutineEntry* parent);
   bool Due(RoutineEntry* e, WaitKind phase);
 
-  World& world_;
-  std::vector<std::unique_ptr<RoutineEntry>> routines_;
-  bool inEndOfFrame_ = false;
+  World& _world;
+  std::vector<std::unique_ptr<RoutineEntry>> _routines;
+  bool _inEndOfFrame = false;
 };
 
 }  // namespace engine

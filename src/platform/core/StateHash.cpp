@@ -13,8 +13,8 @@ namespace engine {
 
 void StateHash::Add(uint64_t v) {
   for (int i = 0; i < 8; ++i) {
-    value_ ^= (v >> (8 * i)) & 0xffu;
-    value_ *= 1099511628211ull;
+    _value ^= (v >> (8 * i)) & 0xffu;
+    _value *= 1099511628211ull;
   }
 }
 
@@ -41,7 +41,7 @@ void StateHash::AddTree(const Object& o) {
 
 std::string StateHash::Hex() const {
   char text[17];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(value_));
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(_value));
   return text;
 }
 

@@ -23,11 +23,11 @@ class StateHash {
   // An object tree: each object's own active flag and local transform, each component's enabled
   // flag, children in order.
   void AddTree(const Object& root);
-  uint64_t Value() const { return value_; }
+  uint64_t Value() const { return _value; }
   std::string Hex() const;  // 16 lower-case hexadecimal digits
 
  private:
-  uint64_t value_ = 14695981039346656037ull;
+  uint64_t _value = 14695981039346656037ull;
 };
 
 }  // namespace engine

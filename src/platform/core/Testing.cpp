@@ -12,14 +12,14 @@ void ResetProcess() {
   Log::SetEcho(false);
 }
 
-TestWorld::TestWorld() : world_(std::make_unique<World>()) {}
+TestWorld::TestWorld() : _world(std::make_unique<World>()) {}
 
 void TestWorld::Step(int frames, float dt) {
   for (int i = 0; i < frames; ++i) {
-    world_->Tick(dt);
-    if (releasePending_) {
-      world_->SetInput(InputFrame{});
-      releasePending_ = false;
+    _world->Tick(dt);
+    if (_releasePending) {
+      _world->SetInput(InputFrame{});
+      _releasePending = false;
     }
   }
 }
@@ -43,20 +43,20 @@ void TestWorld::Press(Vec2 position) {
   in.pointerDown = true;
   in.pointerHeld = true;
   in.pointerPosition = position;
-  world_->SetInput(in);
-  releasePending_ = true;
+  _world->SetInput(in);
+  _releasePending = true;
 }
 
 void TestWorld::Type(const std::string& text) {
   InputFrame in;
   in.text = text;
-  world_->SetInput(in);
-  releasePending_ = false;
+  _world->SetInput(in);
+  _releasePending = false;
 }
 
 std::shared_ptr<Template> TestWorld::Parse(const std::string& jsonText, const std::string& file) {
   auto t = Loader::ParseText(jsonText, file);
-  templates_.push_back(t);
+  _templates.push_back(t);
   return t;
 }
 
@@ -64,7 +64,7 @@ std::vector<Object*> TestWorld::Spawn(const std::string& jsonText, const std::st
   auto t = Parse(jsonText, file);
   std::vector<const Object*> roots;
   for (auto& r : t->roots) roots.push_back(r.get());
-  return world_->InstantiateAll(roots, nullptr);
+  return _world->InstantiateAll(roots, nullptr);
 }
 
 }  // namespace engine::testing

@@ -19,7 +19,7 @@ void ResetProcess();
 class TestWorld {
  public:
   TestWorld();
-  World& world() { return *world_; }
+  World& world() { return *_world; }
 
   // Steps frames of a chosen duration.
   void Step(int frames = 1, float dt = 1.0f / 60.0f);
@@ -33,7 +33,7 @@ class TestWorld {
   void Press(Vec2 position = {540, 960});
   void Type(const std::string& text);
 
-  Object* Find(const std::string& name) const { return world_->FindIncludingInactive(name); }
+  Object* Find(const std::string& name) const { return _world->FindIncludingInactive(name); }
   template <class T>
   T* FindComponent(const std::string& objectName) const {
     Object* o = Find(objectName);
@@ -45,9 +45,9 @@ class TestWorld {
   std::shared_ptr<Template> Parse(const std::string& jsonText, const std::string& file = "test.json");
 
  private:
-  std::vector<std::shared_ptr<Template>> templates_;  // declared first: outlives the world
-  std::unique_ptr<World> world_;
-  bool releasePending_ = false;  // a Press holds the pointer for one frame only
+  std::vector<std::shared_ptr<Template>> _templates;  // declared first: outlives the world
+  std::unique_ptr<World> _world;
+  bool _releasePending = false;  // a Press holds the pointer for one frame only
 };
 
 }  // namespace engine::testing

@@ -31,30 +31,30 @@ const bool registered = ProcessState::Register([] { simulatedStart().reset(); })
 
 int32_t Time::TickCount() {
   const TickStart& s = simulatedStart() ? *simulatedStart() : systemStart();
-  const int64_t ms = s.ms + (realMicroseconds_ - s.atMicroseconds) / 1000;
+  const int64_t ms = s.ms + (_realMicroseconds - s.atMicroseconds) / 1000;
   return static_cast<int32_t>(static_cast<uint32_t>(ms));
 }
 
-void Time::SetSimulatedTickStart(int64_t startMs) { simulatedStart() = TickStart{startMs, realMicroseconds_}; }
+void Time::SetSimulatedTickStart(int64_t startMs) { simulatedStart() = TickStart{startMs, _realMicroseconds}; }
 
 void Time::Advance(float dt, bool paused) {
-  unscaledDeltaTime_ = dt;
-  deltaTime_ = paused ? 0 : dt;
-  gameTime_ += deltaTime_;
-  if (!paused) playRealTime_ += dt;
-  realTime_ += dt;
-  realMicroseconds_ += std::llround(static_cast<double>(dt) * 1e6);
-  ++frameCount_;
+  _unscaledDeltaTime = dt;
+  _deltaTime = paused ? 0 : dt;
+  _gameTime += _deltaTime;
+  if (!paused) _playRealTime += dt;
+  _realTime += dt;
+  _realMicroseconds += std::llround(static_cast<double>(dt) * 1e6);
+  ++_frameCount;
 }
 
 void Time::Reset() {
-  deltaTime_ = 0;
-  unscaledDeltaTime_ = 0;
-  gameTime_ = 0;
-  realTime_ = 0;
-  playRealTime_ = 0;
-  frameCount_ = 0;
-  realMicroseconds_ = 0;
+  _deltaTime = 0;
+  _unscaledDeltaTime = 0;
+  _gameTime = 0;
+  _realTime = 0;
+  _playRealTime = 0;
+  _frameCount = 0;
+  _realMicroseconds = 0;
   systemStart() = TickStart{systemMilliseconds(), 0};
   if (simulatedStart()) simulatedStart()->atMicroseconds = 0;
 }

@@ -15,12 +15,12 @@ class Time {
   static constexpr float TickSeconds = 1.0f / kTicksPerSecond;
   static constexpr float FixedDeltaTime = TickSeconds;  // one fixed step per tick
 
-  static float DeltaTime() { return deltaTime_; }                  // game time of the last tick (s); 0 while paused
-  static float UnscaledDeltaTime() { return unscaledDeltaTime_; }  // its unscaled duration (s)
-  static double GameTime() { return gameTime_; }                   // seconds of game time since start
-  static double RealTime() { return realTime_; }                   // seconds of the unscaled clock
-  static double PlayRealTime() { return playRealTime_; }           // the unscaled clock, stopped while paused
-  static uint64_t FrameCount() { return frameCount_; }             // ticks run since start
+  static float DeltaTime() { return _deltaTime; }                  // game time of the last tick (s); 0 while paused
+  static float UnscaledDeltaTime() { return _unscaledDeltaTime; }  // its unscaled duration (s)
+  static double GameTime() { return _gameTime; }                   // seconds of game time since start
+  static double RealTime() { return _realTime; }                   // seconds of the unscaled clock
+  static double PlayRealTime() { return _playRealTime; }           // the unscaled clock, stopped while paused
+  static uint64_t FrameCount() { return _frameCount; }             // ticks run since start
   // Milliseconds since a start, as a 32-bit signed count: the start plus the whole milliseconds
   // of the unscaled clock since it was set (counted in whole microseconds, so the count is exact
   // and the same on every build). The start is the system's millisecond clock when the world was
@@ -34,13 +34,13 @@ class Time {
   // A tick of `dt` seconds; while the game clock is paused only the unscaled clock moves.
   static void Advance(float dt, bool paused);
   static void Reset();
-  static inline float deltaTime_ = 0;
-  static inline float unscaledDeltaTime_ = 0;
-  static inline double gameTime_ = 0;
-  static inline double realTime_ = 0;
-  static inline double playRealTime_ = 0;
-  static inline uint64_t frameCount_ = 0;
-  static inline int64_t realMicroseconds_ = 0;
+  static inline float _deltaTime = 0;
+  static inline float _unscaledDeltaTime = 0;
+  static inline double _gameTime = 0;
+  static inline double _realTime = 0;
+  static inline double _playRealTime = 0;
+  static inline uint64_t _frameCount = 0;
+  static inline int64_t _realMicroseconds = 0;
 };
 
 }  // namespace engine

@@ -26,7 +26,7 @@ std::string Describe(Component* c) {
 }  // namespace
 
 World::World() {
-  previousCurrent_ = gCurrent;
+  _previousCurrent = gCurrent;
   gCurrent = this;
   Time::Reset();
 }
@@ -34,11 +34,11 @@ World::World() {
 World::~World() {
   // Tear down like a program exit: every object ends with its callbacks.
   std::vector<Object*> roots;
-  for (auto& r : roots_) roots.push_back(r.get());
+  for (auto& r : _roots) roots.push_back(r.get());
   for (Object* r : roots) DestroyNow(r);
-  routines_.Sweep();
-  routines_.Clear();
-  if (gCurrent == this) gCurrent = previousCurrent_;
+  _routines.Sweep();
+  _routines.Clear();
+  if (gCurrent == this) gCurrent = _previousCurrent;
 }
 
 World* World::Current() { return gCurrent; }
@@ -57,34 +57,34 @@ Object* World::CreateObject(const std::string& name, Object* parent) {
 
 Object* World::Adopt(std::unique_ptr<Object> o, Object* parent) {
   Object* raw = o.get();
-  raw->parent_ = parent;
+  raw->_parent = parent;
   raw->SetWorldRecursive(this);
-  (parent ? parent->children_ : roots_).push_back(std::move(o));
+  (parent ? parent->_children : _roots).push_back(std::move(o));
   // Register every component of the subtree and settle the active flags.
   std::vector<Object*> all = raw->Descendants(true);
   for (Object* x : all) {
-    for (auto& c : x->components_) Register(c.get());
-    const bool parentActive = x->parent_ ? x->parent_->activeInHierarchy_ : true;
-    x->activeInHierarchy_ = parentActive && x->activeSelf_;
+    for (auto& c : x->_components) Register(c.get());
+    const bool parentActive = x->_parent ? x->_parent->_activeInHierarchy : true;
+    x->_activeInHierarchy = parentActive && x->_activeSelf;
   }
   return raw;
 }
 
 void World::Activate(Object* o) {
-  if (!o->activeInHierarchy_) return;
-  for (size_t i = 0; i < o->components_.size(); ++i) {
-    Component* c = o->components_[i].get();
-    if (!c->token_->alive || c->destroyRequested_) continue;
-    if (!c->awoken_) {
-      c->awoken_ = true;
+  if (!o->_activeInHierarchy) return;
+  for (size_t i = 0; i < o->_components.size(); ++i) {
+    Component* c = o->_components[i].get();
+    if (!c->_token->alive || c->_destroyRequested) continue;
+    if (!c->_awoken) {
+      c->_awoken = true;
       Guard(c, "Awake", [&] { c->Awake(); });
     }
-    if (!o->activeInHierarchy_) return;  // Awake deactivated the object
-    if (c->enabled_ && !c->enabledCalled_ && c->token_->alive) {
-      c->enabledCalled_ = true;
+    if (!o->_activeInHierarchy) return;  // Awake deactivated the object
+    if (c->_enabled && !c->_enabledCalled && c->_token->alive) {
+      c->_enabledCalled = true;
       Guard(c, "OnEnable", [&] { c->OnEnable(); });
     }
-    if (!c->started_ && c->enabled_) pendingStart_.emplace_back(c);
+    if (!c->_started && c->_enabled) _pendingStart.emplace_back(c);
   }
 }
 
@@ -94,13 +94,13 @@ void World::RunAwakeAndEnable(Object* subtreeRoot) {
 
 void World::RunDisable(const std::vector<Object*>& objects) {
   for (Object* o : objects) {
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component* c = o->components_[i].get();
-      if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
+    for (size_t i = 0; i < o->_components.size(); ++i) {
+      Component* c = o->_components[i].get();
+      if (c->_enabledCalled) {
+        c->_enabledCalled = false;
         Guard(c, "OnDisable", [&] { c->OnDisable(); });
       }
-      routines_.Stop(c);
+      _routines.Stop(c);
     }
   }
 }
@@ -126,15 +126,15 @@ Object* World::Instantiate(const Object& original, Vec3 position) {
 }
 
 void World::Destroy(Object* object, float delaySeconds) {
-  if (!object || object->world_ != this) return;
-  if (delaySeconds <= 0) object->destroyRequested_ = true;
-  pendingDestroy_.push_back({Ref<Object>(object), Ref<Component>(), Time::GameTime() + std::max(0.0f, delaySeconds)});
+  if (!object || object->_world != this) return;
+  if (delaySeconds <= 0) object->_destroyRequested = true;
+  _pendingDestroy.push_back({Ref<Object>(object), Ref<Component>(), Time::GameTime() + std::max(0.0f, delaySeconds)});
 }
 
 void World::Destroy(Component* component, float delaySeconds) {
   if (!component || component->GetWorld() != this) return;
-  if (delaySeconds <= 0) component->destroyRequested_ = true;
-  pendingDestroy_.push_back(
+  if (delaySeconds <= 0) component->_destroyRequested = true;
+  _pendingDestroy.push_back(
       {Ref<Object>(), Ref<Component>(component), Time::GameTime() + std::max(0.0f, delaySeconds)});
 }
 
@@ -143,38 +143,38 @@ void World::DontDestroyOnLoad(Object* object) {
 }
 
 Object* World::Find(const std::string& name) const {
-  for (auto& r : roots_)
+  for (auto& r : _roots)
     if (Object* o = r->FindInDescendants(name, false)) return o;
   return nullptr;
 }
 
 Object* World::FindIncludingInactive(const std::string& name) const {
-  for (auto& r : roots_)
+  for (auto& r : _roots)
     if (Object* o = r->FindInDescendants(name, true)) return o;
   return nullptr;
 }
 
 void World::DestroyNow(Object* o) {
-  if (!o || !o->token_->alive) return;
+  if (!o || !o->_token->alive) return;
   std::vector<Object*> all = o->Descendants(true);
   for (Object* x : all)
-    for (auto& c : x->components_)
-      if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
+    for (auto& c : x->_components)
+      if (c->_enabledCalled) {
+        c->_enabledCalled = false;
         Guard(c.get(), "OnDisable", [&] { c->OnDisable(); });
       }
   for (Object* x : all)
-    for (auto& c : x->components_)
-      if (c->awoken_ && c->token_->alive) Guard(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
+    for (auto& c : x->_components)
+      if (c->_awoken && c->_token->alive) Guard(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
   for (Object* x : all) {
-    for (auto& c : x->components_) {
-      routines_.Stop(c.get());
+    for (auto& c : x->_components) {
+      _routines.Stop(c.get());
       Unregister(c.get());
-      c->token_->alive = false;
+      c->_token->alive = false;
     }
-    x->token_->alive = false;
+    x->_token->alive = false;
   }
-  auto& from = o->parent_ ? o->parent_->children_ : roots_;
+  auto& from = o->_parent ? o->_parent->_children : _roots;
   for (auto it = from.begin(); it != from.end(); ++it)
     if (it->get() == o) {
       std::unique_ptr<Object> dead = std::move(*it);
@@ -184,16 +184,16 @@ void World::DestroyNow(Object* o) {
 }
 
 void World::DestroyComponentNow(Component* c) {
-  if (!c || !c->token_->alive) return;
-  if (c->enabledCalled_) {
-    c->enabledCalled_ = false;
+  if (!c || !c->_token->alive) return;
+  if (c->_enabledCalled) {
+    c->_enabledCalled = false;
     Guard(c, "OnDisable", [&] { c->OnDisable(); });
   }
-  if (c->awoken_) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
-  routines_.Stop(c);
+  if (c->_awoken) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
+  _routines.Stop(c);
   Unregister(c);
-  c->token_->alive = false;
-  auto& list = c->object_->components_;
+  c->_token->alive = false;
+  auto& list = c->_object->_components;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == c) {
       std::unique_ptr<Component> dead = std::move(*it);
@@ -203,13 +203,13 @@ void World::DestroyComponentNow(Component* c) {
 }
 
 void World::ProcessDestruction() {
-  for (int pass = 0; pass < 16 && !pendingDestroy_.empty(); ++pass) {
-    auto pending = std::move(pendingDestroy_);
-    pendingDestroy_.clear();
+  for (int pass = 0; pass < 16 && !_pendingDestroy.empty(); ++pass) {
+    auto pending = std::move(_pendingDestroy);
+    _pendingDestroy.clear();
     bool any = false;
     for (auto& p : pending) {
       if (p.due > Time::GameTime() + 1e-9) {
-        pendingDestroy_.push_back(p);
+        _pendingDestroy.push_back(p);
         continue;
       }
       any = true;
@@ -224,17 +224,17 @@ void World::ProcessDestruction() {
 
 // ---- screens ------------------------------------------------------------------------------
 
-void World::LoadScreen(const std::string& name) { pendingScreen_ = name; }
+void World::LoadScreen(const std::string& name) { _pendingScreen = name; }
 
 void World::LoadScreenNow(const std::string& name) {
   const Template& screen = Loader::Screen(name);
   std::vector<Object*> old;
-  for (auto& r : roots_)
+  for (auto& r : _roots)
     if (!r->persistent) old.push_back(r.get());
   for (Object* o : old) DestroyNow(o);
   std::vector<const Object*> originals;
   for (auto& r : screen.roots) originals.push_back(r.get());
-  currentScreen_ = name;
+  _currentScreen = name;
   InstantiateAll(originals, nullptr);
 }
 
@@ -244,12 +244,12 @@ void World::SetInput(const InputFrame& input) {
   // Held state and position follow the latest frame; what happened once adds up until a tick
   // takes it.
   InputFrame merged = input;
-  merged.pointerDown = input.pointerDown || nextInput_.pointerDown;
-  merged.text = nextInput_.text + input.text;
-  merged.backspace = input.backspace || nextInput_.backspace;
-  merged.keysDown = static_cast<uint8_t>(input.keysDown | nextInput_.keysDown);
-  merged.focusLost = input.focusLost || nextInput_.focusLost;
-  nextInput_ = merged;
+  merged.pointerDown = input.pointerDown || _nextInput.pointerDown;
+  merged.text = _nextInput.text + input.text;
+  merged.backspace = input.backspace || _nextInput.backspace;
+  merged.keysDown = static_cast<uint8_t>(input.keysDown | _nextInput.keysDown);
+  merged.focusLost = input.focusLost || _nextInput.focusLost;
+  _nextInput = merged;
 }
 
 void World::RunFrame(int ticks) {
@@ -260,69 +260,69 @@ void World::RunFrame(int ticks) {
 void World::Tick(float dt, bool draw) {
   MakeCurrent();
   // 1. input, then the systems' input step (the UI event pass)
-  input_ = nextInput_;
-  nextInput_.pointerDown = false;
-  nextInput_.text.clear();
-  nextInput_.backspace = false;
-  nextInput_.keysDown = 0;
-  nextInput_.focusLost = false;
-  Time::Advance(dt, paused_);
-  if (onTickInput) onTickInput(input_);
-  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->TakeInput();
+  _input = _nextInput;
+  _nextInput.pointerDown = false;
+  _nextInput.text.clear();
+  _nextInput.backspace = false;
+  _nextInput.keysDown = 0;
+  _nextInput.focusLost = false;
+  Time::Advance(dt, _paused);
+  if (onTickInput) onTickInput(_input);
+  for (size_t i = 0; i < _systemOrder.size(); ++i) _systemOrder[i]->TakeInput();
 
   // 2. Start
-  auto starts = std::move(pendingStart_);
-  pendingStart_.clear();
+  auto starts = std::move(_pendingStart);
+  _pendingStart.clear();
   for (auto& r : starts) {
     Component* c = r.Get();
-    if (!c || c->started_ || !c->IsActiveAndEnabled()) continue;
-    c->started_ = true;
+    if (!c || c->_started || !c->IsActiveAndEnabled()) continue;
+    c->_started = true;
     Guard(c, "Start", [&] { c->Start(); });
   }
 
   // 3. fixed steps
-  fixedAccumulator_ += Time::DeltaTime();
+  _fixedAccumulator += Time::DeltaTime();
   int steps = 0;
-  while (fixedAccumulator_ + 1e-9 >= Time::FixedDeltaTime) {
+  while (_fixedAccumulator + 1e-9 >= Time::FixedDeltaTime) {
     if (++steps > kMaxFixedStepsPerTick) {
-      fixedAccumulator_ = 0;
+      _fixedAccumulator = 0;
       break;
     }
-    fixedAccumulator_ -= Time::FixedDeltaTime;
-    frameCallbacks_.ForEach(FrameCallbacks::kFixedUpdate, [&](Component* c) {
+    _fixedAccumulator -= Time::FixedDeltaTime;
+    _frameCallbacks.ForEach(FrameCallbacks::kFixedUpdate, [&](Component* c) {
       if (Runs(*c)) Guard(c, "FixedUpdate", [&] { c->FixedUpdate(); });
     });
     // By index: a callback inside a step may create a system (the first use of a service).
-    for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(Time::FixedDeltaTime);
+    for (size_t i = 0; i < _systemOrder.size(); ++i) _systemOrder[i]->FixedStep(Time::FixedDeltaTime);
   }
 
   // 4. Update, then waiting routines
-  frameCallbacks_.ForEach(FrameCallbacks::kUpdate, [&](Component* c) {
+  _frameCallbacks.ForEach(FrameCallbacks::kUpdate, [&](Component* c) {
     if (Runs(*c)) Guard(c, "Update", [&] { c->Update(); });
   });
-  routines_.ResumeWaiting(WaitKind::NextFrame);
-  routines_.Sweep();
+  _routines.ResumeWaiting(WaitKind::NextFrame);
+  _routines.Sweep();
 
   // 5. LateUpdate, then drawing
-  frameCallbacks_.ForEach(FrameCallbacks::kLateUpdate, [&](Component* c) {
+  _frameCallbacks.ForEach(FrameCallbacks::kLateUpdate, [&](Component* c) {
     if (Runs(*c)) Guard(c, "LateUpdate", [&] { c->LateUpdate(); });
   });
   if (draw && onDraw) onDraw();
 
   // 6. end of the tick
-  routines_.ResumeWaiting(WaitKind::EndOfFrame);
-  for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->EndOfFrame();
+  _routines.ResumeWaiting(WaitKind::EndOfFrame);
+  for (size_t i = 0; i < _systemOrder.size(); ++i) _systemOrder[i]->EndOfFrame();
 
   // 7. destruction, then a requested screen load
   ProcessDestruction();
-  routines_.Sweep();
-  frameCallbacks_.Compact();
-  if (!pendingScreen_.empty()) {
-    const std::string next = std::move(pendingScreen_);
-    pendingScreen_.clear();
+  _routines.Sweep();
+  _frameCallbacks.Compact();
+  if (!_pendingScreen.empty()) {
+    const std::string next = std::move(_pendingScreen);
+    _pendingScreen.clear();
     LoadScreenNow(next);
-    routines_.Sweep();
-    frameCallbacks_.Compact();
+    _routines.Sweep();
+    _frameCallbacks.Compact();
   }
   if (onTickEnd) onTickEnd();
 }

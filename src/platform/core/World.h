@@ -87,7 +87,7 @@ class World {
   void Destroy(Object* object, float delaySeconds = 0);
   void Destroy(Component* component, float delaySeconds = 0);
   void DontDestroyOnLoad(Object* object);
-  const std::vector<std::unique_ptr<Object>>& Roots() const { return roots_; }
+  const std::vector<std::unique_ptr<Object>>& Roots() const { return _roots; }
   // The first active object with that name, roots first, depth first.
   Object* Find(const std::string& name) const;
   Object* FindIncludingInactive(const std::string& name) const;
@@ -95,13 +95,13 @@ class World {
   // Screens: assets/screens/<name>.json. LoadScreen happens at the end of the frame.
   void LoadScreen(const std::string& name);
   void LoadScreenNow(const std::string& name);
-  const std::string& CurrentScreen() const { return currentScreen_; }
-  const std::string& PendingScreen() const { return pendingScreen_; }
+  const std::string& CurrentScreen() const { return _currentScreen; }
+  const std::string& PendingScreen() const { return _pendingScreen; }
 
   // The tick. SetInput gives the input of the next tick; what happened once (a press, a key, text)
   // adds up until a tick takes it, so a displayed frame that runs no tick loses nothing.
   void SetInput(const InputFrame& input);
-  const InputFrame& Input() const { return input_; }
+  const InputFrame& Input() const { return _input; }
   void Tick(float dt, bool draw = true);
   // A displayed frame: `ticks` ticks of Time::TickSeconds, drawn after the last (drawn as it is
   // when there are none). See FrameClock::NextTicks.
@@ -113,42 +113,42 @@ class World {
   std::function<void()> onTickEnd;  // after each tick's step 7
   // The game asks the program to end (after its quit confirmation); the main loop stops before
   // its next frame.
-  void Quit() { quitRequested_ = true; }
-  bool QuitRequested() const { return quitRequested_; }
+  void Quit() { _quitRequested = true; }
+  bool QuitRequested() const { return _quitRequested; }
   // The game clock (see the top of this file).
-  void SetPaused(bool paused) { paused_ = paused; }
-  bool Paused() const { return paused_; }
+  void SetPaused(bool paused) { _paused = paused; }
+  bool Paused() const { return _paused; }
   // Whether a component gets its per-frame callbacks and routines now.
-  bool Runs(const Component& c) const { return !paused_ || (c.ObjectPtr() && c.GetObject().RunsWhilePaused()); }
+  bool Runs(const Component& c) const { return !_paused || (c.ObjectPtr() && c.GetObject().RunsWhilePaused()); }
 
   // Systems, made on first use.
   template <class S>
   S& GetSystem() {
-    auto it = systems_.find(std::type_index(typeid(S)));
-    if (it != systems_.end()) return static_cast<S&>(*it->second);
+    auto it = _systems.find(std::type_index(typeid(S)));
+    if (it != _systems.end()) return static_cast<S&>(*it->second);
     auto s = std::make_unique<S>(*this);
     S& ref = *s;
-    systemOrder_.push_back(s.get());
-    systems_.emplace(std::type_index(typeid(S)), std::move(s));
+    _systemOrder.push_back(s.get());
+    _systems.emplace(std::type_index(typeid(S)), std::move(s));
     return ref;
   }
 
   // The routines started by this world's components.
-  RoutineScheduler& Routines() { return routines_; }
-  const RoutineScheduler& Routines() const { return routines_; }
+  RoutineScheduler& Routines() { return _routines; }
+  const RoutineScheduler& Routines() const { return _routines; }
 
   // Calls a callback, logging (not passing on) an exception escaping it.
   template <class F>
   void Guard(Component* c, const char* what, F&& f);
 
-  size_t ComponentCount() const { return frameCallbacks_.Count(); }
+  size_t ComponentCount() const { return _frameCallbacks.Count(); }
 
  private:
   friend class Object;
   friend class Component;
   friend class RoutineScheduler;
-  void Register(Component* c) { frameCallbacks_.Add(c); }
-  void Unregister(Component* c) { frameCallbacks_.Remove(c); }  // once
+  void Register(Component* c) { _frameCallbacks.Add(c); }
+  void Unregister(Component* c) { _frameCallbacks.Remove(c); }  // once
   void Activate(Object* o);
   void RunAwakeAndEnable(Object* subtreeRoot);
   void RunDisable(const std::vector<Object*>& objects);
@@ -158,24 +158,24 @@ class World {
   Object* Adopt(std::unique_ptr<Object> o, Object* parent);
   void LogException(Component* c, const char* what, const std::exception* e);
 
-  std::vector<std::unique_ptr<Object>> roots_;
-  FrameCallbacks frameCallbacks_;
-  std::vector<Ref<Component>> pendingStart_;
+  std::vector<std::unique_ptr<Object>> _roots;
+  FrameCallbacks _frameCallbacks;
+  std::vector<Ref<Component>> _pendingStart;
   struct PendingDestroy {
     Ref<Object> object;
     Ref<Component> component;
     double due;
   };
-  std::vector<PendingDestroy> pendingDestroy_;
-  RoutineScheduler routines_{*this};
-  double fixedAccumulator_ = 0;
-  InputFrame input_, nextInput_;
-  std::string currentScreen_, pendingScreen_;
-  std::unordered_map<std::type_index, std::unique_ptr<System>> systems_;
-  std::vector<System*> systemOrder_;
-  World* previousCurrent_ = nullptr;
-  bool quitRequested_ = false;
-  bool paused_ = false;
+  std::vector<PendingDestroy> _pendingDestroy;
+  RoutineScheduler _routines{*this};
+  double _fixedAccumulator = 0;
+  InputFrame _input, _nextInput;
+  std::string _currentScreen, _pendingScreen;
+  std::unordered_map<std::type_index, std::unique_ptr<System>> _systems;
+  std::vector<System*> _systemOrder;
+  World* _previousCurrent = nullptr;
+  bool _quitRequested = false;
+  bool _paused = false;
 };
 
 template <class F>

@@ -39,17 +39,17 @@ enum class HttpErrorKind {
 class HttpError : public std::runtime_error {
  public:
   HttpError(HttpErrorKind kind, const std::string& message, long status = 0, std::string body = "")
-      : std::runtime_error(message), kind_(kind), status_(status), body_(std::move(body)) {}
-  HttpErrorKind Kind() const { return kind_; }
+      : std::runtime_error(message), _kind(kind), _status(status), _body(std::move(body)) {}
+  HttpErrorKind Kind() const { return _kind; }
   // The reply's status for ErrorStatus, else 0.
-  long Status() const { return status_; }
+  long Status() const { return _status; }
   // The reply's whole body for ErrorStatus (a refusal may carry what the service holds), else empty.
-  const std::string& Body() const { return body_; }
+  const std::string& Body() const { return _body; }
 
  private:
-  HttpErrorKind kind_;
-  long status_;
-  std::string body_;
+  HttpErrorKind _kind;
+  long _status;
+  std::string _body;
 };
 
 class Http {

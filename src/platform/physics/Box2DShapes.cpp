@@ -34,9 +34,9 @@ std::vector<b2Vec2> UsableCorners(const std::vector<Vec2>& vertices) {
 }  // namespace
 
 size_t Box2DShapes::Build(const std::vector<ColliderPiece>& pieces) {
-  polygons_.clear();
-  circles_.clear();
-  all_.clear();
+  _polygons.clear();
+  _circles.clear();
+  _all.clear();
   size_t dropped = 0;
   for (const ColliderPiece& p : pieces) {
     if (p.circle) {
@@ -48,7 +48,7 @@ size_t Box2DShapes::Build(const std::vector<ColliderPiece>& pieces) {
       b2CircleShape c;
       c.m_p.Set(p.center.x, p.center.y);
       c.m_radius = p.radius;
-      circles_.push_back(c);
+      _circles.push_back(c);
       continue;
     }
     std::vector<b2Vec2> corners = UsableCorners(p.vertices);
@@ -58,25 +58,25 @@ size_t Box2DShapes::Build(const std::vector<ColliderPiece>& pieces) {
     }
     b2PolygonShape shape;
     shape.Set(corners.data(), static_cast<int32>(corners.size()));
-    polygons_.push_back(shape);
+    _polygons.push_back(shape);
   }
-  for (auto& s : polygons_) all_.push_back(&s);
-  for (auto& s : circles_) all_.push_back(&s);
+  for (auto& s : _polygons) _all.push_back(&s);
+  for (auto& s : _circles) _all.push_back(&s);
   b2Transform identity;
   identity.SetIdentity();
-  for (size_t i = 0; i < all_.size(); ++i) {
+  for (size_t i = 0; i < _all.size(); ++i) {
     b2AABB box;
-    all_[i]->ComputeAABB(&box, identity, 0);
+    _all[i]->ComputeAABB(&box, identity, 0);
     if (i == 0)
-      bounds_ = box;
+      _bounds = box;
     else
-      bounds_.Combine(box);
+      _bounds.Combine(box);
   }
-  reach_ = 0;
-  if (!all_.empty())
-    for (b2Vec2 corner : {bounds_.lowerBound, bounds_.upperBound, b2Vec2(bounds_.lowerBound.x, bounds_.upperBound.y),
-                          b2Vec2(bounds_.upperBound.x, bounds_.lowerBound.y)})
-      reach_ = std::max(reach_, corner.Length());
+  _reach = 0;
+  if (!_all.empty())
+    for (b2Vec2 corner : {_bounds.lowerBound, _bounds.upperBound, b2Vec2(_bounds.lowerBound.x, _bounds.upperBound.y),
+                          b2Vec2(_bounds.upperBound.x, _bounds.lowerBound.y)})
+      _reach = std::max(_reach, corner.Length());
   return dropped;
 }
 

@@ -18,19 +18,19 @@ class Box2DShapes {
 
   // Replaces the shapes with those of the pieces; returns how many pieces were dropped.
   size_t Build(const std::vector<ColliderPiece>& pieces);
-  const std::vector<const b2Shape*>& All() const { return all_; }
-  bool Empty() const { return all_.empty(); }
+  const std::vector<const b2Shape*>& All() const { return _all; }
+  bool Empty() const { return _all.empty(); }
   // The box around all the shapes in the collider's own frame.
-  const b2AABB& LocalBounds() const { return bounds_; }
+  const b2AABB& LocalBounds() const { return _bounds; }
   // How far from the frame's origin the box reaches (its farthest corner).
-  float Reach() const { return reach_; }
+  float Reach() const { return _reach; }
 
  private:
-  std::vector<b2PolygonShape> polygons_;
-  std::vector<b2CircleShape> circles_;
-  std::vector<const b2Shape*> all_;
-  b2AABB bounds_{};
-  float reach_ = 0;
+  std::vector<b2PolygonShape> _polygons;
+  std::vector<b2CircleShape> _circles;
+  std::vector<const b2Shape*> _all;
+  b2AABB _bounds{};
+  float _reach = 0;
 };
 
 }  // namespace engine

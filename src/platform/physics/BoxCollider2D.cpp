@@ -7,13 +7,13 @@
 namespace engine {
 
 void BoxCollider2D::SetSize(Vec2 size) {
-  size_ = size;
+  _size = size;
   GeometryChanged();
 }
 
 void BoxCollider2D::BuildPieces(Vec2 s, std::vector<ColliderPiece>& out) const {
   const Vec2 offset = Offset();
-  const float hx = size_.x * 0.5f, hy = size_.y * 0.5f;
+  const float hx = _size.x * 0.5f, hy = _size.y * 0.5f;
   ColliderPiece p;
   for (Vec2 c : {Vec2{-hx, -hy}, Vec2{hx, -hy}, Vec2{hx, hy}, Vec2{-hx, hy}})
     p.vertices.push_back({(c.x + offset.x) * s.x, (c.y + offset.y) * s.y});
@@ -22,7 +22,7 @@ void BoxCollider2D::BuildPieces(Vec2 s, std::vector<ColliderPiece>& out) const {
 
 void BoxCollider2D::Reflect(TypeBuilder<BoxCollider2D>& t) {
   t.Inherit<Collider2D>();
-  t.Field("size", &BoxCollider2D::size_);
+  t.Field("size", &BoxCollider2D::_size);
 }
 
 }  // namespace engine

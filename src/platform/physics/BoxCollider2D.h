@@ -10,14 +10,14 @@ namespace engine {
 
 class BoxCollider2D final : public Collider2D {
  public:
-  Vec2 Size() const { return size_; }
+  Vec2 Size() const { return _size; }
   void SetSize(Vec2 size);
 
   void BuildPieces(Vec2 scale, std::vector<ColliderPiece>& out) const override;
   static void Reflect(TypeBuilder<BoxCollider2D>& t);
 
  private:
-  Vec2 size_{1, 1};
+  Vec2 _size{1, 1};
 };
 
 }  // namespace engine

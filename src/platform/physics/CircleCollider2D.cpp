@@ -8,7 +8,7 @@
 namespace engine {
 
 void CircleCollider2D::SetRadius(float radius) {
-  radius_ = radius;
+  _radius = radius;
   GeometryChanged();
 }
 
@@ -17,13 +17,13 @@ void CircleCollider2D::BuildPieces(Vec2 s, std::vector<ColliderPiece>& out) cons
   ColliderPiece p;
   p.circle = true;
   p.center = {offset.x * s.x, offset.y * s.y};
-  p.radius = radius_ * std::max(std::fabs(s.x), std::fabs(s.y));
+  p.radius = _radius * std::max(std::fabs(s.x), std::fabs(s.y));
   out.push_back(std::move(p));
 }
 
 void CircleCollider2D::Reflect(TypeBuilder<CircleCollider2D>& t) {
   t.Inherit<Collider2D>();
-  t.Field("radius", &CircleCollider2D::radius_);
+  t.Field("radius", &CircleCollider2D::_radius);
 }
 
 }  // namespace engine

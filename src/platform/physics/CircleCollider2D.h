@@ -11,14 +11,14 @@ namespace engine {
 
 class CircleCollider2D final : public Collider2D {
  public:
-  float Radius() const { return radius_; }
+  float Radius() const { return _radius; }
   void SetRadius(float radius);
 
   void BuildPieces(Vec2 scale, std::vector<ColliderPiece>& out) const override;
   static void Reflect(TypeBuilder<CircleCollider2D>& t);
 
  private:
-  float radius_ = 0.5f;
+  float _radius = 0.5f;
 };
 
 }  // namespace engine

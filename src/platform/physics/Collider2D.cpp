@@ -12,20 +12,20 @@
 namespace engine {
 
 Collider2D::~Collider2D() {
-  if (system_) system_->Remove(this);
+  if (_system) _system->Remove(this);
 }
 
 void Collider2D::Awake() {
-  if (!system_ && GetWorld()) GetWorld()->GetSystem<PhysicsSystem2D>().Add(this);
-  if (Rigidbody2D* body = AttachedRigidbody()) body->appliedMass_ = -1;  // its mass spreads over this shape too
+  if (!_system && GetWorld()) GetWorld()->GetSystem<PhysicsSystem2D>().Add(this);
+  if (Rigidbody2D* body = AttachedRigidbody()) body->_appliedMass = -1;  // its mass spreads over this shape too
 }
 
 void Collider2D::OnDestroy() {
-  if (system_) system_->Remove(this);
+  if (_system) _system->Remove(this);
 }
 
 void Collider2D::SetOffset(Vec2 offset) {
-  offset_ = offset;
+  _offset = offset;
   GeometryChanged();
 }
 
@@ -52,7 +52,7 @@ Rigidbody2D* Collider2D::AttachedRigidbody() const { return GetObject().GetCompo
 
 void Collider2D::Reflect(TypeBuilder<Collider2D>& t) {
   t.Field("isTrigger", &Collider2D::isTrigger);
-  t.Field("offset", &Collider2D::offset_);
+  t.Field("offset", &Collider2D::_offset);
 }
 
 }  // namespace engine

@@ -46,7 +46,7 @@ class Collider2D : public Component {
   Rigidbody2D* AttachedRigidbody() const;
 
   // In the object's local units, before its scale.
-  Vec2 Offset() const { return offset_; }
+  Vec2 Offset() const { return _offset; }
   void SetOffset(Vec2 offset);
 
   // The convex pieces of the shape for the object's world scale.
@@ -63,14 +63,14 @@ class Collider2D : public Component {
  protected:
   // A value the pieces are made from changed: the physics system builds them again at its next
   // look (a change of the object's world scale it notices by itself).
-  void GeometryChanged() { geometryChanged_ = true; }
+  void GeometryChanged() { _geometryChanged = true; }
 
  private:
   friend class PhysicsSystem2D;
-  Vec2 offset_{0, 0};
-  bool geometryChanged_ = true;
-  PhysicsSystem2D* system_ = nullptr;
-  ColliderState* state_ = nullptr;
+  Vec2 _offset{0, 0};
+  bool _geometryChanged = true;
+  PhysicsSystem2D* _system = nullptr;
+  ColliderState* _state = nullptr;
 };
 
 }  // namespace engine

@@ -8,10 +8,10 @@ namespace engine {
 Vec3 ParentSpaces::Position(const Object& object) {
   const Object* parent = object.Parent();
   if (!parent) return object.localPosition;
-  auto it = std::find_if(spaces_.begin(), spaces_.end(), [&](const Entry& e) { return e.parent == parent; });
-  if (it == spaces_.end()) {
-    spaces_.push_back({parent, parent->Space()});
-    it = spaces_.end() - 1;
+  auto it = std::find_if(_spaces.begin(), _spaces.end(), [&](const Entry& e) { return e.parent == parent; });
+  if (it == _spaces.end()) {
+    _spaces.push_back({parent, parent->Space()});
+    it = _spaces.end() - 1;
   }
   return it->space.Apply(object.localPosition);
 }

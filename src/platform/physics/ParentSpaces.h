@@ -11,7 +11,7 @@ namespace engine {
 
 class ParentSpaces {
  public:
-  void Clear() { spaces_.clear(); }
+  void Clear() { _spaces.clear(); }
   // The object's world position, exactly as Object::Position() has it.
   Vec3 Position(const Object& object);
 
@@ -20,7 +20,7 @@ class ParentSpaces {
     const Object* parent;
     Object::WorldSpace space;
   };
-  std::vector<Entry> spaces_;
+  std::vector<Entry> _spaces;
 };
 
 }  // namespace engine

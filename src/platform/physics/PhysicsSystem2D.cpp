@@ -146,67 +146,67 @@ struct PhysicsSystem2D::Impl {
   }
 };
 
-PhysicsSystem2D::PhysicsSystem2D(World& world) : impl_(std::make_unique<Impl>(world)) {}
+PhysicsSystem2D::PhysicsSystem2D(World& world) : _impl(std::make_unique<Impl>(world)) {}
 
 PhysicsSystem2D::~PhysicsSystem2D() {
-  for (auto& s : impl_->colliders) {
-    s->collider->system_ = nullptr;
-    s->collider->state_ = nullptr;
+  for (auto& s : _impl->colliders) {
+    s->collider->_system = nullptr;
+    s->collider->_state = nullptr;
   }
-  for (Rigidbody2D* b : impl_->bodies) {
-    b->system_ = nullptr;
-    b->body_ = nullptr;  // freed with the Box2D world
+  for (Rigidbody2D* b : _impl->bodies) {
+    b->_system = nullptr;
+    b->_body = nullptr;  // freed with the Box2D world
   }
 }
 
 Vec2 PhysicsSystem2D::Gravity() const {
-  const b2Vec2 g = impl_->box2d.GetGravity();
+  const b2Vec2 g = _impl->box2d.GetGravity();
   return {g.x, g.y};
 }
-void PhysicsSystem2D::SetGravity(Vec2 g) { impl_->box2d.SetGravity(b2Vec2(g.x, g.y)); }
-b2World& PhysicsSystem2D::Box2DWorld() { return impl_->box2d; }
-size_t PhysicsSystem2D::ColliderCount() const { return impl_->colliders.size(); }
-size_t PhysicsSystem2D::BodyCount() const { return impl_->bodies.size(); }
-uint64_t PhysicsSystem2D::StepCount() const { return impl_->step; }
+void PhysicsSystem2D::SetGravity(Vec2 g) { _impl->box2d.SetGravity(b2Vec2(g.x, g.y)); }
+b2World& PhysicsSystem2D::Box2DWorld() { return _impl->box2d; }
+size_t PhysicsSystem2D::ColliderCount() const { return _impl->colliders.size(); }
+size_t PhysicsSystem2D::BodyCount() const { return _impl->bodies.size(); }
+uint64_t PhysicsSystem2D::StepCount() const { return _impl->step; }
 
 void PhysicsSystem2D::Add(Collider2D* c) {
-  if (c->system_) return;
+  if (c->_system) return;
   auto s = std::make_unique<ColliderState>();
   s->collider = c;
-  s->id = impl_->nextId++;
-  c->system_ = this;
-  c->state_ = s.get();
-  impl_->colliders.push_back(std::move(s));
+  s->id = _impl->nextId++;
+  c->_system = this;
+  c->_state = s.get();
+  _impl->colliders.push_back(std::move(s));
 }
 
 void PhysicsSystem2D::Remove(Collider2D* c) {
-  if (c->system_ != this || !c->state_) return;
-  ColliderState* s = c->state_;
-  if (s->proxy != b2_nullNode) impl_->tree.DestroyProxy(s->proxy);
-  auto& t = impl_->touching;
+  if (c->_system != this || !c->_state) return;
+  ColliderState* s = c->_state;
+  if (s->proxy != b2_nullNode) _impl->tree.DestroyProxy(s->proxy);
+  auto& t = _impl->touching;
   t.erase(std::remove_if(t.begin(), t.end(), [&](const Pair& p) { return p.first == s->id || p.second == s->id; }),
           t.end());
-  auto& v = impl_->colliders;
+  auto& v = _impl->colliders;
   v.erase(std::remove_if(v.begin(), v.end(), [&](auto& p) { return p.get() == s; }), v.end());
-  c->system_ = nullptr;
-  c->state_ = nullptr;
+  c->_system = nullptr;
+  c->_state = nullptr;
 }
 
 void PhysicsSystem2D::Add(Rigidbody2D* b) {
-  if (std::find(impl_->bodies.begin(), impl_->bodies.end(), b) != impl_->bodies.end()) return;
-  impl_->bodies.push_back(b);
-  ++impl_->bodiesVersion;
+  if (std::find(_impl->bodies.begin(), _impl->bodies.end(), b) != _impl->bodies.end()) return;
+  _impl->bodies.push_back(b);
+  ++_impl->bodiesVersion;
 }
 
 void PhysicsSystem2D::Remove(Rigidbody2D* b) {
-  auto& v = impl_->bodies;
+  auto& v = _impl->bodies;
   v.erase(std::remove(v.begin(), v.end(), b), v.end());
-  ++impl_->bodiesVersion;
+  ++_impl->bodiesVersion;
 }
 
 void PhysicsSystem2D::Teleport(Object& object) {
   for (Collider2D* c : object.GetComponentsInChildren<Collider2D>(true)) {
-    ColliderState* s = c->system_ == this ? c->state_ : nullptr;
+    ColliderState* s = c->_system == this ? c->_state : nullptr;
     if (!s) continue;
     // The frames noted so far see it where it is now: the way there is never swept.
     const Pose now = PoseOf(s->placement.Read(c->GetObject()));
@@ -214,13 +214,13 @@ void PhysicsSystem2D::Teleport(Object& object) {
       k.pose = now;
       k.placed = Finite(now);
     }
-    if (impl_->delivering) s->teleportedStep = impl_->step;
+    if (_impl->delivering) s->teleportedStep = _impl->step;
   }
 }
 
 Vec3 PhysicsSystem2D::ContactPosition(const Object& object) const {
   const Vec3 now = object.Position();
-  const Impl::Delivery* d = impl_->delivering;
+  const Impl::Delivery* d = _impl->delivering;
   if (!d) return now;
   // The object carries one of the two colliders, itself or on an object below it.
   const Object* carrier = nullptr;
@@ -235,12 +235,12 @@ Vec3 PhysicsSystem2D::ContactPosition(const Object& object) const {
   return {now.x + xf.p.x - c.x, now.y + xf.p.y - c.y, now.z};
 }
 
-float PhysicsSystem2D::ContactTime() const { return impl_->delivering ? impl_->delivering->t : -1.0f; }
+float PhysicsSystem2D::ContactTime() const { return _impl->delivering ? _impl->delivering->t : -1.0f; }
 
 // ---- the frames between steps -----------------------------------------------------------------
 
 void PhysicsSystem2D::EndOfFrame() {
-  Impl& m = *impl_;
+  Impl& m = *_impl;
   if (m.colliders.empty()) return;
   // A tick that is one whole fixed step (the game's ticks) needs no note of its end: the next
   // tick's step reads every collider again before anything could change the note's use.
@@ -295,8 +295,8 @@ Keyframe PhysicsSystem2D::Impl::Sample(ColliderState& s) {
 
 const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale) {
   Collider2D& c = *s.collider;
-  if (!s.shapes.empty() && !c.geometryChanged_ && scale == s.scale) return *s.shapes.back();
-  c.geometryChanged_ = false;
+  if (!s.shapes.empty() && !c._geometryChanged && scale == s.scale) return *s.shapes.back();
+  c._geometryChanged = false;
   s.scale = scale;
   ++s.shapesVersion;
   pieces.clear();
@@ -320,7 +320,7 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
 // ---- the step -------------------------------------------------------------------------------
 
 void PhysicsSystem2D::FixedStep(float dt) {
-  Impl& m = *impl_;
+  Impl& m = *_impl;
   ++m.step;
   m.stepFrame = Time::FrameCount();
   m.StepBodies(dt);
@@ -536,9 +536,9 @@ void PhysicsSystem2D::Impl::Deliver() {
   for (const Contact& c : contacts) {
     Collider2D* a = c.a.Get();
     Collider2D* b = c.b.Get();
-    if (!a || !b || !a->state_ || !b->state_) continue;
-    ColliderState& sa = *a->state_;
-    ColliderState& sb = *b->state_;
+    if (!a || !b || !a->_state || !b->_state) continue;
+    ColliderState& sa = *a->_state;
+    ColliderState& sb = *b->_state;
     // A handler of this step switched one of them off: its later contacts are dropped. One that
     // was off already at the step was solid in the frame where the contact was found.
     if ((sa.activeAtStep && !a->IsActiveAndEnabled()) || (sb.activeAtStep && !b->IsActiveAndEnabled())) continue;
@@ -551,7 +551,7 @@ void PhysicsSystem2D::Impl::Deliver() {
     delivering = nullptr;
     // A handler that moved one of the two (a weapon stopped where it touched) decides from
     // where they are now whether the pair still overlaps, so the contact is not heard twice.
-    if (!a->state_ || !b->state_) continue;
+    if (!a->_state || !b->_state) continue;
     const Keyframe &ka = sa.frames.back(), &kb = sb.frames.back();
     const Pose pa = PoseOf(sa.placement.Read(a->GetObject())), pb = PoseOf(sb.placement.Read(b->GetObject()));
     const Pair key{std::min(sa.id, sb.id), std::max(sa.id, sb.id)};
@@ -568,7 +568,7 @@ void PhysicsSystem2D::Impl::Deliver() {
 void PhysicsSystem2D::Impl::Notify(Collider2D& self, Collider2D& other) {
   std::vector<Ref<Component>> targets;
   for (auto& comp : self.GetObject().Components()) targets.emplace_back(comp.get());
-  if (Rigidbody2D* body = self.state_ ? self.state_->body : self.AttachedRigidbody();
+  if (Rigidbody2D* body = self._state ? self._state->body : self.AttachedRigidbody();
       body && body->ObjectPtr() != self.ObjectPtr())
     for (auto& comp : body->GetObject().Components()) targets.emplace_back(comp.get());
   for (auto& r : targets) {
@@ -603,9 +603,9 @@ void PhysicsSystem2D::Impl::StepBodies(float dt) {
                                                                          : b2_staticBody;
     if (b->GetType() != type) {
       b->SetType(type);
-      rb->appliedMass_ = -1;
+      rb->_appliedMass = -1;
     }
-    if (rb->appliedMass_ != rb->mass) rb->RefreshMass();
+    if (rb->_appliedMass != rb->mass) rb->RefreshMass();
     b->SetGravityScale(rb->gravityScale);
     b->SetLinearDamping(std::max(0.0f, rb->drag));
     b->SetAngularDamping(std::max(0.0f, rb->angularDrag));
@@ -614,12 +614,12 @@ void PhysicsSystem2D::Impl::StepBodies(float dt) {
     const Vec3 p = rb->GetObject().Position();
     const Pose now{b2Vec2(p.x, p.y), rb->GetObject().WorldRotationZ() * kDegToRad};
     if (!Finite(now)) continue;
-    if (!rb->wrote_ || b2DistanceSquared(now.p, b2Vec2(rb->writtenPosition_.x, rb->writtenPosition_.y)) > 1e-10f ||
-        std::fabs(now.angle - rb->writtenAngle_) > 1e-6f)
+    if (!rb->_wrote || b2DistanceSquared(now.p, b2Vec2(rb->_writtenPosition.x, rb->_writtenPosition.y)) > 1e-10f ||
+        std::fabs(now.angle - rb->_writtenAngle) > 1e-6f)
       b->SetTransform(now.p, now.angle);
-    rb->writtenPosition_ = {now.p.x, now.p.y};
-    rb->writtenAngle_ = now.angle;
-    rb->wrote_ = true;
+    rb->_writtenPosition = {now.p.x, now.p.y};
+    rb->_writtenAngle = now.angle;
+    rb->_wrote = true;
     if (type == b2_staticBody) continue;
     moving.push_back({rb, b->GetPosition(), b->GetAngle()});
     canMove =
@@ -629,7 +629,7 @@ void PhysicsSystem2D::Impl::StepBodies(float dt) {
   if (!canMove) return;
   box2d.Step(dt, 8, 3);
   for (const Moving& mv : moving) {
-    b2Body* b = mv.rb->body_;
+    b2Body* b = mv.rb->_body;
     if (!b) continue;
     const b2Vec2 p = b->GetPosition();
     const float a = b->GetAngle();
@@ -640,8 +640,8 @@ void PhysicsSystem2D::Impl::StepBodies(float dt) {
     e.z += a / kDegToRad - o.WorldRotationZ();
     o.SetLocalEulerAngles(e);
     const Vec3 wp = o.Position();
-    mv.rb->writtenPosition_ = {wp.x, wp.y};
-    mv.rb->writtenAngle_ = o.WorldRotationZ() * kDegToRad;
+    mv.rb->_writtenPosition = {wp.x, wp.y};
+    mv.rb->_writtenAngle = o.WorldRotationZ() * kDegToRad;
   }
 }
 

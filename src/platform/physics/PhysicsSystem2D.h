@@ -71,7 +71,7 @@ class PhysicsSystem2D : public System {
  private:
   struct Impl;
 
-  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Impl> _impl;
 };
 
 }  // namespace engine

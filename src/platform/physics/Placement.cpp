@@ -17,11 +17,11 @@ Placement::Change Placement::Note(const Object& object) {
   size_t i = 0;
   for (const Object* o = &object; o; o = o->Parent(), ++i) {
     if (i == kMaxDepth) {  // too deep to remember: read every time
-      depth_ = 0;
+      _depth = 0;
       return Change::Reparented;
     }
-    Link& link = chain_[i];
-    if (i >= depth_ || link.object != o) {
+    Link& link = _chain[i];
+    if (i >= _depth || link.object != o) {
       reparented = true;
       link.object = o;
     }
@@ -33,19 +33,19 @@ Placement::Change Placement::Note(const Object& object) {
       link.scale = o->localScale;
     }
   }
-  reparented = reparented || i != depth_;
-  depth_ = i;
+  reparented = reparented || i != _depth;
+  _depth = i;
   return reparented ? Change::Reparented : moved ? Change::Moved : Change::None;
 }
 
 const WorldPlacement& Placement::Read(const Object& object, Change* change, ParentSpaces* parents) {
   const Change c = Note(object);
   if (change) *change = c;
-  if (c == Change::None) return value_;
+  if (c == Change::None) return _value;
   const Vec3 p = parents ? parents->Position(object) : object.Position();
   const Vec3 s = object.LossyScale();
-  value_ = {{p.x, p.y}, object.WorldRotationZ() * kDegToRad, {s.x, s.y}};
-  return value_;
+  _value = {{p.x, p.y}, object.WorldRotationZ() * kDegToRad, {s.x, s.y}};
+  return _value;
 }
 
 }  // namespace engine

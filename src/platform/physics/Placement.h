@@ -39,9 +39,9 @@ class Placement {
 
   Change Note(const Object& object);
 
-  Link chain_[kMaxDepth];
-  size_t depth_ = 0;  // 0: nothing remembered
-  WorldPlacement value_;
+  Link _chain[kMaxDepth];
+  size_t _depth = 0;  // 0: nothing remembered
+  WorldPlacement _value;
 };
 
 }  // namespace engine

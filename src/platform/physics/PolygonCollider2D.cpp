@@ -10,23 +10,23 @@
 namespace engine {
 
 void PolygonCollider2D::SetPoints(std::vector<Vec2> points) {
-  points_ = std::move(points);
+  _points = std::move(points);
   GeometryChanged();
 }
 
 void PolygonCollider2D::BuildPieces(Vec2 s, std::vector<ColliderPiece>& out) const {
   const Vec2 offset = Offset();
   std::vector<Vec2> outline;
-  outline.reserve(points_.size());
-  for (Vec2 p : points_) outline.push_back({p.x + offset.x, p.y + offset.y});
+  outline.reserve(_points.size());
+  for (Vec2 p : _points) outline.push_back({p.x + offset.x, p.y + offset.y});
   const bool same =
-      outline.size() == splitFrom_.size() && std::equal(outline.begin(), outline.end(), splitFrom_.begin(),
+      outline.size() == _splitFrom.size() && std::equal(outline.begin(), outline.end(), _splitFrom.begin(),
                                                         [](Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; });
   if (!same) {
-    convex_ = ConvexDecomposition::Split(outline, 8);
-    splitFrom_ = std::move(outline);
+    _convex = ConvexDecomposition::Split(outline, 8);
+    _splitFrom = std::move(outline);
   }
-  for (const auto& convex : convex_) {
+  for (const auto& convex : _convex) {
     ColliderPiece piece;
     piece.vertices.reserve(convex.size());
     for (Vec2 p : convex) piece.vertices.push_back({p.x * s.x, p.y * s.y});
@@ -37,11 +37,11 @@ void PolygonCollider2D::BuildPieces(Vec2 s, std::vector<ColliderPiece>& out) con
 }
 
 Collider2D::Box PolygonCollider2D::Bounds(Vec2 s) const {
-  if (points_.empty()) return {};
+  if (_points.empty()) return {};
   const Vec2 offset = Offset();
   Box box{{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
           {std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()}};
-  for (Vec2 p : points_) {
+  for (Vec2 p : _points) {
     const Vec2 q{(p.x + offset.x) * s.x, (p.y + offset.y) * s.y};
     box.min = {std::min(box.min.x, q.x), std::min(box.min.y, q.y)};
     box.max = {std::max(box.max.x, q.x), std::max(box.max.y, q.y)};
@@ -51,7 +51,7 @@ Collider2D::Box PolygonCollider2D::Bounds(Vec2 s) const {
 
 void PolygonCollider2D::Reflect(TypeBuilder<PolygonCollider2D>& t) {
   t.Inherit<Collider2D>();
-  t.Field("points", &PolygonCollider2D::points_);
+  t.Field("points", &PolygonCollider2D::_points);
 }
 
 }  // namespace engine

@@ -12,7 +12,7 @@ namespace engine {
 
 class PolygonCollider2D final : public Collider2D {
  public:
-  const std::vector<Vec2>& Points() const { return points_; }
+  const std::vector<Vec2>& Points() const { return _points; }
   void SetPoints(std::vector<Vec2> points);
 
   void BuildPieces(Vec2 scale, std::vector<ColliderPiece>& out) const override;
@@ -20,12 +20,12 @@ class PolygonCollider2D final : public Collider2D {
   static void Reflect(TypeBuilder<PolygonCollider2D>& t);
 
  private:
-  std::vector<Vec2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  std::vector<Vec2> _points{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
   // The convex pieces of the unscaled, offset outline, and the outline they were made from: a
   // scale (a coin's turning animation scales it every tick) only stretches them, as any scale
   // keeps a convex piece convex.
-  mutable std::vector<Vec2> splitFrom_;
-  mutable std::vector<std::vector<Vec2>> convex_;
+  mutable std::vector<Vec2> _splitFrom;
+  mutable std::vector<std::vector<Vec2>> _convex;
 };
 
 }  // namespace engine

@@ -33,16 +33,16 @@ void Rigidbody2D::OnEnable() {
 }
 
 void Rigidbody2D::OnDisable() {
-  if (body_) body_->SetEnabled(false);
+  if (_body) _body->SetEnabled(false);
 }
 
 void Rigidbody2D::OnDestroy() { DestroyBody(); }
 
 b2Body* Rigidbody2D::Body() const {
-  if (body_) return body_;
+  if (_body) return _body;
   World* w = GetWorld();
   if (!w) return nullptr;
-  system_ = &w->GetSystem<PhysicsSystem2D>();
+  _system = &w->GetSystem<PhysicsSystem2D>();
   const Object& o = GetObject();
   b2BodyDef def;
   def.type = ToBox2D(bodyType);
@@ -54,24 +54,24 @@ b2Body* Rigidbody2D::Body() const {
   def.angularDamping = angularDrag;
   def.fixedRotation = freezeRotation;
   def.enabled = IsActiveAndEnabled();
-  body_ = system_->Box2DWorld().CreateBody(&def);
-  system_->Add(const_cast<Rigidbody2D*>(this));
+  _body = _system->Box2DWorld().CreateBody(&def);
+  _system->Add(const_cast<Rigidbody2D*>(this));
   RefreshMass();
-  return body_;
+  return _body;
 }
 
 void Rigidbody2D::DestroyBody() {
-  if (!system_) return;
-  if (body_) system_->Box2DWorld().DestroyBody(body_);
-  system_->Remove(this);
-  body_ = nullptr;
-  system_ = nullptr;
+  if (!_system) return;
+  if (_body) _system->Box2DWorld().DestroyBody(_body);
+  _system->Remove(this);
+  _body = nullptr;
+  _system = nullptr;
 }
 
 // Mass data from the shapes of the colliders that move with this body, in the body's frame.
 void Rigidbody2D::RefreshMass() const {
-  appliedMass_ = mass;
-  if (!body_ || body_->GetType() != b2_dynamicBody) return;
+  _appliedMass = mass;
+  if (!_body || _body->GetType() != b2_dynamicBody) return;
   const Object& self = GetObject();
   const Vec3 bp = self.Position();
   const b2Transform bodyXf(b2Vec2(bp.x, bp.y), b2Rot(self.WorldRotationZ() * kDegToRad));
@@ -114,7 +114,7 @@ void Rigidbody2D::RefreshMass() const {
     data.center.SetZero();
     data.I = data.mass / 6.0f;  // a 1 x 1 square
   }
-  body_->SetMassData(&data);
+  _body->SetMassData(&data);
 }
 
 void Rigidbody2D::AddForce(Vec2 f, ForceMode2D mode) {

@@ -58,12 +58,12 @@ class Rigidbody2D final : public Component {
   void DestroyBody();
   void RefreshMass() const;
 
-  mutable PhysicsSystem2D* system_ = nullptr;
-  mutable b2Body* body_ = nullptr;
-  mutable float appliedMass_ = -1;
-  Vec2 writtenPosition_{0, 0};  // the placement the body last gave its object
-  float writtenAngle_ = 0;
-  bool wrote_ = false;
+  mutable PhysicsSystem2D* _system = nullptr;
+  mutable b2Body* _body = nullptr;
+  mutable float _appliedMass = -1;
+  Vec2 _writtenPosition{0, 0};  // the placement the body last gave its object
+  float _writtenAngle = 0;
+  bool _wrote = false;
 };
 
 }  // namespace engine

@@ -18,13 +18,13 @@ uint32_t NextSeed() {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : rng_(NextSeed()) {}
+ParticleSystem::ParticleSystem() : _rng(NextSeed()) {}
 
 float ParticleSystem::Random01() {
-  rng_ ^= rng_ << 13;
-  rng_ ^= rng_ >> 17;
-  rng_ ^= rng_ << 5;
-  return static_cast<float>(rng_ >> 8) / static_cast<float>(1u << 24);
+  _rng ^= _rng << 13;
+  _rng ^= _rng >> 17;
+  _rng ^= _rng << 5;
+  return static_cast<float>(_rng >> 8) / static_cast<float>(1u << 24);
 }
 
 void ParticleSystem::Start() { Emit(burst); }
@@ -45,28 +45,28 @@ void ParticleSystem::Emit(int n) {
     p.size = k * (1 - sizeSpread * Random01());
     p.rotation = Random01() * 360;
     p.spin = (Random01() * 2 - 1) * spin;
-    particles_.push_back(p);
+    _particles.push_back(p);
   }
 }
 
 void ParticleSystem::Update() {
   const float dt = Time::DeltaTime();
-  elapsed_ += dt;
-  if (rate > 0 && (duration <= 0 || elapsed_ <= duration)) {
-    emitted_ += rate * dt;
-    const int n = static_cast<int>(emitted_);
-    emitted_ -= static_cast<float>(n);
+  _elapsed += dt;
+  if (rate > 0 && (duration <= 0 || _elapsed <= duration)) {
+    _emitted += rate * dt;
+    const int n = static_cast<int>(_emitted);
+    _emitted -= static_cast<float>(n);
     Emit(n);
   }
   const float keep = std::max(0.0f, 1 - drag * dt);
-  for (auto& p : particles_) {
+  for (auto& p : _particles) {
     p.age += dt;
     p.velocity.y -= gravity * dt;
     p.velocity = p.velocity * keep;
     p.position = p.position + p.velocity * dt;
     p.rotation += p.spin * dt;
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+  std::erase_if(_particles, [](const Particle& p) { return p.age >= p.life; });
 }
 
 float ParticleSystem::SizeOf(const Particle& p) const {

@@ -48,7 +48,7 @@ class ParticleSystem : public Component {
   void Update() override;
   // Emits n particles now.
   void Emit(int n);
-  const std::vector<Particle>& Particles() const { return particles_; }
+  const std::vector<Particle>& Particles() const { return _particles; }
   // The size and colour of a particle now.
   float SizeOf(const Particle& p) const;
   Color ColorOf(const Particle& p) const;
@@ -57,9 +57,9 @@ class ParticleSystem : public Component {
 
  private:
   float Random01();
-  std::vector<Particle> particles_;
-  float emitted_ = 0, elapsed_ = 0;
-  uint32_t rng_ = 0;
+  std::vector<Particle> _particles;
+  float _emitted = 0, _elapsed = 0;
+  uint32_t _rng = 0;
 };
 
 }  // namespace engine

@@ -586,7 +586,7 @@ struct Renderer::Impl {
 };
 
 Renderer::Renderer(SDL_Renderer* renderer, std::string fontDir)
-    : impl_(std::make_unique<Impl>(renderer, fontDir.empty() ? Loader::AssetDir() + "/fonts" : std::move(fontDir))) {}
+    : _impl(std::make_unique<Impl>(renderer, fontDir.empty() ? Loader::AssetDir() + "/fonts" : std::move(fontDir))) {}
 
 Renderer::~Renderer() = default;
 
@@ -608,29 +608,29 @@ Renderer::Viewport Renderer::Letterbox(int outputWidth, int outputHeight, Insets
   return {insets.left, insets.top + std::round((h - vh) / 2), w, vh};
 }
 
-Vec2 Renderer::CanvasToOutput(Vec2 canvas) const { return impl_->CanvasToOutput(canvas); }
+Vec2 Renderer::CanvasToOutput(Vec2 canvas) const { return _impl->CanvasToOutput(canvas); }
 
 Vec2 Renderer::OutputToCanvas(Vec2 o) const {
-  const float k = impl_->canvasPx > 0 ? impl_->canvasPx : 1;
-  return {(o.x - view_.x) / k, ui::kReferenceHeight - (o.y - view_.y) / k};
+  const float k = _impl->canvasPx > 0 ? _impl->canvasPx : 1;
+  return {(o.x - _view.x) / k, ui::kReferenceHeight - (o.y - _view.y) / k};
 }
 
-void Renderer::ClearCaches() { impl_->textures.Clear(); }
+void Renderer::ClearCaches() { _impl->textures.Clear(); }
 
 void Renderer::Draw(World& world) {
-  Impl& m = *impl_;
-  stats_ = {};
-  m.stats = &stats_;
+  Impl& m = *_impl;
+  _stats = {};
+  m.stats = &_stats;
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(m.sdl, &ow, &oh);
-  view_ = Letterbox(ow, oh, safeInsets);
-  m.view = view_;
-  m.canvasPx = view_.width / ui::kReferenceWidth;
+  _view = Letterbox(ow, oh, safeInsets);
+  m.view = _view;
+  m.canvasPx = _view.width / ui::kReferenceWidth;
 
   const Camera* cam = m.FindCamera(world);
   const float size = cam ? std::max(0.01f, cam->orthographicSize) : Camera::kDefaultSize;
   const Vec3 centre = cam ? cam->GetObject().Position() : Vec3{0, Camera::kDefaultCentreY, 0};
-  m.unitPx = view_.height / (2 * size);
+  m.unitPx = _view.height / (2 * size);
   m.left = centre.x - size * kViewAspect;
   m.top = centre.y + size;
 
@@ -653,7 +653,7 @@ void Renderer::Draw(World& world) {
   m.PaintBackground();  // when nothing was drawn
 
   SDL_RenderSetClipRect(m.sdl, nullptr);
-  stats_.painted = m.textures.PaintedThisFrame();
+  _stats.painted = m.textures.PaintedThisFrame();
   m.textures.EndFrame();
   m.text.EndFrame();
 }

@@ -73,20 +73,20 @@ class Renderer {
   static void SetSafeInsets(Insets insets);
   // The view for an output of the given size: the largest 9:16 area inside its safe part, centred there.
   static Viewport Letterbox(int outputWidth, int outputHeight, Insets insets = {});
-  Viewport View() const { return view_; }
+  Viewport View() const { return _view; }
   // Canvas reference units (origin bottom left) to output pixels and back, for the last frame.
   Vec2 CanvasToOutput(Vec2 canvas) const;
   Vec2 OutputToCanvas(Vec2 output) const;
 
-  const RenderStats& Stats() const { return stats_; }
+  const RenderStats& Stats() const { return _stats; }
   // Drops every cached texture (after the sprite assets have been replaced).
   void ClearCaches();
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> impl_;
-  Viewport view_;
-  RenderStats stats_;
+  std::unique_ptr<Impl> _impl;
+  Viewport _view;
+  RenderStats _stats;
 };
 
 }  // namespace engine

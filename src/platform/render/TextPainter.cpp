@@ -78,22 +78,22 @@ std::vector<std::string> Tokens(const std::string& text) {
 }  // namespace
 
 TextPainter::TextPainter(SDL_Renderer* renderer, std::string fontDir)
-    : renderer_(renderer), fontDir_(std::move(fontDir)) {
+    : _renderer(renderer), _fontDir(std::move(fontDir)) {
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Write(std::string("text: SDL_ttf cannot start: ") + TTF_GetError());
-    failed_ = true;
+    _failed = true;
   }
 }
 
 TextPainter::~TextPainter() {
-  for (auto& [k, t] : textures_) SDL_DestroyTexture(t.texture);
-  for (auto& [k, f] : fonts_)
+  for (auto& [k, t] : _textures) SDL_DestroyTexture(t.texture);
+  for (auto& [k, f] : _fonts)
     if (f) TTF_CloseFont(f);
 }
 
 bool TextPainter::Ready() const {
-  if (failed_) return false;
-  const std::string path = fontDir_ + "/" + kFaces[0];
+  if (_failed) return false;
+  const std::string path = _fontDir + "/" + kFaces[0];
   SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
   if (!rw) return false;
   SDL_RWclose(rw);
@@ -101,28 +101,28 @@ bool TextPainter::Ready() const {
 }
 
 LazyFace::State TextPainter::FaceState(const TextPiece& p) {
-  if (arrivals_ != LazyFace::Arrivals()) {  // a face came: look again at those that were not there
-    arrivals_ = LazyFace::Arrivals();
-    std::erase_if(faceStates_, [](const auto& entry) { return entry.second != LazyFace::State::Here; });
+  if (_arrivals != LazyFace::Arrivals()) {  // a face came: look again at those that were not there
+    _arrivals = LazyFace::Arrivals();
+    std::erase_if(_faceStates, [](const auto& entry) { return entry.second != LazyFace::State::Here; });
   }
   const std::string file = FaceFile(p);
-  auto it = faceStates_.find(file);
-  if (it == faceStates_.end()) it = faceStates_.emplace(file, LazyFace::Find(fontDir_, file)).first;
+  auto it = _faceStates.find(file);
+  if (it == _faceStates.end()) it = _faceStates.emplace(file, LazyFace::Find(_fontDir, file)).first;
   return it->second;
 }
 
 TTF_Font* TextPainter::Font(const TextPiece& p, int outline) {
   const bool extra = p.face != Face::Main;
   if (p.face == Face::Emoji) outline = 0;  // pictures have no outline
-  if (failed_ || (p.face == Face::Emoji ? noEmoji_ : extra && noFallback_)) return nullptr;
+  if (_failed || (p.face == Face::Emoji ? _noEmoji : extra && _noFallback)) return nullptr;
   const auto key = std::make_tuple(StyleIndex(p), PixelSize(p), outline);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) {
+  auto it = _fonts.find(key);
+  if (it != _fonts.end()) {
     // One right-to-left font serves every right-to-left script.
     if (it->second && !p.script.empty()) TTF_SetFontScriptName(it->second, p.script.c_str());
     return it->second;
   }
-  std::string path = fontDir_ + "/" + FaceFile(p);
+  std::string path = _fontDir + "/" + FaceFile(p);
   if (extra && FaceState(p) != LazyFace::State::Here) {
     // The desktop reads the emoji face where Debian's fonts-noto-color-emoji puts it.
     std::error_code error;
@@ -133,7 +133,7 @@ TTF_Font* TextPainter::Font(const TextPiece& p, int outline) {
   if (!f) {
     Log::Write("text: cannot open font " + path + ": " + TTF_GetError());
     // One line in the log, not one per frame; without the other faces the main face still draws.
-    (p.face == Face::Emoji ? noEmoji_ : extra ? noFallback_ : failed_) = true;
+    (p.face == Face::Emoji ? _noEmoji : extra ? _noFallback : _failed) = true;
   } else {
     if (p.face == Face::Fallback && p.bold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
     TTF_SetFontKerning(f, 1);
@@ -143,7 +143,7 @@ TTF_Font* TextPainter::Font(const TextPiece& p, int outline) {
     TTF_SetFontDirection(f, p.script.empty() ? TTF_DIRECTION_LTR : TTF_DIRECTION_RTL);
     if (!p.script.empty()) TTF_SetFontScriptName(f, p.script.c_str());
   }
-  fonts_[key] = f;
+  _fonts[key] = f;
   return f;
 }
 
@@ -282,21 +282,21 @@ TextPainter::Layout TextPainter::Lay(const std::vector<TextPiece>& pieces, const
 const TextPainter::Texture* TextPainter::Glyphs(const TextPiece& p, const std::string& text, int outline) {
   if (p.face == Face::Emoji) outline = 0;
   const auto key = std::make_tuple(StyleIndex(p), PixelSize(p), outline, text);
-  auto it = textures_.find(key);
-  if (it == textures_.end()) {
+  auto it = _textures.find(key);
+  if (it == _textures.end()) {
     TTF_Font* f = Font(p, outline);
     if (!f) return nullptr;
     SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
     if (!s) return nullptr;
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
-    Texture tex{t, s->w, s->h, frame_};
+    SDL_Texture* t = SDL_CreateTextureFromSurface(_renderer, s);
+    Texture tex{t, s->w, s->h, _frame};
     SDL_FreeSurface(s);
     if (!t) return nullptr;
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     if (p.face == Face::Emoji) SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);  // drawn smaller
-    it = textures_.emplace(key, tex).first;
+    it = _textures.emplace(key, tex).first;
   }
-  it->second.lastUsed = frame_;
+  it->second.lastUsed = _frame;
   return &it->second;
 }
 
@@ -339,7 +339,7 @@ Vec2 TextPainter::Draw(const std::vector<TextPiece>& given, const TextBox& box, 
           SDL_SetTextureAlphaMod(t->texture, static_cast<Uint8>(Clamp01(box.outlineColor.a * p.color.a * alpha) * 255));
           const SDL_FRect dst{left - static_cast<float>(outline), top - static_cast<float>(outline),
                               static_cast<float>(t->w), static_cast<float>(t->h)};
-          SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+          SDL_RenderCopyF(_renderer, t->texture, nullptr, &dst);
         }
       }
       if (const Texture* t = Glyphs(p, s.text, 0)) {
@@ -348,7 +348,7 @@ Vec2 TextPainter::Draw(const std::vector<TextPiece>& given, const TextBox& box, 
                                static_cast<Uint8>(Clamp01(tint.g) * 255), static_cast<Uint8>(Clamp01(tint.b) * 255));
         SDL_SetTextureAlphaMod(t->texture, static_cast<Uint8>(Clamp01(tint.a * alpha) * 255));
         const SDL_FRect dst{left, top, static_cast<float>(t->w) * scale, static_cast<float>(t->h) * scale};
-        SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+        SDL_RenderCopyF(_renderer, t->texture, nullptr, &dst);
       }
     }
     y += line.skip;
@@ -357,11 +357,11 @@ Vec2 TextPainter::Draw(const std::vector<TextPiece>& given, const TextBox& box, 
 }
 
 void TextPainter::EndFrame() {
-  ++frame_;
-  for (auto it = textures_.begin(); it != textures_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
+  ++_frame;
+  for (auto it = _textures.begin(); it != _textures.end();) {
+    if (_frame - it->second.lastUsed > kKeepFrames) {
       SDL_DestroyTexture(it->second.texture);
-      it = textures_.erase(it);
+      it = _textures.erase(it);
     } else {
       ++it;
     }

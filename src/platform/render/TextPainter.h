@@ -60,7 +60,7 @@ class TextPainter {
   // The width and height the pieces take when laid out in the box.
   Vec2 Measure(const std::vector<TextPiece>& pieces, const TextBox& box);
   void EndFrame();
-  size_t CachedTextures() const { return textures_.size(); }
+  size_t CachedTextures() const { return _textures.size(); }
   // Whether the font files could be opened.
   bool Ready() const;
 
@@ -97,16 +97,16 @@ class TextPainter {
   float TextWidth(const TextPiece& p, const std::string& text);
   const Texture* Glyphs(const TextPiece& p, const std::string& text, int outline);
 
-  SDL_Renderer* renderer_;
-  std::string fontDir_;
-  std::map<std::tuple<int, int, int>, TTF_Font*> fonts_;  // style, pixel size, outline
-  std::map<std::tuple<int, int, int, std::string>, Texture> textures_;
-  uint64_t frame_ = 1;
-  bool failed_ = false;
-  bool noFallback_ = false;                            // the fallback face could not be opened (logged once)
-  bool noEmoji_ = false;                               // nor the emoji face
-  std::map<std::string, LazyFace::State> faceStates_;  // by face file; looked at again on an arrival
-  unsigned arrivals_ = 0;
+  SDL_Renderer* _renderer;
+  std::string _fontDir;
+  std::map<std::tuple<int, int, int>, TTF_Font*> _fonts;  // style, pixel size, outline
+  std::map<std::tuple<int, int, int, std::string>, Texture> _textures;
+  uint64_t _frame = 1;
+  bool _failed = false;
+  bool _noFallback = false;                            // the fallback face could not be opened (logged once)
+  bool _noEmoji = false;                               // nor the emoji face
+  std::map<std::string, LazyFace::State> _faceStates;  // by face file; looked at again on an arrival
+  unsigned _arrivals = 0;
 };
 
 }  // namespace engine

@@ -18,15 +18,15 @@ constexpr int kMaxSide = 2048;
 constexpr uint64_t kSettleFrames = 6;  // frames a size must hold before it is painted exactly
 }  // namespace
 
-TextureCache::TextureCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+TextureCache::TextureCache(SDL_Renderer* renderer) : _renderer(renderer) {}
 
 TextureCache::~TextureCache() { Clear(); }
 
 void TextureCache::Clear() {
-  for (auto& [k, e] : entries_)
+  for (auto& [k, e] : _entries)
     if (e.texture) SDL_DestroyTexture(e.texture);
-  entries_.clear();
-  states_.clear();
+  _entries.clear();
+  _states.clear();
 }
 
 std::optional<TextureCache::Entry> TextureCache::Upload(std::vector<uint32_t>& pixels, int width, int height,
@@ -53,12 +53,12 @@ std::optional<TextureCache::Entry> TextureCache::Upload(std::vector<uint32_t>& p
       opaque = opaque && (p >> 24) == 0xFF;
       out[static_cast<size_t>(y) * w + x] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
     }
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+  SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!t) return std::nullopt;
   SDL_UpdateTexture(t, nullptr, out.data(), w * 4);
   SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-  return Entry{t, w, h, x0, y0, width, height, opaque, frame_};
+  return Entry{t, w, h, x0, y0, width, height, opaque, _frame};
 }
 
 std::optional<TextureCache::Entry> TextureCache::Make(const Sprite* sprite, int width, int height, bool crop) {
@@ -71,7 +71,7 @@ std::optional<TextureCache::Entry> TextureCache::Make(const Sprite* sprite, int 
     height = sprite->height;
   }
   if (width <= 0 || height <= 0 || pixels.size() < static_cast<size_t>(width) * height) return std::nullopt;
-  ++paintedThisFrame_;
+  ++_paintedThisFrame;
   return Upload(pixels, width, height, crop);
 }
 
@@ -83,16 +83,16 @@ const TextureCache::Entry* TextureCache::Get(const Sprite* sprite, int width, in
   height = std::clamp(height, 0, kMaxSide);
   if (vector && (width < 1 || height < 1)) return nullptr;
 
-  SpriteState& st = states_[sprite];
+  SpriteState& st = _states[sprite];
   if (vector && (width != st.lastW || height != st.lastH)) {
-    if (st.lastW != 0) st.lastResize = frame_;  // the first size seen is not a change
+    if (st.lastW != 0) st.lastResize = _frame;  // the first size seen is not a change
     st.lastW = width;
     st.lastH = height;
   }
   Key key{sprite, width, height, crop};
-  auto it = entries_.find(key);
-  const bool settled = st.lastResize == 0 || frame_ - st.lastResize >= kSettleFrames;
-  if (it == entries_.end() && vector && !settled) {
+  auto it = _entries.find(key);
+  const bool settled = st.lastResize == 0 || _frame - st.lastResize >= kSettleFrames;
+  if (it == _entries.end() && vector && !settled) {
     // The size is changing: use a stepped size at or above the one asked for (steps of
     // half an octave of the recipe's own size), painted once for the whole movement.
     const float want = std::max(static_cast<float>(width) / sprite->width, static_cast<float>(height) / sprite->height);
@@ -100,37 +100,37 @@ const TextureCache::Entry* TextureCache::Get(const Sprite* sprite, int width, in
     const int sw = std::clamp(VectorPainter::ScaledSize(sprite->width, step), 1, kMaxSide);
     const int sh = std::clamp(VectorPainter::ScaledSize(sprite->height, step), 1, kMaxSide);
     key = Key{sprite, -sw, -sh, crop};  // negative sizes mark stepped textures
-    it = entries_.find(key);
-    if (it == entries_.end()) {
+    it = _entries.find(key);
+    if (it == _entries.end()) {
       auto made = Make(sprite, sw, sh, crop);
       if (!made) return nullptr;
-      it = entries_.emplace(key, *made).first;
+      it = _entries.emplace(key, *made).first;
     }
-  } else if (it == entries_.end()) {
+  } else if (it == _entries.end()) {
     auto made = Make(sprite, width, height, crop);
     if (!made) return nullptr;
-    it = entries_.emplace(key, *made).first;
+    it = _entries.emplace(key, *made).first;
   }
-  it->second.lastUsed = frame_;
+  it->second.lastUsed = _frame;
   return &it->second;
 }
 
 void TextureCache::EndFrame() {
-  ++frame_;
-  paintedThisFrame_ = 0;
+  ++_frame;
+  _paintedThisFrame = 0;
   // One pass: a texture goes when unused for kKeepFrames frames, and a stepped texture (negative
   // sizes) also when its sprite has settled and it has not been used for two frames.
   auto expired = [this](const Key& key, const Entry& e) {
-    const uint64_t unused = frame_ - e.lastUsed;
+    const uint64_t unused = _frame - e.lastUsed;
     if (unused > kKeepFrames) return true;
     if (std::get<1>(key) >= 0 || unused <= 2) return false;
-    auto st = states_.find(std::get<0>(key));
-    return st != states_.end() && (st->second.lastResize == 0 || frame_ - st->second.lastResize > kSettleFrames + 2);
+    auto st = _states.find(std::get<0>(key));
+    return st != _states.end() && (st->second.lastResize == 0 || _frame - st->second.lastResize > kSettleFrames + 2);
   };
-  for (auto it = entries_.begin(); it != entries_.end();) {
+  for (auto it = _entries.begin(); it != _entries.end();) {
     if (expired(it->first, it->second)) {
       SDL_DestroyTexture(it->second.texture);
-      it = entries_.erase(it);
+      it = _entries.erase(it);
     } else {
       ++it;
     }

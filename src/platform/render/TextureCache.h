@@ -43,8 +43,8 @@ class TextureCache {
   // Ends a frame: textures unused for `kKeepFrames` frames go.
   void EndFrame();
   void Clear();
-  size_t Count() const { return entries_.size(); }
-  int PaintedThisFrame() const { return paintedThisFrame_; }
+  size_t Count() const { return _entries.size(); }
+  int PaintedThisFrame() const { return _paintedThisFrame; }
   static constexpr uint64_t kKeepFrames = 600;
 
  private:
@@ -56,11 +56,11 @@ class TextureCache {
   std::optional<Entry> Make(const Sprite* sprite, int width, int height, bool crop);
   std::optional<Entry> Upload(std::vector<uint32_t>& pixels, int width, int height, bool crop);
 
-  SDL_Renderer* renderer_;
-  std::map<Key, Entry> entries_;
-  std::map<const Sprite*, SpriteState> states_;
-  uint64_t frame_ = 1;
-  int paintedThisFrame_ = 0;
+  SDL_Renderer* _renderer;
+  std::map<Key, Entry> _entries;
+  std::map<const Sprite*, SpriteState> _states;
+  uint64_t _frame = 1;
+  int _paintedThisFrame = 0;
 };
 
 }  // namespace engine

@@ -112,46 +112,46 @@ void DistanceToSegment(std::vector<float>& dist, int w, int h, Vec2 a, Vec2 b, f
 // The fill's colour at a point, with relative gradient geometry resolved against the bounds.
 class PaintSampler {
  public:
-  PaintSampler(const Paint& p, Vec2 lo, Vec2 hi) : p_(p) {
+  PaintSampler(const Paint& p, Vec2 lo, Vec2 hi) : _p(p) {
     if (p.kind == Paint::Kind::Linear) {
-      from_ = p.from;
-      to_ = p.to;
+      _from = p.from;
+      _to = p.to;
       const Vec2 mid = (lo + hi) * 0.5f;
       if (p.relative == "vertical")
-        from_ = {mid.x, lo.y}, to_ = {mid.x, hi.y};
+        _from = {mid.x, lo.y}, _to = {mid.x, hi.y};
       else if (p.relative == "horizontal")
-        from_ = {lo.x, mid.y}, to_ = {hi.x, mid.y};
+        _from = {lo.x, mid.y}, _to = {hi.x, mid.y};
       else if (p.relative == "diagonal")
-        from_ = lo, to_ = hi;
-      const Vec2 d = to_ - from_;
+        _from = lo, _to = hi;
+      const Vec2 d = _to - _from;
       const float len2 = d.x * d.x + d.y * d.y;
-      dir_ = len2 > 0 ? d * (1.0f / len2) : Vec2{0, 0};
+      _dir = len2 > 0 ? d * (1.0f / len2) : Vec2{0, 0};
     } else if (p.kind == Paint::Kind::Radial) {
-      centre_ = p.center;
-      radius_ = p.radius;
+      _centre = p.center;
+      _radius = p.radius;
       if (p.relative == "center") {
-        centre_ = (lo + hi) * 0.5f;
-        if (radius_ <= 0) radius_ = std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f;
+        _centre = (lo + hi) * 0.5f;
+        if (_radius <= 0) _radius = std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f;
       }
-      inv_ = radius_ > 0 ? 1.0f / radius_ : 0.0f;
+      _inv = _radius > 0 ? 1.0f / _radius : 0.0f;
     }
   }
   Color At(Vec2 q) const {
-    switch (p_.kind) {
-      case Paint::Kind::Solid: return p_.color;
-      case Paint::Kind::Linear: return p_.At((q.x - from_.x) * dir_.x + (q.y - from_.y) * dir_.y);
+    switch (_p.kind) {
+      case Paint::Kind::Solid: return _p.color;
+      case Paint::Kind::Linear: return _p.At((q.x - _from.x) * _dir.x + (q.y - _from.y) * _dir.y);
       case Paint::Kind::Radial: {
-        const float dx = q.x - centre_.x, dy = q.y - centre_.y;
-        return p_.At(std::sqrt(dx * dx + dy * dy) * inv_);
+        const float dx = q.x - _centre.x, dy = q.y - _centre.y;
+        return _p.At(std::sqrt(dx * dx + dy * dy) * _inv);
       }
       default: return {0, 0, 0, 0};
     }
   }
 
  private:
-  const Paint& p_;
-  Vec2 from_, to_, dir_, centre_;
-  float radius_ = 0, inv_ = 0;
+  const Paint& _p;
+  Vec2 _from, _to, _dir, _centre;
+  float _radius = 0, _inv = 0;
 };
 
 inline void Blend(Rgba& dst, Color c, float alpha) {

@@ -14,19 +14,19 @@ FolderLock::FolderLock(const std::filesystem::path& folder) {
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const auto file = folder / "gapstrike.lock";
-  fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (fd_ < 0) return;  // nothing can be written there either
-  if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+  _fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (_fd < 0) return;  // nothing can be written there either
+  if (flock(_fd, LOCK_EX | LOCK_NB) == 0) return;
   const int error = errno;
-  close(fd_);
-  fd_ = -1;
+  close(_fd);
+  _fd = -1;
   if (error == EWOULDBLOCK)
     throw FolderInUse("another Gapstrike is already running on the data folder " + folder.string() +
                       " (--data-dir chooses another)");
 }
 
 FolderLock::~FolderLock() {
-  if (fd_ >= 0) close(fd_);  // closing drops the lock
+  if (_fd >= 0) close(_fd);  // closing drops the lock
 }
 
 }  // namespace engine

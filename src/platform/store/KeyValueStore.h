@@ -20,11 +20,11 @@ namespace engine {
 class StoreError : public std::runtime_error {
  public:
   enum class Kind { Locked, Full, Other };
-  StoreError(Kind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
-  Kind WhatKind() const { return kind_; }
+  StoreError(Kind kind, const std::string& message) : std::runtime_error(message), _kind(kind) {}
+  Kind WhatKind() const { return _kind; }
 
  private:
-  Kind kind_;
+  Kind _kind;
 };
 
 class KeyValueStore {

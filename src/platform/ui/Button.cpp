@@ -46,7 +46,7 @@ void FieldCodec<ButtonCall>::Read(const Json& j, ButtonCall& out, LoadContext& c
     c.fixups->push_back(check);  // after the target itself is resolved
 }
 
-bool Button::PressedLook() const { return Time::RealTime() - pressedAt_ < kPressedLookSeconds; }
+bool Button::PressedLook() const { return Time::RealTime() - _pressedAt < kPressedLookSeconds; }
 
 ButtonLook Button::Look() const {
   if (!interactable) return ButtonLook::Disabled;
@@ -67,11 +67,11 @@ const Graphic* Button::TargetGraphic() const {
 }
 
 void Button::OnPressed() {
-  pressedAt_ = Time::RealTime();
+  _pressedAt = Time::RealTime();
   World& world = *GetWorld();
   // Copies: an operation may change this button's lists, or destroy it.
   const std::vector<ButtonCall> calls = onClick;
-  const auto listeners = listeners_;
+  const auto listeners = _listeners;
   for (const ButtonCall& call : calls) world.Guard(this, "onClick", [&] { Invoke(call); });
   for (auto& l : listeners) world.Guard(this, "onClick", [&] { l(); });
 }

@@ -47,7 +47,7 @@ class Button : public Selectable {
   Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
   // A handler called after the described operations, for code that builds buttons itself.
-  void AddListener(std::function<void()> handler) { listeners_.push_back(std::move(handler)); }
+  void AddListener(std::function<void()> handler) { _listeners.push_back(std::move(handler)); }
 
   bool PressedLook() const;
   ButtonLook Look() const;
@@ -61,8 +61,8 @@ class Button : public Selectable {
 
  private:
   void Invoke(const ButtonCall& call);
-  std::vector<std::function<void()>> listeners_;
-  double pressedAt_ = -1e9;
+  std::vector<std::function<void()>> _listeners;
+  double _pressedAt = -1e9;
 };
 
 }  // namespace engine

@@ -39,14 +39,14 @@ EventSystem& EventSystem::Current() {
 }
 
 InputField* EventSystem::FocusedField() const {
-  Object* o = selected_.Get();
+  Object* o = _selected.Get();
   if (!o) return nullptr;
   InputField* f = o->GetComponent<InputField>();
   return f && f->IsPressable() ? f : nullptr;
 }
 
 Object* EventSystem::Raycast(Vec2 p) const {
-  const auto elements = ui::CollectElements(world_);
+  const auto elements = ui::CollectElements(_world);
   for (auto it = elements.rbegin(); it != elements.rend(); ++it)
     if (CatchesPointer(*it->object) && it->Shows(p)) return it->object;
   return nullptr;
@@ -54,16 +54,16 @@ Object* EventSystem::Raycast(Vec2 p) const {
 
 Selectable* EventSystem::SelectableAt(Vec2 p) const { return NearestEnabled<Selectable>(Raycast(p)); }
 
-ScrollView* EventSystem::Dragging() const { return drag_.Get(); }
+ScrollView* EventSystem::Dragging() const { return _drag.Get(); }
 
 void EventSystem::TakeInput() {
-  tookPress_ = false;
-  const InputFrame& in = world_.Input();
+  _tookPress = false;
+  const InputFrame& in = _world.Input();
   if (in.pointerDown)
     PointerDown(in.pointerPosition);
-  else if (pointerCaptured_ && in.pointerHeld)
+  else if (_pointerCaptured && in.pointerHeld)
     PointerMove(in.pointerPosition);
-  if (pointerCaptured_ && !in.pointerHeld) PointerUp();
+  if (_pointerCaptured && !in.pointerHeld) PointerUp();
   if (InputField* f = FocusedField()) {
     if (in.backspace) f->Backspace();
     if (!in.text.empty()) f->Type(in.text);
@@ -72,46 +72,46 @@ void EventSystem::TakeInput() {
 }
 
 void EventSystem::PointerDown(Vec2 p) {
-  if (pointerCaptured_) PointerUp();  // the release was never seen
-  pointerCaptured_ = true;
-  downAt_ = p;
-  moved_ = false;
+  if (_pointerCaptured) PointerUp();  // the release was never seen
+  _pointerCaptured = true;
+  _downAt = p;
+  _moved = false;
   Object* hit = Raycast(p);
   Selectable* target = NearestEnabled<Selectable>(hit);
   ScrollView* view = NearestEnabled<ScrollView>(hit);
   if (view && (!target || target->GetObject().IsDescendantOf(&view->GetObject()))) {
-    drag_.Reset(view);
-    deferred_.Reset(target);
+    _drag.Reset(view);
+    _deferred.Reset(target);
     view->BeginDrag(p);
-    tookPress_ = true;
+    _tookPress = true;
     return;
   }
   if (target)
-    tookPress_ = target->Press();  // ignored when not pressable
+    _tookPress = target->Press();  // ignored when not pressable
   else
-    selected_.Reset(nullptr);
+    _selected.Reset(nullptr);
 }
 
 void EventSystem::PointerMove(Vec2 p) {
-  const Vec2 d = p - downAt_;
+  const Vec2 d = p - _downAt;
   if (std::hypot(d.x, d.y) > kDragThreshold) {
-    moved_ = true;
-    deferred_.Reset(nullptr);
+    _moved = true;
+    _deferred.Reset(nullptr);
   }
-  if (ScrollView* view = drag_.Get()) view->Drag(p);
+  if (ScrollView* view = _drag.Get()) view->Drag(p);
 }
 
 void EventSystem::PointerUp() {
-  pointerCaptured_ = false;
-  ScrollView* view = drag_.Get();
-  Selectable* tap = moved_ ? nullptr : deferred_.Get();
-  drag_.Reset(nullptr);
-  deferred_.Reset(nullptr);
+  _pointerCaptured = false;
+  ScrollView* view = _drag.Get();
+  Selectable* tap = _moved ? nullptr : _deferred.Get();
+  _drag.Reset(nullptr);
+  _deferred.Reset(nullptr);
   if (view) view->EndDrag();
   if (tap)
     tap->Press();
-  else if (view && !moved_)
-    selected_.Reset(nullptr);  // a tap on the view's background
+  else if (view && !_moved)
+    _selected.Reset(nullptr);  // a tap on the view's background
 }
 
 }  // namespace engine

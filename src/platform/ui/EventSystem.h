@@ -24,14 +24,14 @@ class EventSystem : public System {
  public:
   static constexpr float kDragThreshold = 20;  // pointer travel (units) that turns a press into a drag
 
-  explicit EventSystem(World& world) : world_(world) {}
+  explicit EventSystem(World& world) : _world(world) {}
   static EventSystem& Of(World& world) { return world.GetSystem<EventSystem>(); }
   // The event system of World::Current(); fails when no world runs.
   static EventSystem& Current();
 
   // The selected element: the element last pressed (none after a press on nothing).
-  Object* SelectedObject() const { return selected_.Get(); }
-  void SetSelectedObject(Object* object) { selected_.Reset(object); }
+  Object* SelectedObject() const { return _selected.Get(); }
+  void SetSelectedObject(Object* object) { _selected.Reset(object); }
   // The selected element's input field, while it takes typing.
   InputField* FocusedField() const;
 
@@ -44,7 +44,7 @@ class EventSystem : public System {
 
   // Whether the interface took this frame's press: it pressed a button or field, or began a drag
   // in a scroll view. Such a press is not also the game's tap.
-  bool TookPress() const { return tookPress_; }
+  bool TookPress() const { return _tookPress; }
 
   // Reads this frame's input (the world calls it once per frame, before any Update).
   void TakeInput() override;
@@ -54,14 +54,14 @@ class EventSystem : public System {
   void PointerMove(Vec2 p);
   void PointerUp();
 
-  World& world_;
-  Ref<Object> selected_;
-  bool pointerCaptured_ = false;  // a press is held
-  bool tookPress_ = false;        // this frame's press went to the interface
-  Vec2 downAt_{0, 0};
-  bool moved_ = false;  // the held pointer travelled beyond the drag threshold
-  Ref<ScrollView> drag_;
-  Ref<Selectable> deferred_;  // pressed when the pointer is released without a drag
+  World& _world;
+  Ref<Object> _selected;
+  bool _pointerCaptured = false;  // a press is held
+  bool _tookPress = false;        // this frame's press went to the interface
+  Vec2 _downAt{0, 0};
+  bool _moved = false;  // the held pointer travelled beyond the drag threshold
+  Ref<ScrollView> _drag;
+  Ref<Selectable> _deferred;  // pressed when the pointer is released without a drag
 };
 
 }  // namespace engine

@@ -54,45 +54,45 @@ int HorizontalScrollSnap::NearestPage() const {
   return std::clamp(static_cast<int>(std::lround(-ContentOffset() / w)), 0, n - 1);
 }
 
-int HorizontalScrollSnap::CurrentPage() const { return dragging_ ? NearestPage() : current_; }
+int HorizontalScrollSnap::CurrentPage() const { return _dragging ? NearestPage() : _current; }
 
 void HorizontalScrollSnap::GoToPage(int index, bool instant) {
   if (index < 0 || index >= PageCount())
     throw std::out_of_range("HorizontalScrollSnap on '" + GetObject().Path() + "': no page " + std::to_string(index) +
                             " (it has " + std::to_string(PageCount()) + ")");
-  dragging_ = false;
+  _dragging = false;
   Settle(index, instant);
 }
 
 void HorizontalScrollSnap::NextPage() {
-  if (current_ + 1 < PageCount()) GoToPage(current_ + 1);
+  if (_current + 1 < PageCount()) GoToPage(_current + 1);
 }
 
 void HorizontalScrollSnap::PreviousPage() {
-  if (current_ > 0) GoToPage(current_ - 1);
+  if (_current > 0) GoToPage(_current - 1);
 }
 
 void HorizontalScrollSnap::Settle(int page, bool instant) {
-  const bool changed = page != current_;
-  current_ = page;
-  gliding_ = !instant;
+  const bool changed = page != _current;
+  _current = page;
+  _gliding = !instant;
   if (instant) SetOffset(-static_cast<float>(page) * PageWidth());
   if (changed) onPageChanged(page);
 }
 
 void HorizontalScrollSnap::BeginDrag(Vec2 pointer) {
-  dragging_ = true;
-  gliding_ = false;
-  dragStartPointer_ = lastPointer_ = pointer;
-  dragStartOffset_ = ContentOffset();
-  dragStartPage_ = current_;
-  velocity_ = {0, 0};
+  _dragging = true;
+  _gliding = false;
+  _dragStartPointer = _lastPointer = pointer;
+  _dragStartOffset = ContentOffset();
+  _dragStartPage = _current;
+  _velocity = {0, 0};
 }
 
 void HorizontalScrollSnap::Drag(Vec2 pointer) {
-  if (!dragging_) return;
+  if (!_dragging) return;
   TrackVelocity(pointer);
-  float x = dragStartOffset_ + (pointer.x - dragStartPointer_.x);
+  float x = _dragStartOffset + (pointer.x - _dragStartPointer.x);
   const float minX = -std::max(0, PageCount() - 1) * PageWidth();
   if (x > 0) x *= kOverscrollResistance;
   if (x < minX) x = minX + (x - minX) * kOverscrollResistance;
@@ -100,32 +100,32 @@ void HorizontalScrollSnap::Drag(Vec2 pointer) {
 }
 
 void HorizontalScrollSnap::EndDrag() {
-  if (!dragging_) return;
-  dragging_ = false;
+  if (!_dragging) return;
+  _dragging = false;
   if (PageCount() == 0) return;
   int page = NearestPage();
-  if (std::fabs(velocity_.x) > swipeVelocity && page == dragStartPage_)
-    page = std::clamp(dragStartPage_ + (velocity_.x < 0 ? 1 : -1), 0, PageCount() - 1);
+  if (std::fabs(_velocity.x) > swipeVelocity && page == _dragStartPage)
+    page = std::clamp(_dragStartPage + (_velocity.x < 0 ? 1 : -1), 0, PageCount() - 1);
   Settle(page, false);
 }
 
 void HorizontalScrollSnap::Update() {
-  if (dragging_ || !gliding_) return;
-  const float target = -static_cast<float>(current_) * PageWidth();
+  if (_dragging || !_gliding) return;
+  const float target = -static_cast<float>(_current) * PageWidth();
   const float x = ContentOffset();
   const float next = x + (target - x) * std::min(1.0f, Time::DeltaTime() * snapSpeed);
   if (std::fabs(target - next) < 0.5f) {
     SetOffset(target);
-    gliding_ = false;
+    _gliding = false;
   } else {
     SetOffset(next);
   }
 }
 
 void HorizontalScrollSnap::LateUpdate() {
-  if (ui::RectSize(GetObject()) != laidOutSize_ || PageCount() != laidOutPages_) {
+  if (ui::RectSize(GetObject()) != _laidOutSize || PageCount() != _laidOutPages) {
     Distribute();
-    if (!dragging_ && !gliding_) SetOffset(-static_cast<float>(current_) * PageWidth());
+    if (!_dragging && !_gliding) SetOffset(-static_cast<float>(_current) * PageWidth());
   }
 }
 
@@ -145,9 +145,9 @@ void HorizontalScrollSnap::Distribute() {
     r.sizeDelta = size;
     ui::SetAnchoredPosition(page, {size.x * (static_cast<float>(i) + r.pivot.x), size.y * (r.pivot.y - 0.5f)});
   }
-  laidOutSize_ = size;
-  laidOutPages_ = n;
-  if (current_ >= n) current_ = std::max(0, n - 1);
+  _laidOutSize = size;
+  _laidOutPages = n;
+  if (_current >= n) _current = std::max(0, n - 1);
 }
 
 void HorizontalScrollSnap::Reflect(TypeBuilder<HorizontalScrollSnap>& t) {

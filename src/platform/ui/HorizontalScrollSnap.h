@@ -34,7 +34,7 @@ class HorizontalScrollSnap : public ScrollView {
   float PageWidth() const;
   // The content's horizontal offset: -page * PageWidth() when at rest on a page.
   float ContentOffset() const;
-  bool IsGliding() const { return gliding_; }
+  bool IsGliding() const { return _gliding; }
 
   void BeginDrag(Vec2 pointer) override;
   void Drag(Vec2 pointer) override;
@@ -51,12 +51,12 @@ class HorizontalScrollSnap : public ScrollView {
   void Settle(int page, bool instant);
   int NearestPage() const;
 
-  int current_ = 0;
-  bool gliding_ = false;
-  float dragStartOffset_ = 0;
-  int dragStartPage_ = 0;
-  Vec2 laidOutSize_{-1, -1};
-  int laidOutPages_ = -1;
+  int _current = 0;
+  bool _gliding = false;
+  float _dragStartOffset = 0;
+  int _dragStartPage = 0;
+  Vec2 _laidOutSize{-1, -1};
+  int _laidOutPages = -1;
 };
 
 }  // namespace engine

@@ -46,7 +46,7 @@ void Image::Reflect(TypeBuilder<Image>& t) {
       .Field("imageType", &Image::imageType)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
-      .Field("fillAmount", &Image::fillAmount_)
+      .Field("fillAmount", &Image::_fillAmount)
       .Field("preserveAspect", &Image::preserveAspect);
 }
 

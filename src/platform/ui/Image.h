@@ -27,17 +27,17 @@ class Image : public Graphic {
   bool preserveAspect = false;
 
   // The shown fraction of a filled image, always within 0..1.
-  float fillAmount() const { return Clamp01(fillAmount_); }
-  void fillAmount(float value) { fillAmount_ = Clamp01(value); }
+  float fillAmount() const { return Clamp01(_fillAmount); }
+  void fillAmount(float value) { _fillAmount = Clamp01(value); }
 
   // What to draw of the image inside its local rectangle.
   ImageQuad Quad(const UiRect& local) const;
 
-  void Awake() override { fillAmount_ = Clamp01(fillAmount_); }
+  void Awake() override { _fillAmount = Clamp01(_fillAmount); }
   static void Reflect(TypeBuilder<Image>& t);
 
  private:
-  float fillAmount_ = 1;
+  float _fillAmount = 1;
 };
 
 }  // namespace engine

@@ -30,17 +30,17 @@ std::string WithoutLineBreaks(const std::string& s) {
 
 void InputField::Awake() {
   // A text given by the description obeys the same rules as a typed one.
-  text_ = Allowed(text_);
+  _text = Allowed(_text);
   Refresh();
 }
 
 void InputField::text(const std::string& value) { Change(value); }
 
-void InputField::Type(const std::string& typed) { Change(text_ + typed); }
+void InputField::Type(const std::string& typed) { Change(_text + typed); }
 
 void InputField::Backspace() {
-  if (text_.empty()) return;
-  Change(text_.substr(0, Utf8::CharacterStarts(text_).back()));
+  if (_text.empty()) return;
+  Change(_text.substr(0, Utf8::CharacterStarts(_text).back()));
 }
 
 void InputField::Submit() {
@@ -55,15 +55,15 @@ std::string InputField::Allowed(const std::string& value) const {
 
 void InputField::Change(const std::string& typed) {
   std::string value = Allowed(typed);
-  if (value == text_) return;
-  text_ = std::move(value);
+  if (value == _text) return;
+  _text = std::move(value);
   Refresh();
-  onValueChanged(text_);
+  onValueChanged(_text);
 }
 
 void InputField::Refresh() {
-  if (Label* l = textComponent.Get()) l->text(text_);
-  if (Label* p = placeholder.Get()) p->SetEnabled(text_.empty());
+  if (Label* l = textComponent.Get()) l->text(_text);
+  if (Label* p = placeholder.Get()) p->SetEnabled(_text.empty());
 }
 
 bool InputField::IsFocused() const {
@@ -75,7 +75,7 @@ bool InputField::CaretVisible() const { return IsFocused() && std::fmod(Time::Re
 
 void InputField::Reflect(TypeBuilder<InputField>& t) {
   t.Inherit<Selectable>()
-      .Field("text", &InputField::text_)
+      .Field("text", &InputField::_text)
       .Field("textComponent", &InputField::textComponent)
       .Field("placeholder", &InputField::placeholder)
       .Field("characterLimit", &InputField::characterLimit)

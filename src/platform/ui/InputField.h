@@ -22,7 +22,7 @@ class InputField : public Selectable {
 
   Signal<const std::string&> onValueChanged;
 
-  const std::string& text() const { return text_; }
+  const std::string& text() const { return _text; }
   // Sets the text, cut to the character limit; line breaks are dropped.
   void text(const std::string& value);
 
@@ -46,7 +46,7 @@ class InputField : public Selectable {
   std::string Allowed(const std::string& value) const;
   void Change(const std::string& typed);
   void Refresh();
-  std::string text_;
+  std::string _text;
 };
 
 }  // namespace engine

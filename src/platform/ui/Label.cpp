@@ -26,7 +26,7 @@ TextRun Label::BaseRun() const { return {"", color, fontSize, bold, italic}; }
 
 void Label::Reflect(TypeBuilder<Label>& t) {
   t.Inherit<Graphic>()
-      .Field("text", &Label::text_)
+      .Field("text", &Label::_text)
       .Field("fontSize", &Label::fontSize)
       .Field("alignment", &Label::alignment)
       .Field("bold", &Label::bold)
@@ -38,9 +38,9 @@ void Label::Reflect(TypeBuilder<Label>& t) {
 }
 
 std::vector<TextRun> Text::Runs() const {
-  if (text_.empty()) return {};
+  if (_text.empty()) return {};
   TextRun r = BaseRun();
-  r.text = text_;
+  r.text = _text;
   return {r};
 }
 

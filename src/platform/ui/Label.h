@@ -43,8 +43,8 @@ class Label : public Graphic {
   static float TextScale();
   static void TextScale(float scale);
 
-  const std::string& text() const { return text_; }
-  void text(const std::string& value) { text_ = value; }
+  const std::string& text() const { return _text; }
+  void text(const std::string& value) { _text = value; }
 
   // The text to draw, as runs in order; line breaks are '\n' inside the runs.
   virtual std::vector<TextRun> Runs() const = 0;
@@ -59,7 +59,7 @@ class Label : public Graphic {
 
  protected:
   TextRun BaseRun() const;
-  std::string text_;
+  std::string _text;
 };
 
 class Text : public Label {

@@ -53,9 +53,9 @@ std::optional<float> ParseSize(const std::string& v, float baseSize) {
 
 class Parser {
  public:
-  explicit Parser(const TextRun& base) : base_(base) {
-    base_.text.clear();
-    style_ = base_;
+  explicit Parser(const TextRun& base) : _base(base) {
+    _base.text.clear();
+    _style = _base;
   }
 
   std::vector<TextRun> Parse(const std::string& s) {
@@ -71,7 +71,7 @@ class Parser {
       Append(std::string(1, s[i]));
       ++i;
     }
-    return std::move(runs_);
+    return std::move(_runs);
   }
 
  private:
@@ -80,20 +80,20 @@ class Parser {
     if (body.empty()) return false;
     if (body[0] == '/') {
       const std::string name = Lower(body.substr(1));
-      if (name == "b") return Pop(bold_, [this] { style_.bold = bold_.empty() ? base_.bold : bold_.back(); });
-      if (name == "i") return Pop(italic_, [this] { style_.italic = italic_.empty() ? base_.italic : italic_.back(); });
+      if (name == "b") return Pop(_bold, [this] { _style.bold = _bold.empty() ? _base.bold : _bold.back(); });
+      if (name == "i") return Pop(_italic, [this] { _style.italic = _italic.empty() ? _base.italic : _italic.back(); });
       if (name == "color")
-        return Pop(colors_, [this] { style_.color = colors_.empty() ? base_.color : colors_.back(); });
+        return Pop(_colors, [this] { _style.color = _colors.empty() ? _base.color : _colors.back(); });
       if (name == "size")
-        return Pop(sizes_, [this] { style_.fontSize = sizes_.empty() ? base_.fontSize : sizes_.back(); });
+        return Pop(_sizes, [this] { _style.fontSize = _sizes.empty() ? _base.fontSize : _sizes.back(); });
       return false;
     }
     const size_t eq = body.find('=');
     const std::string name = Lower(body.substr(0, eq));
     const std::string value = eq == std::string::npos ? "" : body.substr(eq + 1);
     if (eq == std::string::npos) {
-      if (name == "b") return Push(bold_, true, style_.bold);
-      if (name == "i") return Push(italic_, true, style_.italic);
+      if (name == "b") return Push(_bold, true, _style.bold);
+      if (name == "i") return Push(_italic, true, _style.italic);
       if (name == "br" || name == "br/") {
         Append("\n");
         return true;
@@ -103,12 +103,12 @@ class Parser {
     if (name == "color") {
       auto c = ParseColor(value);
       if (!c) return false;
-      c->a *= base_.color.a;
-      return Push(colors_, *c, style_.color);
+      c->a *= _base.color.a;
+      return Push(_colors, *c, _style.color);
     }
     if (name == "size") {
-      auto f = ParseSize(value, base_.fontSize);
-      return f && Push(sizes_, *f, style_.fontSize);
+      auto f = ParseSize(value, _base.fontSize);
+      return f && Push(_sizes, *f, _style.fontSize);
     }
     return false;
   }
@@ -127,24 +127,24 @@ class Parser {
   }
 
   void Append(const std::string& piece) {
-    if (!runs_.empty()) {
-      TextRun& last = runs_.back();
-      if (last.color == style_.color && last.fontSize == style_.fontSize && last.bold == style_.bold &&
-          last.italic == style_.italic) {
+    if (!_runs.empty()) {
+      TextRun& last = _runs.back();
+      if (last.color == _style.color && last.fontSize == _style.fontSize && last.bold == _style.bold &&
+          last.italic == _style.italic) {
         last.text += piece;
         return;
       }
     }
-    TextRun r = style_;
+    TextRun r = _style;
     r.text = piece;
-    runs_.push_back(std::move(r));
+    _runs.push_back(std::move(r));
   }
 
-  TextRun base_, style_;
-  std::vector<bool> bold_, italic_;
-  std::vector<Color> colors_;
-  std::vector<float> sizes_;
-  std::vector<TextRun> runs_;
+  TextRun _base, _style;
+  std::vector<bool> _bold, _italic;
+  std::vector<Color> _colors;
+  std::vector<float> _sizes;
+  std::vector<TextRun> _runs;
 };
 
 }  // namespace
@@ -153,13 +153,13 @@ std::vector<TextRun> ParseRichText(const std::string& text, const TextRun& base)
 
 std::vector<TextRun> RichText::Runs() const {
   const TextRun base = BaseRun();
-  if (!hasParse_ || parsedText_ != text_ || !(parsedBase_ == base)) {
-    parsed_ = ParseRichText(text_, base);
-    parsedText_ = text_;
-    parsedBase_ = base;
-    hasParse_ = true;
+  if (!_hasParse || _parsedText != _text || !(_parsedBase == base)) {
+    _parsed = ParseRichText(_text, base);
+    _parsedText = _text;
+    _parsedBase = base;
+    _hasParse = true;
   }
-  return parsed_;
+  return _parsed;
 }
 
 }  // namespace engine

@@ -25,10 +25,10 @@ class RichText : public Label {
 
  private:
   // The last parse, reused while the text and style stay the same.
-  mutable std::string parsedText_;
-  mutable TextRun parsedBase_;
-  mutable std::vector<TextRun> parsed_;
-  mutable bool hasParse_ = false;
+  mutable std::string _parsedText;
+  mutable TextRun _parsedBase;
+  mutable std::vector<TextRun> _parsed;
+  mutable bool _hasParse = false;
 };
 
 }  // namespace engine

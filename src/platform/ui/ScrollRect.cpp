@@ -72,7 +72,7 @@ void ScrollRect::verticalNormalizedPosition(float value) {
   Vec2 p = Position();
   p.y += (f.view.yMin() - Clamp01(value) * range) - f.content.yMin();
   SetPosition(p);
-  velocity_.y = 0;
+  _velocity.y = 0;
 }
 
 float ScrollRect::horizontalNormalizedPosition() const {
@@ -88,27 +88,27 @@ void ScrollRect::horizontalNormalizedPosition(float value) {
   Vec2 p = Position();
   p.x += (f.view.xMin() - Clamp01(value) * range) - f.content.xMin();
   SetPosition(p);
-  velocity_.x = 0;
+  _velocity.x = 0;
 }
 
 bool ScrollRect::IsMoving() const {
   const Vec2 o = Overshoot(Position());
-  return dragging_ || velocity_.x != 0 || velocity_.y != 0 || o.x != 0 || o.y != 0;
+  return _dragging || _velocity.x != 0 || _velocity.y != 0 || o.x != 0 || o.y != 0;
 }
 
 void ScrollRect::BeginDrag(Vec2 pointer) {
-  dragging_ = true;
-  dragStartPointer_ = lastPointer_ = pointer;
-  dragStartPosition_ = Position();
-  velocity_ = {0, 0};
+  _dragging = true;
+  _dragStartPointer = _lastPointer = pointer;
+  _dragStartPosition = Position();
+  _velocity = {0, 0};
 }
 
 void ScrollRect::Drag(Vec2 pointer) {
-  if (!dragging_) return;
+  if (!_dragging) return;
   TrackVelocity(pointer);
-  Vec2 p = dragStartPosition_;
-  if (horizontal) p.x += pointer.x - dragStartPointer_.x;
-  if (vertical) p.y += pointer.y - dragStartPointer_.y;
+  Vec2 p = _dragStartPosition;
+  if (horizontal) p.x += pointer.x - _dragStartPointer.x;
+  if (vertical) p.y += pointer.y - _dragStartPointer.y;
   // Past an end the content lags behind the pointer.
   const Vec2 back = Overshoot(p);
   const Frame f = Measure(p);
@@ -118,21 +118,21 @@ void ScrollRect::Drag(Vec2 pointer) {
 }
 
 void ScrollRect::EndDrag() {
-  dragging_ = false;
-  if (!horizontal) velocity_.x = 0;
-  if (!vertical) velocity_.y = 0;
+  _dragging = false;
+  if (!horizontal) _velocity.x = 0;
+  if (!vertical) _velocity.y = 0;
 }
 
 void ScrollRect::Start() { SetPosition(Position() + Overshoot(Position())); }
 
 void ScrollRect::LateUpdate() {
-  if (dragging_ || !content) return;
+  if (_dragging || !content) return;
   const float dt = Time::DeltaTime();
   Vec2 p = Position();
   const float keep = std::pow(decelerationRate, dt);
   const Vec2 before = Overshoot(p);
   float* pos[2] = {&p.x, &p.y};
-  float* vel[2] = {&velocity_.x, &velocity_.y};
+  float* vel[2] = {&_velocity.x, &_velocity.y};
   const float over[2] = {before.x, before.y};
   for (int axis = 0; axis < 2; ++axis) {
     if (over[axis] != 0) {

@@ -21,7 +21,7 @@ class ScrollRect : public ScrollView {
   void verticalNormalizedPosition(float value);
   float horizontalNormalizedPosition() const;
   void horizontalNormalizedPosition(float value);
-  Vec2 Velocity() const { return velocity_; }
+  Vec2 Velocity() const { return _velocity; }
   bool IsMoving() const;
 
   void BeginDrag(Vec2 pointer) override;
@@ -42,7 +42,7 @@ class ScrollRect : public ScrollView {
   Vec2 Position() const;
   void SetPosition(Vec2 p);
 
-  Vec2 dragStartPosition_{0, 0};
+  Vec2 _dragStartPosition{0, 0};
 };
 
 }  // namespace engine

@@ -20,8 +20,8 @@ Object& ScrollView::Content() {
 
 void ScrollView::TrackVelocity(Vec2 pointer) {
   const float dt = Time::DeltaTime();
-  if (dt > 0) velocity_ = (pointer - lastPointer_) * (0.8f / dt) + velocity_ * 0.2f;
-  lastPointer_ = pointer;
+  if (dt > 0) _velocity = (pointer - _lastPointer) * (0.8f / dt) + _velocity * 0.2f;
+  _lastPointer = pointer;
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ class ScrollView : public Component {
   Ref<Object> content;  // what moves; a child "Content" is made when none is given
   bool clip = true;
 
-  bool IsDragging() const { return dragging_; }
+  bool IsDragging() const { return _dragging; }
 
   // Pointer handling, driven by the event system.
   virtual void BeginDrag(Vec2 pointer) = 0;
@@ -34,10 +34,10 @@ class ScrollView : public Component {
   // Follows the pointer's velocity (units per second) during a drag, smoothed over frames.
   void TrackVelocity(Vec2 pointer);
 
-  bool dragging_ = false;
-  Vec2 dragStartPointer_{0, 0};
-  Vec2 lastPointer_{0, 0};
-  Vec2 velocity_{0, 0};
+  bool _dragging = false;
+  Vec2 _dragStartPointer{0, 0};
+  Vec2 _lastPointer{0, 0};
+  Vec2 _velocity{0, 0};
 };
 
 }  // namespace engine

@@ -34,10 +34,10 @@ class BackendTest : public ::testing::Test {
   void SetUp() override {
     engine::testing::ResetProcess();
     engine::RegisterAllEngineTypes();
-    dir_ = MakeTempFolder("gapstrike-backend");
-    for (const char* sub : {"art", "anim", "armatures", "screens"}) std::filesystem::create_directories(dir_ / sub);
-    std::filesystem::copy(GAPSTRIKE_SOURCE_DIR "/assets/fonts", dir_ / "fonts");
-    engine::Loader::SetAssetDir(dir_.string());
+    _dir = MakeTempFolder("gapstrike-backend");
+    for (const char* sub : {"art", "anim", "armatures", "screens"}) std::filesystem::create_directories(_dir / sub);
+    std::filesystem::copy(GAPSTRIKE_SOURCE_DIR "/assets/fonts", _dir / "fonts");
+    engine::Loader::SetAssetDir(_dir.string());
     // Plain squares of 100 x 100 pixels, one world unit at 100 pixels per unit.
     for (auto [name, colour] :
          {std::pair{"white", "#ffffff"}, {"red", "#ff0000"}, {"blue", "#0000ff"}, {"green", "#00ff00"}})
@@ -46,45 +46,45 @@ class BackendTest : public ::testing::Test {
                                             std::string(colour) + R"(" } ] })");
   }
   void TearDown() override {
-    world_.reset();
-    backend_.reset();
+    _world.reset();
+    _backend.reset();
     engine::Loader::SetAssetDir(GAPSTRIKE_SOURCE_DIR "/assets");
     engine::Loader::ClearCache();
     engine::Assets::Clear();
-    std::filesystem::remove_all(dir_);
+    std::filesystem::remove_all(_dir);
   }
 
   void Write(const std::string& relative, const std::string& text) {
-    std::ofstream(dir_ / (relative + ".json")) << text;
+    std::ofstream(_dir / (relative + ".json")) << text;
   }
 
   // A headless backend of the given size drawing a fresh world.
   engine::testing::TestWorld& Open(int width = 540, int height = 960) {
-    backend_ =
+    _backend =
         std::make_unique<engine::Backend>(engine::BackendOptions{.headless = true, .width = width, .height = height});
-    world_ = std::make_unique<engine::testing::TestWorld>();
-    backend_->Attach(world_->world());
-    return *world_;
+    _world = std::make_unique<engine::testing::TestWorld>();
+    _backend->Attach(_world->world());
+    return *_world;
   }
   // Draws a frame and reads it back.
   void Frame(int frames = 1) {
-    world_->Step(frames);
-    pixels_ = backend_->ReadFrame();
+    _world->Step(frames);
+    _pixels = _backend->ReadFrame();
   }
-  Rgb At(int x, int y) const { return Split(pixels_[static_cast<size_t>(y) * backend_->OutputWidth() + x]); }
+  Rgb At(int x, int y) const { return Split(_pixels[static_cast<size_t>(y) * _backend->OutputWidth() + x]); }
   // The output pixel of a world point under the default camera.
   std::pair<int, int> WorldPixel(float x, float y) const {
-    const float h = static_cast<float>(backend_->OutputHeight());
+    const float h = static_cast<float>(_backend->OutputHeight());
     const float unit = h / (2 * engine::Camera::kDefaultSize);
     const float left = -engine::Camera::kDefaultSize * 9.0f / 16.0f;
     const float top = engine::Camera::kDefaultCentreY + engine::Camera::kDefaultSize;
     return {static_cast<int>((x - left) * unit), static_cast<int>((top - y) * unit)};
   }
 
-  std::filesystem::path dir_;
-  std::unique_ptr<engine::Backend> backend_;
-  std::unique_ptr<engine::testing::TestWorld> world_;
-  std::vector<uint32_t> pixels_;
+  std::filesystem::path _dir;
+  std::unique_ptr<engine::Backend> _backend;
+  std::unique_ptr<engine::testing::TestWorld> _world;
+  std::vector<uint32_t> _pixels;
 };
 
 }  // namespace backendtest

@@ -12,17 +12,17 @@ namespace {
 // Unsets a variable for the test's lifetime.
 class Unset {
  public:
-  explicit Unset(const char* name) : name_(name) {
-    if (const char* v = std::getenv(name)) old_ = v;
+  explicit Unset(const char* name) : _name(name) {
+    if (const char* v = std::getenv(name)) _old = v;
     ::unsetenv(name);
   }
   ~Unset() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
+    if (_old) ::setenv(_name, _old->c_str(), 1);
   }
 
  private:
-  const char* name_;
-  std::optional<std::string> old_;
+  const char* _name;
+  std::optional<std::string> _old;
 };
 
 TEST(Display, AWindowWithoutADisplayFailsWithOneLineNamingHeadlessAndAVirtualDisplay) {

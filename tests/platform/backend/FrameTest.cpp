@@ -53,7 +53,7 @@ TEST_F(FrameTest, WorldSpritesDrawAtTheirPlaceInSortingOrderWithTheVFxLayerOnTop
   EXPECT_TRUE(Near(At(dx, dy), kRed, 40));
   auto [ex, ey] = WorldPixel(-3 + 0.6f, 5 - 0.6f);
   EXPECT_FALSE(Near(At(ex, ey), kRed, 40));
-  EXPECT_EQ(backend_->GetRenderer().Stats().worldSprites, 5);
+  EXPECT_EQ(_backend->GetRenderer().Stats().worldSprites, 5);
 }
 
 TEST_F(FrameTest, TheAnimatorsTintArmaturePartsAndParticlesAreDrawn) {
@@ -77,7 +77,7 @@ TEST_F(FrameTest, TheAnimatorsTintArmaturePartsAndParticlesAreDrawn) {
   EXPECT_TRUE(Near(At(tx, ty), kBlue));
   auto [ax, ay] = WorldPixel(2, 2);
   EXPECT_TRUE(Near(At(ax, ay), kGreen));
-  EXPECT_EQ(backend_->GetRenderer().Stats().particles, 20);
+  EXPECT_EQ(_backend->GetRenderer().Stats().particles, 20);
   auto [px, py] = WorldPixel(0, -5);
   EXPECT_GT(At(px, py).r, 200);  // the soft white dot at the emitter
 }
@@ -95,7 +95,7 @@ TEST_F(FrameTest, CanvasImagesFillAndTextDrawOverTheWorld) {
         "components": [ { "type": "Text", "text": "GAPSTRIKE", "fontSize": 120, "bold": true, "color": "#ff0000" } ] }
     ] } ] })");
   Frame();
-  auto& r = backend_->GetRenderer();
+  auto& r = _backend->GetRenderer();
   auto px = [&](float cx, float cy) {
     const engine::Vec2 o = r.CanvasToOutput({cx, cy});
     return At(static_cast<int>(o.x), static_cast<int>(o.y));
@@ -105,8 +105,8 @@ TEST_F(FrameTest, CanvasImagesFillAndTextDrawOverTheWorld) {
   EXPECT_TRUE(Near(px(540 - 390, 960 - 200), kGreen));  // the panel, left of the text
   // The title's letters: red pixels inside its rectangle, none outside it.
   int red = 0;
-  for (int y = 0; y < backend_->OutputHeight(); ++y)
-    for (int x = 0; x < backend_->OutputWidth(); ++x)
+  for (int y = 0; y < _backend->OutputHeight(); ++y)
+    for (int x = 0; x < _backend->OutputWidth(); ++x)
       if (Near(At(x, y), kRed, 60)) {
         const engine::Vec2 c = r.OutputToCanvas({static_cast<float>(x), static_cast<float>(y)});
         EXPECT_TRUE(c.x > 140 && c.x < 940 && c.y > 960 - 350 && c.y < 960 - 50) << c.x << "," << c.y;
@@ -124,7 +124,7 @@ TEST_F(FrameTest, ButtonsShowAPressedLookAndADimmedLookWhenNotPressable) {
     { "name": "Off", "rect": { "anchor": [0.5, 0.5], "size": [400, 200], "position": [0, -300] },
       "components": [ { "type": "Image", "sprite": { "asset": "sprite/white" } }, { "type": "Button", "interactable": false } ] }
   ] } ] })");
-  auto& r = backend_->GetRenderer();
+  auto& r = _backend->GetRenderer();
   auto shade = [&](float y) {
     const engine::Vec2 o = r.CanvasToOutput({540, 960 + y});
     return At(static_cast<int>(o.x), static_cast<int>(o.y)).r;
@@ -151,7 +151,7 @@ TEST_F(FrameTest, AFocusedInputFieldShowsABlinkingCaretAfterItsText) {
   // Dark pixels in the field's middle row: the caret, while it blinks on (the text is empty).
   auto darkInRow = [&] {
     int n = 0;
-    auto& r = backend_->GetRenderer();
+    auto& r = _backend->GetRenderer();
     const engine::Vec2 a = r.CanvasToOutput({250, 960}), b = r.CanvasToOutput({830, 960});
     for (int x = static_cast<int>(a.x); x < static_cast<int>(b.x); ++x) n += At(x, static_cast<int>(a.y)).r < 80;
     return n;
@@ -180,14 +180,14 @@ TEST_F(FrameTest, AFramedSceneIsNotBlank) {
   Frame();
   std::set<uint32_t> colours;
   double sum = 0, sum2 = 0;
-  for (uint32_t p : pixels_) {
+  for (uint32_t p : _pixels) {
     colours.insert(p & 0xFFFFFF);
     const Rgb c = Split(p);
     const double lum = 0.3 * c.r + 0.59 * c.g + 0.11 * c.b;
     sum += lum;
     sum2 += lum * lum;
   }
-  const double n = static_cast<double>(pixels_.size());
+  const double n = static_cast<double>(_pixels.size());
   const double spread = std::sqrt(sum2 / n - (sum / n) * (sum / n));
   EXPECT_GT(colours.size(), 100u);  // a gradient and anti-aliased edges
   EXPECT_GT(spread, 15);
@@ -259,23 +259,23 @@ TEST_F(FrameTest, TheViewIsLetterboxedIntoOtherShapes) {
   EXPECT_TRUE(Near(At(240, squareRow), kRed));    // inside the view
   EXPECT_TRUE(Near(At(215, squareRow), kWhite));  // beyond it
   // Canvas points map into the view and back.
-  const engine::Vec2 o = backend_->GetRenderer().CanvasToOutput({0, 0});
+  const engine::Vec2 o = _backend->GetRenderer().CanvasToOutput({0, 0});
   EXPECT_FLOAT_EQ(o.x, 230);
   EXPECT_FLOAT_EQ(o.y, 960);
-  const engine::Vec2 c = backend_->GetRenderer().OutputToCanvas({500, 480});
+  const engine::Vec2 c = _backend->GetRenderer().OutputToCanvas({500, 480});
   EXPECT_NEAR(c.x, 540, 0.01);
   EXPECT_NEAR(c.y, 960, 0.01);
 }
 
 TEST_F(FrameTest, AScreenshotIsAPngOfTheFrameSize) {
   auto& w = Open(360, 640);
-  const std::string path = (dir_ / "shot.png").string();
-  EXPECT_THROW(backend_->SaveScreenshot(path), engine::BackendError);  // nothing drawn yet
+  const std::string path = (_dir / "shot.png").string();
+  EXPECT_THROW(_backend->SaveScreenshot(path), engine::BackendError);  // nothing drawn yet
   w.Step();
-  backend_->SaveScreenshot(path);
+  _backend->SaveScreenshot(path);
   EXPECT_EQ(PngSize(path), (std::pair{360, 640}));
   try {
-    backend_->SaveScreenshot((dir_ / "no-such-folder" / "shot.png").string());
+    _backend->SaveScreenshot((_dir / "no-such-folder" / "shot.png").string());
     ADD_FAILURE() << "no error";
   } catch (const engine::BackendError& e) {
     EXPECT_NE(std::string(e.what()).find("no-such-folder/shot.png"), std::string::npos) << e.what();

@@ -21,53 +21,53 @@ class ServicesOverlayTest : public BackendTest {
   void SetUp() override {
     BackendTest::SetUp();
     Open();
-    overlay_ = &ServicesOverlay::Install(world_->world());
+    _overlay = &ServicesOverlay::Install(_world->world());
     StandIn::SetAutomaticOutcome(StandInOutcome::Overlay);
     StandIn::SetAdvertLength(3);
     Advertisements::OnRewardedAdCompleted.Subscribe(
-        [this](const std::string&, const std::string&) { log_ += "completed;"; });
+        [this](const std::string&, const std::string&) { _log += "completed;"; });
     Advertisements::OnRewardedAdSkipped.Subscribe(
-        [this](const std::string&, const std::string&) { log_ += "skipped;"; });
-    InAppPurchasing::PurchaseCompleted.Subscribe([this](const Product& p) { log_ += "bought " + p.name + ";"; });
-    InAppPurchasing::PurchaseFailed.Subscribe([this](const Product& p) { log_ += "failed " + p.name + ";"; });
+        [this](const std::string&, const std::string&) { _log += "skipped;"; });
+    InAppPurchasing::PurchaseCompleted.Subscribe([this](const Product& p) { _log += "bought " + p.name + ";"; });
+    InAppPurchasing::PurchaseFailed.Subscribe([this](const Product& p) { _log += "failed " + p.name + ";"; });
     InAppPurchasing::SetCatalogue({{"Gold.Small", "0.99"}, {"Gold.Large", "4.99"}});
     InAppPurchasing::Init();
   }
-  std::string Shown(const char* name) { return ui::FindLabelText(world_->world(), name); }
-  ServicesOverlay* overlay_ = nullptr;
-  std::string log_;
+  std::string Shown(const char* name) { return ui::FindLabelText(_world->world(), name); }
+  ServicesOverlay* _overlay = nullptr;
+  std::string _log;
 };
 
 TEST_F(ServicesOverlayTest, InstallingTwiceKeepsOneOverlayThatOutlivesScreens) {
-  EXPECT_EQ(&ServicesOverlay::Install(world_->world()), overlay_);
-  EXPECT_TRUE(overlay_->GetObject().persistent);
+  EXPECT_EQ(&ServicesOverlay::Install(_world->world()), _overlay);
+  EXPECT_TRUE(_overlay->GetObject().persistent);
 }
 
 TEST_F(ServicesOverlayTest, AnAdvertWatchedToTheEndCompletes) {
-  world_->Step();
-  EXPECT_FALSE(overlay_->AdvertShown());
+  _world->Step();
+  EXPECT_FALSE(_overlay->AdvertShown());
   Advertisements::ShowRewardedVideo();
   Frame();
-  EXPECT_TRUE(overlay_->AdvertShown());
+  EXPECT_TRUE(_overlay->AdvertShown());
   EXPECT_EQ(Shown("Advert Countdown"), "Reward in 3");
-  world_->StepSeconds(1.5);
+  _world->StepSeconds(1.5);
   EXPECT_EQ(Shown("Advert Countdown"), "Reward in 2");
-  EXPECT_EQ(log_, "");
-  world_->StepSeconds(1.6);
-  EXPECT_EQ(log_, "completed;");
-  world_->Step();
-  EXPECT_FALSE(overlay_->AdvertShown());
+  EXPECT_EQ(_log, "");
+  _world->StepSeconds(1.6);
+  EXPECT_EQ(_log, "completed;");
+  _world->Step();
+  EXPECT_FALSE(_overlay->AdvertShown());
 }
 
 TEST_F(ServicesOverlayTest, SkipEndsTheAdvertWithoutTheReward) {
   Advertisements::ShowRewardedVideo();
   Frame(2);  // the overlay opens its panel during a frame; the panel is drawn from the next one
-  EXPECT_GT(backend_->GetRenderer().Stats().images, 3);
-  ui::PressButton(world_->world(), "Button Skip");
-  EXPECT_EQ(log_, "skipped;");
-  world_->StepSeconds(4);
-  EXPECT_EQ(log_, "skipped;");
-  EXPECT_FALSE(overlay_->AdvertShown());
+  EXPECT_GT(_backend->GetRenderer().Stats().images, 3);
+  ui::PressButton(_world->world(), "Button Skip");
+  EXPECT_EQ(_log, "skipped;");
+  _world->StepSeconds(4);
+  EXPECT_EQ(_log, "skipped;");
+  EXPECT_FALSE(_overlay->AdvertShown());
 }
 
 TEST_F(ServicesOverlayTest, TheStoreSheetShowsTheProductAndBuysOrCancels) {
@@ -79,26 +79,26 @@ TEST_F(ServicesOverlayTest, TheStoreSheetShowsTheProductAndBuysOrCancels) {
   for (const Case& c : {Case{"Gold.Large", "Button Buy", "bought Gold.Large;"},
                         Case{"Gold.Small", "Button Cancel", "failed Gold.Small;"}}) {
     SCOPED_TRACE(c.button);
-    log_.clear();
+    _log.clear();
     InAppPurchasing::Purchase(c.product);
-    world_->Step();
-    ASSERT_TRUE(overlay_->StoreShown());
+    _world->Step();
+    ASSERT_TRUE(_overlay->StoreShown());
     EXPECT_EQ(Shown("Store Product"), c.product);
     EXPECT_EQ(Shown("Store Price"),
               std::string("Price: ") + (std::string(c.product) == "Gold.Large" ? "4.99" : "0.99"));
-    ui::PressButton(world_->world(), c.button);
-    world_->Step(2);
-    EXPECT_EQ(log_, c.log);
-    EXPECT_FALSE(overlay_->StoreShown());
+    ui::PressButton(_world->world(), c.button);
+    _world->Step(2);
+    EXPECT_EQ(_log, c.log);
+    EXPECT_FALSE(_overlay->StoreShown());
   }
 }
 
 TEST_F(ServicesOverlayTest, AnAutomaticOutcomeLeavesTheOverlayHidden) {
   StandIn::SetAutomaticOutcome(StandInOutcome::Complete);
   Advertisements::ShowRewardedVideo();
-  world_->Step(2);
-  EXPECT_FALSE(overlay_->AdvertShown());
-  EXPECT_EQ(log_, "completed;");
+  _world->Step(2);
+  EXPECT_FALSE(_overlay->AdvertShown());
+  EXPECT_EQ(_log, "completed;");
 }
 
 }  // namespace

@@ -38,9 +38,9 @@ class TextFitTest : public BackendTest {
   };
   Ink InkOf() const {
     Ink ink;
-    auto& r = backend_->GetRenderer();
-    for (int y = 0; y < backend_->OutputHeight(); ++y)
-      for (int x = 0; x < backend_->OutputWidth(); ++x) {
+    auto& r = _backend->GetRenderer();
+    for (int y = 0; y < _backend->OutputHeight(); ++y)
+      for (int x = 0; x < _backend->OutputWidth(); ++x) {
         const bool dark = At(x, y).r < 128;
         ink.mask.push_back(dark);
         if (!dark) continue;

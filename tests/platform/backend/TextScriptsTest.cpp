@@ -29,7 +29,7 @@ class TextScriptsTest : public BackendTest {
     Frame();
     const std::filesystem::path shots = std::filesystem::path(GAPSTRIKE_BIN_DIR) / "text-shots";
     std::filesystem::create_directories(shots);
-    backend_->SaveScreenshot((shots / (name + ".png")).string());
+    _backend->SaveScreenshot((shots / (name + ".png")).string());
   }
   // Output columns holding ink, left to right: the first and last, and the one reaching highest.
   struct Ink {
@@ -38,9 +38,9 @@ class TextScriptsTest : public BackendTest {
   Ink InkOf() const {
     Ink ink;
     int highest = 1 << 20;
-    for (int x = 0; x < backend_->OutputWidth(); ++x) {
+    for (int x = 0; x < _backend->OutputWidth(); ++x) {
       int top = -1;
-      for (int y = 0; y < backend_->OutputHeight(); ++y) {
+      for (int y = 0; y < _backend->OutputHeight(); ++y) {
         const Rgb c = At(x, y);
         const int hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
         if (hi - lo > 60) ++ink.colourful;

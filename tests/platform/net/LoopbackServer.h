@@ -36,74 +36,74 @@ inline void WaitUntilRunning(httplib::Server& server) {
 class LoopbackServer {
  public:
   LoopbackServer() {
-    server_.set_tcp_nodelay(true);
+    _server.set_tcp_nodelay(true);
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
-      std::unique_lock lock(mutex_);
-      received_.push_back({req.method, req.target, req.get_header_value("Content-Type"), req.body});
-      released_.wait(lock, [this] { return !held_; });
-      auto only = byMethod_.find(req.method);
-      const auto& [status, body] = only != byMethod_.end() ? only->second : std::pair(status_, body_);
+      std::unique_lock lock(_mutex);
+      _received.push_back({req.method, req.target, req.get_header_value("Content-Type"), req.body});
+      _released.wait(lock, [this] { return !_held; });
+      auto only = _byMethod.find(req.method);
+      const auto& [status, body] = only != _byMethod.end() ? only->second : std::pair(_status, _body);
       res.status = status;
       res.set_content(body, "application/json");
     };
-    server_.Get(".*", handler);
-    server_.Post(".*", handler);
-    server_.Put(".*", handler);
-    server_.Delete(".*", handler);
-    server_.Patch(".*", handler);
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    if (port_ <= 0) throw std::runtime_error("test server: cannot bind");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    WaitUntilRunning(server_);
+    _server.Get(".*", handler);
+    _server.Post(".*", handler);
+    _server.Put(".*", handler);
+    _server.Delete(".*", handler);
+    _server.Patch(".*", handler);
+    _port = _server.bind_to_any_port("127.0.0.1");
+    if (_port <= 0) throw std::runtime_error("test server: cannot bind");
+    _thread = std::thread([this] { _server.listen_after_bind(); });
+    WaitUntilRunning(_server);
   }
   ~LoopbackServer() {
     Release();
-    server_.stop();
-    thread_.join();
+    _server.stop();
+    _thread.join();
   }
   // Base URL, without a trailing slash.
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
   // The reply to every following request (forgetting the replies by method).
   void Reply(int status, std::string body) {
-    std::lock_guard lock(mutex_);
-    status_ = status;
-    body_ = std::move(body);
-    byMethod_.clear();
+    std::lock_guard lock(_mutex);
+    _status = status;
+    _body = std::move(body);
+    _byMethod.clear();
   }
   // The reply to the following requests of one method ("PUT"), before the one to all.
   void ReplyTo(const std::string& method, int status, std::string body) {
-    std::lock_guard lock(mutex_);
-    byMethod_[method] = {status, std::move(body)};
+    std::lock_guard lock(_mutex);
+    _byMethod[method] = {status, std::move(body)};
   }
   // While held, requests are taken and recorded but their replies wait for Release: a test can
   // look at the game while a request is surely still on the wire.
   void Hold() {
-    std::lock_guard lock(mutex_);
-    held_ = true;
+    std::lock_guard lock(_mutex);
+    _held = true;
   }
   void Release() {
     {
-      std::lock_guard lock(mutex_);
-      held_ = false;
+      std::lock_guard lock(_mutex);
+      _held = false;
     }
-    released_.notify_all();
+    _released.notify_all();
   }
   std::vector<Received> Requests() {
-    std::lock_guard lock(mutex_);
-    return received_;
+    std::lock_guard lock(_mutex);
+    return _received;
   }
 
  private:
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool held_ = false;
-  std::vector<Received> received_;
-  int status_ = 200;
-  std::string body_;
-  std::map<std::string, std::pair<int, std::string>> byMethod_;
+  httplib::Server _server;
+  std::thread _thread;
+  int _port = 0;
+  std::mutex _mutex;
+  std::condition_variable _released;
+  bool _held = false;
+  std::vector<Received> _received;
+  int _status = 200;
+  std::string _body;
+  std::map<std::string, std::pair<int, std::string>> _byMethod;
 };
 
 // A loopback socket that completes TCP connections (they wait in its backlog) but never reads
@@ -111,22 +111,22 @@ class LoopbackServer {
 class SilentListener {
  public:
   SilentListener() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    _fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd_, 8) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    if (_fd < 0 || bind(_fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(_fd, 8) != 0 ||
+        getsockname(_fd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
       throw std::runtime_error("silent listener: cannot listen");
-    port_ = ntohs(a.sin_port);
+    _port = ntohs(a.sin_port);
   }
-  ~SilentListener() { close(fd_); }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  ~SilentListener() { close(_fd); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
 
  private:
-  int fd_ = -1;
-  int port_ = 0;
+  int _fd = -1;
+  int _port = 0;
 };
 
 // A loopback URL where nothing listens.

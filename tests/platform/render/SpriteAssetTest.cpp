@@ -25,19 +25,19 @@ class SpriteAssetTest : public ::testing::Test {
     engine::testing::ResetProcess();
     Assets::Clear();
     RegisterRenderTypes();
-    dir_ = MakeTempFolder("gapstrike-art");
-    fs::create_directories(dir_ / "art");
-    Loader::SetAssetDir(dir_.string());
+    _dir = MakeTempFolder("gapstrike-art");
+    fs::create_directories(_dir / "art");
+    Loader::SetAssetDir(_dir.string());
   }
   void TearDown() override {
     Loader::SetAssetDir(GAPSTRIKE_SOURCE_DIR "/assets");
     Assets::Clear();
-    fs::remove_all(dir_);
+    fs::remove_all(_dir);
   }
   void Write(const std::string& name, const std::string& json) {
-    std::ofstream(dir_ / "art" / (name + ".json")) << json;
+    std::ofstream(_dir / "art" / (name + ".json")) << json;
   }
-  fs::path dir_;
+  fs::path _dir;
 };
 
 TEST_F(SpriteAssetTest, ADescriptionNamesASpriteThatIsPaintedOnFirstUse) {

@@ -25,18 +25,18 @@ class KeyValueStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     engine::ProcessState::ResetAll();
-    root_ = MakeTempFolder("gapstrike-store");
-    DataFolder::Set(root_);
+    _root = MakeTempFolder("gapstrike-store");
+    DataFolder::Set(_root);
   }
   void TearDown() override {
     engine::ProcessState::ResetAll();
-    fs::remove_all(root_);
+    fs::remove_all(_root);
   }
   static std::string readFile(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
   }
-  fs::path root_;
+  fs::path _root;
 };
 
 TEST_F(KeyValueStoreTest, MissingKeysReadAsZeroAndEmpty) {
@@ -64,8 +64,8 @@ TEST_F(KeyValueStoreTest, ValuesSurviveCloseAndReopenWithTheirTypes) {
   EXPECT_EQ(KeyValueStore::GetRaw("Gold"), KeyValueStore::Raw(int64_t{1442}));
   EXPECT_EQ(KeyValueStore::GetRaw("Name"), KeyValueStore::Raw(std::string("Zoë;金 \"x\"")));
   EXPECT_EQ(KeyValueStore::GetRaw("Replaced"), KeyValueStore::Raw(int64_t{7}));
-  EXPECT_EQ(KeyValueStore::FilePath(), root_ / "prefs.db");
-  EXPECT_TRUE(fs::exists(root_ / "prefs.db"));
+  EXPECT_EQ(KeyValueStore::FilePath(), _root / "prefs.db");
+  EXPECT_TRUE(fs::exists(_root / "prefs.db"));
 
   KeyValueStore::DeleteKey("Gold");
   EXPECT_FALSE(KeyValueStore::HasKey("Gold"));
@@ -73,12 +73,12 @@ TEST_F(KeyValueStoreTest, ValuesSurviveCloseAndReopenWithTheirTypes) {
 
 TEST_F(KeyValueStoreTest, FollowsTheDataFolderAndCreatesIt) {
   KeyValueStore::SetInt("Level", 3);
-  fs::path other = root_ / "nested" / "other";
+  fs::path other = _root / "nested" / "other";
   DataFolder::Set(other);
   EXPECT_FALSE(KeyValueStore::HasKey("Level"));
   KeyValueStore::SetInt("Level", 9);
   EXPECT_TRUE(fs::exists(other / "prefs.db"));
-  DataFolder::Set(root_);
+  DataFolder::Set(_root);
   EXPECT_EQ(KeyValueStore::GetInt("Level"), 3);
 }
 
@@ -149,7 +149,7 @@ TEST_F(KeyValueStoreTest, KilledWriterLeavesTheOldOrTheNewRecordNeverAMix) {
 // A prefs.db that SQLite cannot use fails every access with an error naming the file, and the
 // file is left as it was.
 TEST_F(KeyValueStoreTest, UnreadableFileFailsWithItsNameAndIsNotOverwritten) {
-  const fs::path file = root_ / "prefs.db";
+  const fs::path file = _root / "prefs.db";
   std::string garbage;
   for (int i = 0; i < 200; ++i) garbage += "this is not a database file ";
   { std::ofstream(file, std::ios::binary) << garbage; }
@@ -184,10 +184,10 @@ class DataFolderTest : public ::testing::Test {
   void SetUp() override {
     engine::ProcessState::ResetAll();
     for (const char* v : {"XDG_DATA_HOME", "HOME"})
-      saved_.emplace_back(v, std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
+      _saved.emplace_back(v, std::getenv(v) ? std::optional<std::string>(std::getenv(v)) : std::nullopt);
   }
   void TearDown() override {
-    for (auto& [name, value] : saved_) {
+    for (auto& [name, value] : _saved) {
       if (value)
         setenv(name, value->c_str(), 1);
       else
@@ -195,7 +195,7 @@ class DataFolderTest : public ::testing::Test {
     }
     engine::ProcessState::ResetAll();
   }
-  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+  std::vector<std::pair<const char*, std::optional<std::string>>> _saved;
 };
 
 TEST_F(DataFolderTest, DefaultFollowsTheXdgRules) {
