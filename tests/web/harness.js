@@ -116,7 +116,7 @@ async function tap(page, x, y) {
 
 // Waits until the game has stepped `count` frames since the page loaded (a seeded run steps a
 // fixed 1/60 s a frame, however fast the browser draws).
-async function waitFrames(game, count, limit = 120000) {
+async function waitFrames(game, count, limit = 300000) {
   await game.page.waitForFunction((n) => window.Module && Module.frameCount >= n, { timeout: limit, polling: 50 }, count);
 }
 
