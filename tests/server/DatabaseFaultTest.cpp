@@ -116,17 +116,20 @@ TEST_P(PostgresFaultTest, AStatementWaitingTooLongIs503) {
   EXPECT_EQ(json::parse(after->body)["Gold"], Record("")["Gold"]) << "the refused PUT left nothing";
 }
 
+// Freezes the cluster and thaws it however the test ends (a failed assertion included).
+struct FrozenWhileInScope {
+  explicit FrozenWhileInScope(PostgresCluster& cluster) : cluster(cluster) { cluster.Freeze(); }
+  ~FrozenWhileInScope() { cluster.Thaw(); }
+  PostgresCluster& cluster;
+};
+
 // SIGSTOP of every process of the cluster: connections are taken into the listen queue and never
 // answered, so only the service's own deadlines end the requests.
 TEST_P(PostgresFaultTest, AFrozenDatabaseGets503WithinTheDeadlinesAndServiceResumesAfterIt) {
   json record = Record(NewGuid());
   ASSERT_EQ(Post("/api/player", record.dump())->status, 201);
   PostgresCluster& cluster = PostgresCluster::Shared();
-  cluster.Freeze();
-  struct Thaw {
-    PostgresCluster& cluster;
-    ~Thaw() { cluster.Thaw(); }
-  } thaw{cluster};
+  FrozenWhileInScope frozen{cluster};
   json changed = record;
   changed["Level"] = 46;
   ExpectUnavailableSoon("GET", [&] { return Get("/api/player/byguid/" + record["Guid"].get<std::string>()); });
@@ -158,11 +161,7 @@ TEST_P(PostgresFaultTest, RequestsQueuedBehindAFrozenDatabaseGet503WithinTheirWa
   json record = Record(NewGuid());
   ASSERT_EQ(Post("/api/player", record.dump())->status, 201);
   PostgresCluster& cluster = PostgresCluster::Shared();
-  cluster.Freeze();
-  struct Thaw {
-    PostgresCluster& cluster;
-    ~Thaw() { cluster.Thaw(); }
-  } thaw{cluster};
+  FrozenWhileInScope frozen{cluster};
   constexpr int kRequests = 24;  // six times the store's four connections
   std::vector<int> status(kRequests, 0);
   std::vector<Clock::duration> took(kRequests);

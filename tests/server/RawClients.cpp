@@ -55,18 +55,27 @@ int ConnectLoopback(int port, const char* from) {
   return fd;
 }
 
-std::string Exchange(int fd, const std::string& request, std::chrono::milliseconds limit) {
-  auto end = Clock::now() + limit;
-  if (!request.empty()) send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-  std::string reply;
+namespace {
+
+// Reads into `reply` until `done` says it is whole, the peer closes, or `end` passes.
+void readUntil(int fd, std::string& reply, Clock::time_point end, const std::function<bool(const std::string&)>& done) {
   char buffer[4096];
-  for (;;) {
+  while (!done(reply)) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, millisLeft(end)) <= 0) break;
     ssize_t n = recv(fd, buffer, sizeof buffer, 0);
     if (n <= 0) break;
     reply.append(buffer, static_cast<size_t>(n));
   }
+}
+
+}  // namespace
+
+std::string Exchange(int fd, const std::string& request, std::chrono::milliseconds limit) {
+  auto end = Clock::now() + limit;
+  if (!request.empty()) send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string reply;
+  readUntil(fd, reply, end, [](const std::string&) { return false; });
   return reply;
 }
 
@@ -74,14 +83,7 @@ std::string Ask(int fd, const std::string& request, std::chrono::milliseconds li
   auto end = Clock::now() + limit;
   send(fd, request.data(), request.size(), MSG_NOSIGNAL);
   std::string reply;
-  char buffer[4096];
-  while (!wholeReply(reply)) {
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, millisLeft(end)) <= 0) break;
-    ssize_t n = recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    reply.append(buffer, static_cast<size_t>(n));
-  }
+  readUntil(fd, reply, end, wholeReply);
   return reply;
 }
 
