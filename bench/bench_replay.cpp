@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/GameMain.h"
-#include "app/Replay.h"
 #include "core/Log.h"
 #include "core/Testing.h"
+#include "replay/Replay.h"
 #include "store/KeyValueStore.h"
 
 namespace fs = std::filesystem;
@@ -48,8 +48,8 @@ fs::path recorded(int levels) {
   return *std::max_element(found.begin(), found.end());
 }
 
-void Replay(benchmark::State& state, const fs::path& file) {
-  const app::Replay replay = app::Replay::Load(file);
+void playReplay(benchmark::State& state, const fs::path& file) {
+  const replays::Replay replay = replays::Replay::Load(file);
   for (auto _ : state) {
     state.PauseTiming();
     engine::testing::ResetProcess();
@@ -72,16 +72,16 @@ void Replay(benchmark::State& state, const fs::path& file) {
 
 void BM_ReplayFirstLevel(benchmark::State& state) {
   static const fs::path file = recorded(1);
-  Replay(state, file);
+  playReplay(state, file);
 }
 void BM_ReplayWholeWonGame(benchmark::State& state) {
   static const fs::path file = recorded(40);
-  const app::Replay last = app::Replay::Load(file);
+  const replays::Replay last = replays::Replay::Load(file);
   if (last.outcome != "game won") {
     state.SkipWithError(("the autoplay's last play ended in " + last.outcome).c_str());
     return;
   }
-  Replay(state, file);
+  playReplay(state, file);
 }
 BENCHMARK(BM_ReplayFirstLevel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplayWholeWonGame)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -8,8 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/Replay.h"
 #include "core/Loader.h"
+#include "replay/Replay.h"
 
 namespace app {
 namespace {
@@ -98,9 +98,9 @@ void AddGameOptions(CLI::App& cli, GameOptions& o) {
       ->excludes(autoplay)
       ->check([](const std::string& file) -> std::string {
         try {
-          Replay::Load(file);
+          replays::Replay::Load(file);
           return "";
-        } catch (const ReplayError& e) {
+        } catch (const replays::ReplayError& e) {
           return e.what();
         }
       });

@@ -91,7 +91,7 @@ std::optional<EndReview::FragmentPath> EndReview::HitFragment() {
   return path;
 }
 
-EndReview::EndReview(Replay replay, FragmentPath fragment)
+EndReview::EndReview(replays::Replay replay, FragmentPath fragment)
     : _player(std::move(replay)), _fragment(std::move(fragment)) {
   Service::Player::HoldSaves(true);
 }

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Replay.h"
-#include "app/ReplayPlayer.h"
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "core/World.h"
+#include "replay/Replay.h"
+#include "replay/ReplayPlayer.h"
 
 class GameManager;
 
@@ -38,7 +38,7 @@ class EndReview {
   // The fragment that stopped the play screen's last throw; none when no throw was stopped.
   static std::optional<FragmentPath> HitFragment();
 
-  EndReview(Replay replay, FragmentPath fragment);
+  EndReview(replays::Replay replay, FragmentPath fragment);
   ~EndReview();  // the saves go on again
   EndReview(const EndReview&) = delete;
   EndReview& operator=(const EndReview&) = delete;
@@ -61,7 +61,7 @@ class EndReview {
   void removeOutline();
   void showCaption(bool shown);
 
-  ReplayPlayer _player;
+  replays::ReplayPlayer _player;
   FragmentPath _fragment;
   std::optional<FragmentPath> _hit;
   engine::Ref<engine::Object> _outlined;  // the fragment the outline is on

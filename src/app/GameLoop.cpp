@@ -13,10 +13,6 @@
 
 #include "app/AutoPlayer.h"
 #include "app/EndReview.h"
-#include "app/PlayState.h"
-#include "app/Replay.h"
-#include "app/ReplayPlayer.h"
-#include "app/ReplayRecorder.h"
 #include "core/Component.h"
 #include "core/Log.h"
 #include "core/Object.h"
@@ -29,6 +25,10 @@
 #include "game/GameState.h"
 #include "game/MenuGameOver.h"
 #include "net/HttpClient.h"
+#include "replay/PlayState.h"
+#include "replay/Replay.h"
+#include "replay/ReplayPlayer.h"
+#include "replay/ReplayRecorder.h"
 #include "store/DataFolder.h"
 
 namespace app {
@@ -75,11 +75,11 @@ GameLoop::GameLoop(const GameOptions& options, const RunModeOptions& runModes)
   if (_options.screen) _world.CreateObject("Screen Jump")->AddComponent<ScreenJump>(*_options.screen);
   if (_options.autoplay) _autoplay = std::make_unique<AutoPlayer>(_options.levels);
   if (_options.replay) {
-    _replay = std::make_unique<ReplayPlayer>(Replay::Load(*_options.replay));
+    _replay = std::make_unique<replays::ReplayPlayer>(replays::Replay::Load(*_options.replay));
     _world.onTickInput = [this](engine::InputFrame& in) { _replay->BeforeTick(in); };
     _world.onTickEnd = [this] { _replay->AfterTick(); };
   } else {
-    _recorder = std::make_unique<ReplayRecorder>(engine::DataFolder::Path() / "replays");
+    _recorder = std::make_unique<replays::ReplayRecorder>(engine::DataFolder::Path() / "replays");
     recordPlays();
     _reviewSubscription = MenuGameOver::HowItEndedAsked.Subscribe([this] { _reviewAsked = true; });
   }
@@ -98,9 +98,9 @@ void GameLoop::startReviewIfAsked() {
   if (!_reviewAsked) return;
   _reviewAsked = false;
   const GameManager* game = GameManager::Instance.Get();
-  const Replay& last = _recorder->LastOutcome();
+  const replays::Replay& last = _recorder->LastOutcome();
   if (_review || !game || game != _recorder->Game() || game->State() != GameState::GameOver ||
-      last.outcome != OutcomeName(GameState::GameOver))
+      last.outcome != replays::OutcomeName(GameState::GameOver))
     return;
   const std::optional<EndReview::FragmentPath> fragment = EndReview::HitFragment();
   if (!fragment) return;

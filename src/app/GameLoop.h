@@ -17,12 +17,15 @@
 #include "core/FrameClock.h"
 #include "core/World.h"
 
+namespace replays {
+class ReplayPlayer;
+class ReplayRecorder;
+}  // namespace replays
+
 namespace app {
 
 class AutoPlayer;
 class EndReview;
-class ReplayPlayer;
-class ReplayRecorder;
 
 class GameLoop {
  public:
@@ -57,9 +60,9 @@ class GameLoop {
   engine::World _world;
   RunModes _modes;
   std::unique_ptr<AutoPlayer> _autoplay;
-  std::unique_ptr<ReplayRecorder> _recorder;  // every play kept as a replay...
-  std::unique_ptr<ReplayPlayer> _replay;      // ...unless this run plays one again
-  std::unique_ptr<EndReview> _review;         // the end of the latest play shown again
+  std::unique_ptr<replays::ReplayRecorder> _recorder;  // every play kept as a replay...
+  std::unique_ptr<replays::ReplayPlayer> _replay;      // ...unless this run plays one again
+  std::unique_ptr<EndReview> _review;                  // the end of the latest play shown again
   bool _reviewAsked = false;
   uint64_t _reviewSubscription = 0;
   // Without the autoplay, --levels still ends the run once reached: from the level play began at.

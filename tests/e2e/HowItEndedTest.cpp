@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "RunGapstrike.h"
-#include "app/Replay.h"
+#include "replay/Replay.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -112,7 +112,7 @@ TEST_P(HowItEndedAfterwardsTest, ThePanelsButtonsWorkAndThePlayIsStillRecorded) 
   const std::vector<fs::path> files = replaysIn(_dir / GetParam().name);
   ASSERT_EQ(files.size(), GetParam().replays);
   if (files.size() < 3) return;
-  const app::Replay first = app::Replay::Load(files[1]), next = app::Replay::Load(files.back());
+  const replays::Replay first = replays::Replay::Load(files[1]), next = replays::Replay::Load(files.back());
   EXPECT_EQ(next.seed, first.seed);
   ASSERT_GT(next.inputs.size(), first.inputs.size());
   for (size_t i = 0; i < first.inputs.size(); ++i) {

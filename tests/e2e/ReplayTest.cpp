@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Replay.h"
 #include "e2e/RunGapstrike.h"
+#include "replay/Replay.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The line a replay run ends with.
-std::string expectedLine(const app::Replay& r) {
+std::string expectedLine(const replays::Replay& r) {
   return "replay: " + r.outcome + ", ticks " + std::to_string(r.ticks) + ", state " + r.state + "\n";
 }
 
@@ -45,7 +45,7 @@ class ReplayTest : public ::testing::Test {
   // The first play's replay: its first level won.
   static fs::path firstReplay() { return replaysIn(_dir / "data").front(); }
 
-  GapstrikeRun Replay(const fs::path& file, const std::string& more = "") {
+  GapstrikeRun PlayReplay(const fs::path& file, const std::string& more = "") {
     return RunGapstrike("--replay " + file.string() + " " + more, _dir);
   }
 
@@ -57,9 +57,9 @@ TEST_F(ReplayTest, EachOutcomeOfTheRunIsKeptAndReplaysExactly) {
   ASSERT_GE(files.size(), 3u);
   for (const fs::path& file : files) {
     SCOPED_TRACE(file.string());
-    const app::Replay replay = app::Replay::Load(file);
-    EXPECT_EQ(replay.build, app::BuildName());
-    const GapstrikeRun r = Replay(file, "--headless");
+    const replays::Replay replay = replays::Replay::Load(file);
+    EXPECT_EQ(replay.build, replays::BuildName());
+    const GapstrikeRun r = PlayReplay(file, "--headless");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expectedLine(replay));
   }
@@ -78,10 +78,10 @@ TEST_F(ReplayTest, EveryLevelOfAWonGameReplaysExactly) {
     ASSERT_EQ(played.status, 0) << played.err;
     for (const fs::path& file : replaysIn(data)) {
       SCOPED_TRACE(file.string());
-      const app::Replay replay = app::Replay::Load(file);
+      const replays::Replay replay = replays::Replay::Load(file);
       levelsWon += replay.outcome == "level won";
       gameWon = gameWon || replay.outcome == "game won";
-      const GapstrikeRun r = Replay(file, "--headless");
+      const GapstrikeRun r = PlayReplay(file, "--headless");
       EXPECT_EQ(r.status, 0) << r.err;
       EXPECT_EQ(r.out, expectedLine(replay));
     }
@@ -93,9 +93,9 @@ TEST_F(ReplayTest, EveryLevelOfAWonGameReplaysExactly) {
 class ReplayFrameRateTest : public ReplayTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ReplayFrameRateTest, OneTapScheduleGivesOneOutcomeAndStateAtAnyFrameRate) {
-  const app::Replay replay = app::Replay::Load(firstReplay());
+  const replays::Replay replay = replays::Replay::Load(firstReplay());
   const std::string fps = "--fps " + std::to_string(GetParam());
-  const GapstrikeRun headless = Replay(firstReplay(), "--headless " + fps);
+  const GapstrikeRun headless = PlayReplay(firstReplay(), "--headless " + fps);
   EXPECT_EQ(headless.status, 0) << headless.err;
   EXPECT_EQ(headless.out, expectedLine(replay));
   if (!haveXvfb()) GTEST_SKIP() << "no xvfb-run";
@@ -108,20 +108,20 @@ TEST_P(ReplayFrameRateTest, OneTapScheduleGivesOneOutcomeAndStateAtAnyFrameRate)
 INSTANTIATE_TEST_SUITE_P(FramesPerSecond, ReplayFrameRateTest, ::testing::Values(20, 30, 60, 144, 240));
 
 TEST_F(ReplayTest, TheWinningTapMovedByOneTickGivesAnotherState) {
-  app::Replay replay = app::Replay::Load(firstReplay());
+  replays::Replay replay = replays::Replay::Load(firstReplay());
   auto tap = std::find_if(replay.inputs.rbegin(), replay.inputs.rend(), [](const auto& in) { return in.down; });
   ASSERT_NE(tap, replay.inputs.rend());
   ++tap->tick;
   const fs::path moved = _dir / "moved.json";
   replay.Save(moved);
-  const GapstrikeRun r = Replay(moved, "--headless");
+  const GapstrikeRun r = PlayReplay(moved, "--headless");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.rfind("replay: ", 0), 0u) << r.out;
   EXPECT_EQ(r.out.find(replay.state), std::string::npos) << r.out;
 }
 
 TEST_F(ReplayTest, ABadReplayFileIsRefusedNamingWhatIsWrong) {
-  const app::Replay good = app::Replay::Load(firstReplay());
+  const replays::Replay good = replays::Replay::Load(firstReplay());
   std::string text = good.ToJson();
   auto with = [&](const std::string& from, const std::string& to) {
     std::string t = text;
@@ -144,12 +144,12 @@ TEST_F(ReplayTest, ABadReplayFileIsRefusedNamingWhatIsWrong) {
     SCOPED_TRACE(c.says);
     const fs::path file = _dir / "bad.json";
     std::ofstream(file) << c.text;
-    const GapstrikeRun r = Replay(file, "--headless");
+    const GapstrikeRun r = PlayReplay(file, "--headless");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("--replay: replay " + file.string() + ": "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
-  const GapstrikeRun missing = Replay(_dir / "none.json", "--headless");
+  const GapstrikeRun missing = PlayReplay(_dir / "none.json", "--headless");
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("none.json: cannot be read"), std::string::npos) << missing.err;
 }

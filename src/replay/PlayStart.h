@@ -6,10 +6,10 @@
 
 class GameManager;
 
-namespace app {
+namespace replays {
 
 // The play screen's controller when its play begins in this tick (it is new since `known`).
 GameManager* NewPlay(const GameManager* known);
 void StartPlayClock(int32_t seed);
 
-}  // namespace app
+}  // namespace replays

@@ -1,4 +1,4 @@
-// app::ReplayPlayer: plays a replay again. The run goes from the boot screen straight to the Game
+// replays::ReplayPlayer: plays a replay again. The run goes from the boot screen straight to the Game
 // screen; when its play begins the player sets the profile values and the play clock from the
 // replay, then gives every tick the replay's input (the live input is ignored) until the replay's
 // outcome tick, where it compares the state hash with the replay's.
@@ -12,13 +12,13 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Replay.h"
 #include "core/Ref.h"
 #include "core/World.h"
+#include "replay/Replay.h"
 
 class GameManager;
 
-namespace app {
+namespace replays {
 
 class ReplayPlayer {
  public:
@@ -52,4 +52,4 @@ class ReplayPlayer {
   std::string _outcome, _state;
 };
 
-}  // namespace app
+}  // namespace replays

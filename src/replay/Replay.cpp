@@ -1,5 +1,5 @@
 // Replays as JSON (see Replay.h).
-#include "app/Replay.h"
+#include "replay/Replay.h"
 
 #include <fstream>
 #include <initializer_list>
@@ -10,7 +10,7 @@
 
 #include "core/Time.h"
 
-namespace app {
+namespace replays {
 namespace {
 using nlohmann::json;
 
@@ -128,4 +128,4 @@ void Replay::Save(const std::filesystem::path& file) const {
   if (!out) throw std::runtime_error("replay " + file.string() + ": cannot be written");
 }
 
-}  // namespace app
+}  // namespace replays

@@ -1,5 +1,5 @@
 // Recording every play as a replay (see ReplayRecorder.h).
-#include "app/ReplayRecorder.h"
+#include "replay/ReplayRecorder.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,15 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/PlayStart.h"
-#include "app/PlayState.h"
 #include "core/Log.h"
 #include "core/Time.h"
 #include "data/Player.h"
 #include "game/GameManager.h"
+#include "replay/PlayStart.h"
+#include "replay/PlayState.h"
 #include "store/PersistentFolder.h"
 
-namespace app {
+namespace replays {
 namespace {
 // File names that sort in the order the replays were made: milliseconds of the wall clock, then
 // a count within the run.
@@ -108,4 +108,4 @@ void ReplayRecorder::write() {
   }
 }
 
-}  // namespace app
+}  // namespace replays

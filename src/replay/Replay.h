@@ -1,4 +1,4 @@
-// app::Replay: one play of the Game screen kept as its inputs, so that it can be played again and
+// replays::Replay: one play of the Game screen kept as its inputs, so that it can be played again and
 // checked. The simulation is a function of its seed and its inputs' ticks, so the seed, the
 // profile values play reads, and the input of every tick in which something happened decide the
 // whole play; the outcome, its tick and the hash of the state there prove a replay came out the
@@ -18,7 +18,7 @@
 #include "core/Types.h"
 #include "core/World.h"
 
-namespace app {
+namespace replays {
 
 // A replay file that cannot be read: the message names the file and what is wrong.
 class ReplayError : public std::runtime_error {
@@ -63,4 +63,4 @@ struct Replay {
 // The build this program is (the source revision it was made from).
 const std::string& BuildName();
 
-}  // namespace app
+}  // namespace replays

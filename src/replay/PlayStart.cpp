@@ -1,12 +1,12 @@
 // The start of a play (see PlayStart.h).
-#include "app/PlayStart.h"
+#include "replay/PlayStart.h"
 
 #include "core/Random.h"
 #include "core/Ref.h"
 #include "core/Time.h"
 #include "game/GameManager.h"
 
-namespace app {
+namespace replays {
 
 GameManager* NewPlay(const GameManager* known) {
   GameManager* game = GameManager::Instance.Get();
@@ -18,4 +18,4 @@ void StartPlayClock(int32_t seed) {
   engine::Random::InitState(seed);
 }
 
-}  // namespace app
+}  // namespace replays

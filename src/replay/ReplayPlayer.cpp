@@ -1,19 +1,19 @@
 // Playing a replay again (see ReplayPlayer.h).
-#include "app/ReplayPlayer.h"
+#include "replay/ReplayPlayer.h"
 
 #include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
-#include "app/PlayStart.h"
-#include "app/PlayState.h"
 #include "core/Time.h"
 #include "core/Types.h"
 #include "data/Player.h"
 #include "game/GameManager.h"
+#include "replay/PlayStart.h"
+#include "replay/PlayState.h"
 
-namespace app {
+namespace replays {
 
 ReplayPlayer::ReplayPlayer(Replay replay) : _replay(std::move(replay)) {}
 
@@ -71,4 +71,4 @@ std::string ReplayPlayer::Line() const {
          std::to_string(_replay.ticks) + ", state " + _state;
 }
 
-}  // namespace app
+}  // namespace replays

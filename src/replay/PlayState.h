@@ -7,7 +7,7 @@
 
 #include "game/GameState.h"
 
-namespace app {
+namespace replays {
 
 // How a play ended in `state`: "game over", "level won" or "game won"; empty while it goes on.
 std::string OutcomeName(GameState state);
@@ -15,4 +15,4 @@ std::string OutcomeName(GameState state);
 // The hash after `ticks` ticks of play (16 hexadecimal digits); empty when no play is on screen.
 std::string PlayStateHash(uint64_t ticks);
 
-}  // namespace app
+}  // namespace replays

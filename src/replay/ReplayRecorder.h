@@ -1,4 +1,4 @@
-// app::ReplayRecorder: keeps every play of the Game screen as a replay. A play begins in the first
+// replays::ReplayRecorder: keeps every play of the Game screen as a replay. A play begins in the first
 // tick of a new play screen: the recorder takes the tick count as the play's seed and starts the
 // tick count and the random source from it, so that a replay can start them alike. It notes each
 // tick's input in which something happened, and at each outcome (game over, level won, game won)
@@ -12,14 +12,14 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "app/Replay.h"
 #include "core/Ref.h"
 #include "core/World.h"
 #include "game/GameState.h"
+#include "replay/Replay.h"
 
 class GameManager;
 
-namespace app {
+namespace replays {
 
 class ReplayRecorder {
  public:
@@ -51,4 +51,4 @@ class ReplayRecorder {
   int _written = 0;
 };
 
-}  // namespace app
+}  // namespace replays

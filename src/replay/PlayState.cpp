@@ -1,5 +1,5 @@
 // The hash of a play's state (see PlayState.h).
-#include "app/PlayState.h"
+#include "replay/PlayState.h"
 
 #include "core/Object.h"
 #include "core/Random.h"
@@ -10,7 +10,7 @@
 #include "game/ChapterManager.h"
 #include "game/GameManager.h"
 
-namespace app {
+namespace replays {
 
 std::string OutcomeName(GameState state) {
   switch (state) {
@@ -36,4 +36,4 @@ std::string PlayStateHash(uint64_t ticks) {
   return h.Hex();
 }
 
-}  // namespace app
+}  // namespace replays
