@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "core/Loader.h"
+#include "record/DayText.h"
 #include "replay/Replay.h"
 
 namespace app {
@@ -103,6 +104,15 @@ void AddGameOptions(CLI::App& cli, GameOptions& o) {
         } catch (const replays::ReplayError& e) {
           return e.what();
         }
+      });
+  auto* daily = cli.add_flag("--daily", o.daily, "Start an attempt at the day's challenge (with --autoplay: play it)");
+  daily->excludes("--replay");
+  cli.add_option_function<std::string>(
+         "--date", [&o](const std::string& day) { o.date = day; }, "The day of --daily (default today, in UTC)")
+      ->type_name("YYYY-MM-DD")
+      ->needs(daily)
+      ->check([](const std::string& day) -> std::string {
+        return record::DayText::Parse(day) ? "" : "'" + day + "' is not a day written YYYY-MM-DD";
       });
   cli.add_option_function<int>(
          "--levels", [&o](int n) { o.levels = n; }, "Stop after the player's level has risen by N or the game is won")

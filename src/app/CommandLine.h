@@ -25,6 +25,8 @@ struct GameOptions {
   bool autoplay = false;              // a player that throws when a throw will hit
   std::optional<int> levels;          // stop once the player's level has risen by this much
   std::optional<std::string> replay;  // play this replay again and check its outcome
+  bool daily = false;                 // start an attempt at the day's challenge
+  std::optional<std::string> date;    // the day of --daily ("YYYY-MM-DD"; default today in UTC)
 
   float FrameSeconds() const { return 1.0f / static_cast<float>(fps); }
 };

@@ -21,10 +21,12 @@
 #include "data/Player.h"
 #include "data/PlayerStoreSaver.h"
 #include "data/PlayerSync.h"
+#include "game/DailyChallenge.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"
 #include "game/MenuGameOver.h"
 #include "net/HttpClient.h"
+#include "record/DayText.h"
 #include "replay/PlayState.h"
 #include "replay/Replay.h"
 #include "replay/ReplayPlayer.h"
@@ -42,15 +44,24 @@ constexpr std::chrono::milliseconds kQuitSaveLimit{3000};
 // screen the boot screen asks for.
 class ScreenJump : public engine::Component {
  public:
-  explicit ScreenJump(std::string screen = "") : _screen(std::move(screen)) {}
+  explicit ScreenJump(std::string screen = "", std::optional<std::string> daily = std::nullopt)
+      : _screen(std::move(screen)), _daily(std::move(daily)) {}
   void LateUpdate() override {
     if (_screen.empty()) return;
+    if (_daily) beginDaily(*_daily);
     GetWorld()->LoadScreen(_screen);
     _screen.clear();
   }
 
  private:
+  static void beginDaily(const std::string& day) {
+    const std::optional<DailyChallenge> challenge = DailyChallenge::ForDayInGame(day);
+    if (!challenge) throw std::runtime_error("there is no daily challenge for " + day);
+    DailyRun::Begin(*challenge);
+  }
+
   std::string _screen;
+  std::optional<std::string> _daily;  // the day of the attempt the jump starts
 };
 
 // A window plays in real time; every run that must repeat (headless, seeded, scripted, the
@@ -71,8 +82,10 @@ GameLoop::GameLoop(const GameOptions& options, const RunModeOptions& runModes)
   // Headless runs draw nothing unless asked to: stepping is what they are for.
   if (!_options.headless || _modes.Draws()) _backend.Attach(_world);
   _world.LoadScreenNow("Boot");
-  if (_options.replay) _options.screen = "Game";  // a replay is a play of the Game screen
-  if (_options.screen) _world.CreateObject("Screen Jump")->AddComponent<ScreenJump>(*_options.screen);
+  if (_options.replay || _options.daily) _options.screen = "Game";  // both are plays of the Game screen
+  std::optional<std::string> day;
+  if (_options.daily) day = _options.date.value_or(record::DayText::Format(record::DayText::Today()));
+  if (_options.screen) _world.CreateObject("Screen Jump")->AddComponent<ScreenJump>(*_options.screen, day);
   if (_options.autoplay) _autoplay = std::make_unique<AutoPlayer>(_options.levels);
   if (_options.replay) {
     _replay = std::make_unique<replays::ReplayPlayer>(replays::Replay::Load(*_options.replay));

@@ -18,6 +18,7 @@
 #include "data/PlayerService.h"
 #include "data/PlayerStatus.h"
 #include "game/ChapterManager.h"
+#include "game/DailyChallenge.h"
 #include "game/WeaponController.h"
 #include "game/WeaponInformation.h"
 #include "game/WeaponManager.h"
@@ -77,14 +78,17 @@ engine::Routine GameManager::BeginPlayWhenLoaded() {
 
 void GameManager::beginPlay() {
   _playBegun = true;
+  const DailyChallenge* daily = DailyRun::Current();
   _context = PanelHeader ? PanelHeader->GetComponent<DataBindContext>() : nullptr;
   if (_context) {
     _context->Set("NickName", DataContainer::Player::Name());
     _context->Set("Coin", DataContainer::Player::Gold());
-    _context->Set("Level", DataContainer::Player::Level());
+    _context->Set("Level", daily ? DailyRun::Cleared() + 1 : DataContainer::Player::Level());
   }
-  chapterManager().SetLevel(DataContainer::Player::Level());
-  setWeapon(DataContainer::Player::SelectedWeapon());
+  // A daily attempt plays the day's levels with the day's weapon; the profile's level and
+  // selected weapon stay as they are.
+  chapterManager().SetLevel(daily ? DailyRun::LevelToPlay() : DataContainer::Player::Level());
+  setWeapon(daily ? std::optional<std::string>(daily->weapon) : DataContainer::Player::SelectedWeapon());
   State(GameState::Play);
 }
 
@@ -131,6 +135,10 @@ void GameManager::Process(ProcessType processType) {
   switch (processType) {
     case ProcessType::EnemyCollision:
       hitEnemy();
+      if (DailyRun::Current()) {
+        processDailyLevel();
+        break;
+      }
       checkWin();
       processLevel();
       break;
@@ -160,6 +168,23 @@ void GameManager::processLevel() {
   StartRoutine(WaitForLevelContinue());
 }
 
+void GameManager::processDailyLevel() {
+  if (_state != GameState::EnemyDead) return;
+  if (DailyRun::LevelCleared()) {
+    State(GameState::GameWon);  // every level of the day cleared: the attempt ends
+    if (PanelWin) PanelWin->SetActive(true);
+    return;
+  }
+  StartRoutine(NextDailyLevel());
+}
+
+engine::Routine GameManager::NextDailyLevel() {
+  co_await engine::Seconds{1.5};
+  ContinueLevel();  // back in play first, as after the level-up panel: the new shield starts turning once
+  setHeader("Level", DailyRun::Cleared() + 1);
+  setLevel(DailyRun::LevelToPlay());
+}
+
 void GameManager::processGainGold() {
   DataContainer::Player::Gold(Utils::Math::AddSaturated(DataContainer::Player::Gold(), 2));
   saveProfile();
@@ -186,11 +211,18 @@ engine::Routine GameManager::WaitForLevelContinue() {
 }
 
 void GameManager::RestartLevel() {
+  if (const DailyChallenge* daily = DailyRun::Current()) {
+    // One life: trying the day again is a new attempt from its first level, on a new play screen.
+    DailyRun::Begin(*daily);
+    GetWorld()->LoadScreen("Game");
+    return;
+  }
   chapterManager().SetLevel(DataContainer::Player::Level());
   ContinueLevel();
 }
 
 void GameManager::ContinueLevel() {
+  if (DailyRun::Current() && _state == GameState::GameOver) return;  // a daily attempt has one life
   if (_weaponObject)
     if (auto* controller = _weaponObject->GetComponent<WeaponController>()) controller->ResetWeapon();
   State(GameState::Play);
@@ -201,6 +233,7 @@ void GameManager::DestroyWeapon() {
 }
 
 void GameManager::ReturnToMenu() {
+  DailyRun::End();
   GetWorld()->LoadScreen("Menu");
   if (ChapterManager* chapters = ChapterManager::Instance.Get()) chapters->DestroyChapter();
   DestroyWeapon();

@@ -44,7 +44,7 @@ class GameManager : public engine::Component {
 
   // A contact of the thrown weapon that counts.
   void Process(ProcessType processType);
-  // Game-over panel: build the level again, then continue it.
+  // Game-over panel: build the level again, then continue it (a daily attempt begins again).
   void RestartLevel();
   // Game-over panel: the weapon is reset and loaded and the game goes on in Play.
   void ContinueLevel();
@@ -68,6 +68,9 @@ class GameManager : public engine::Component {
   void checkWin();
   void processLevel();
   void processGainGold();
+  // A daily attempt's enemy beaten: the next level of the day, or the attempt's end after the last.
+  void processDailyLevel();
+  engine::Routine NextDailyLevel();
   static void saveProfile();
   // Builds the level of the player's profile and starts play.
   void beginPlay();

@@ -31,4 +31,14 @@ engine::Object* WeaponManager::GetWeapon(const std::string& code) const {
   return nullptr;
 }
 
+std::vector<std::string> WeaponManager::Codes() const {
+  std::vector<std::string> codes;
+  for (const auto& weapon : Weapons) {
+    const engine::Object* t = weapon.Get();
+    const auto* controller = t ? t->GetComponent<WeaponController>() : nullptr;
+    if (controller && controller->Information) codes.push_back(controller->Information->Code);
+  }
+  return codes;
+}
+
 void WeaponManager::Reflect(engine::TypeBuilder<WeaponManager>& t) { t.Field("Weapons", &WeaponManager::Weapons); }

@@ -22,6 +22,8 @@ class WeaponManager : public engine::Component {
 
   // The first template whose record's Code equals code exactly; null when none has it.
   engine::Object* GetWeapon(const std::string& code) const;
+  // The codes of the templates, in their order.
+  std::vector<std::string> Codes() const;
 
   static void Reflect(engine::TypeBuilder<WeaponManager>& t);
 };

@@ -8,6 +8,7 @@
 #include "data/Player.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
+#include "game/DailyChallenge.h"
 #include "game/GameManager.h"
 
 namespace replays {
@@ -30,6 +31,7 @@ std::string PlayStateHash(uint64_t ticks) {
   h.Add(static_cast<uint64_t>(static_cast<uint32_t>(DataContainer::Player::Level())));
   h.Add(static_cast<uint64_t>(static_cast<uint32_t>(DataContainer::Player::Gold())));
   h.Add(engine::Random::Fingerprint());
+  if (DailyRun::Current()) h.Add(static_cast<uint64_t>(DailyRun::Cleared()));
   h.AddTree(game->GetObject());
   const ChapterManager* chapters = ChapterManager::Instance.Get();
   if (const Chapter* chapter = chapters ? chapters->CurrentChapter() : nullptr) h.AddTree(chapter->GetObject());

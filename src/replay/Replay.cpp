@@ -69,10 +69,14 @@ std::string Replay::ToJson() const {
     if (in.focusLost) j["focusLost"] = true;
     list.push_back(std::move(j));
   }
-  const json j = {{"format", kFormat}, {"build", build},     {"tickRate", engine::Time::kTicksPerSecond},
-                  {"seed", seed},      {"level", level},     {"weapon", weapon},
-                  {"gold", gold},      {"outcome", outcome}, {"ticks", ticks},
-                  {"state", state},    {"inputs", list}};
+  json j = {{"format", kFormat},  {"build", build}, {"rules", rules},   {"tickRate", engine::Time::kTicksPerSecond},
+            {"seed", seed},       {"level", level}, {"weapon", weapon}, {"gold", gold},
+            {"outcome", outcome}, {"ticks", ticks}, {"state", state}};
+  if (!daily.empty()) {
+    j["daily"] = daily;
+    j["cleared"] = cleared;
+  }
+  j["inputs"] = std::move(list);
   return j.dump(1);
 }
 
@@ -97,6 +101,11 @@ Replay Replay::fromJson(const std::string& text, const std::string& source) {
                      std::to_string(engine::Time::kTicksPerSecond));
   Replay r;
   r.build = member(j, "build", json::value_t::string, source).get<std::string>();
+  r.rules = j.contains("rules") ? static_cast<int32_t>(whole(j, "rules", 1, INT32_MAX, source)) : 1;
+  if (j.contains("daily")) {
+    r.daily = member(j, "daily", json::value_t::string, source).get<std::string>();
+    r.cleared = static_cast<int32_t>(whole(j, "cleared", 0, INT32_MAX, source));
+  }
   r.seed = static_cast<int32_t>(whole(j, "seed", INT32_MIN, INT32_MAX, source));
   r.level = static_cast<int32_t>(whole(j, "level", 0, INT32_MAX, source));
   r.weapon = member(j, "weapon", json::value_t::string, source).get<std::string>();

@@ -7,6 +7,11 @@
 //   { "format": 1, "build": "8d5cdff", "tickRate": 240, "seed": 123456, "level": 3,
 //     "weapon": "A001", "gold": 40, "outcome": "game over", "ticks": 2710,
 //     "state": "9f0c3a...", "inputs": [ { "tick": 380, "down": true, "x": 540, "y": 320 } ] }
+//
+// An attempt at a day's challenge also carries "daily": "2027-01-02" and "cleared" (the levels of
+// the day it cleared); its outcome is "game over" (a fragment ended it) or "game won" (it cleared
+// every level of the day), and its seed and weapon are the day's. "rules" names the version of the
+// game's rules the play was played by: a program plays again only replays of its own rules.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -28,6 +33,9 @@ class ReplayError : public std::runtime_error {
 
 struct Replay {
   static constexpr int kFormat = 1;
+  // The version of what a run does with its inputs (the simulation, the levels, the scoring):
+  // bumped with every change that can make an old replay come out otherwise.
+  static constexpr int kRules = 1;
 
   // The input of one tick in which something happened; the pointer stays held (or not) at its
   // last position in the ticks between.
@@ -41,7 +49,10 @@ struct Replay {
   };
 
   std::string build;
-  int32_t seed = 0;  // the tick count when play began; the random source starts from it too
+  int32_t rules = kRules;
+  std::string daily;    // the day of a daily challenge attempt ("YYYY-MM-DD"); empty for other plays
+  int32_t cleared = 0;  // a daily attempt's levels cleared
+  int32_t seed = 0;     // the tick count when play began; the random source starts from it too
   int32_t level = 1;
   std::string weapon;
   int32_t gold = 0;

@@ -27,10 +27,19 @@ class ReplayPlayer {
   void AfterTick();
 
   bool Finished() const { return _finished; }
-  // The outcome's state hash is the replay's, and so is the outcome.
-  bool Matched() const { return _finished && _outcome == _replay.outcome && _state == _replay.state; }
-  // "replay: level won, ticks 2710, state 9f0c3a..." (what the replayed run came to).
+  // The run came to the replay's outcome, ticks, cleared levels and state hash.
+  bool Matched() const;
+  // "replay: level won, ticks 2710, state 9f0c3a..." (what the replayed run came to; a daily
+  // attempt's line also names its cleared levels: "replay: game over, cleared 3, ticks ...").
   std::string Line() const;
+  // What the run came to, once finished.
+  const std::string& Outcome() const { return _outcome; }
+  uint64_t Ticks() const { return _ticks; }
+  int32_t Cleared() const { return _cleared; }
+  const std::string& State() const { return _state; }
+  // Why the replay was not played (a daily attempt that is not its day's challenge); empty when
+  // it was.
+  const std::string& Refusal() const { return _refusal; }
 
   const Replay& Played() const { return _replay; }
   // The play screen's controller once its play has begun, the tick count there, and the ticks
@@ -41,6 +50,7 @@ class ReplayPlayer {
 
  private:
   void begin(GameManager& game);
+  bool beginDaily();
 
   Replay _replay;
   engine::Ref<GameManager> _game;
@@ -49,7 +59,9 @@ class ReplayPlayer {
   engine::InputFrame _held;
   bool _began = false;
   bool _finished = false;
-  std::string _outcome, _state;
+  uint64_t _ticks = 0;
+  int32_t _cleared = 0;
+  std::string _outcome, _state, _refusal;
 };
 
 }  // namespace replays

@@ -14,6 +14,7 @@
 #include "core/Log.h"
 #include "core/Time.h"
 #include "data/Player.h"
+#include "game/DailyChallenge.h"
 #include "game/GameManager.h"
 #include "replay/PlayStart.h"
 #include "replay/PlayState.h"
@@ -49,10 +50,12 @@ void ReplayRecorder::begin(GameManager& game) {
   _game = &game;
   _replay = Replay{};
   _replay.build = BuildName();
-  _replay.seed = engine::Time::TickCount();
+  const DailyChallenge* daily = DailyRun::Current();
+  _replay.seed = daily ? daily->seed : engine::Time::TickCount();  // every attempt at a day plays its seed
   StartPlayClock(_replay.seed);
   _replay.level = DataContainer::Player::Level();
-  _replay.weapon = DataContainer::Player::SelectedWeapon().value_or("");
+  _replay.weapon = daily ? daily->weapon : DataContainer::Player::SelectedWeapon().value_or("");
+  if (daily) _replay.daily = daily->date;
   _replay.gold = DataContainer::Player::Gold();
   _firstTick = engine::Time::FrameCount();
   _lastState = game.State();
@@ -79,8 +82,12 @@ void ReplayRecorder::AfterTick() {
   const GameState state = game->State();
   if (state == _lastState) return;
   _lastState = state;
-  _replay.outcome = OutcomeName(state);
-  if (_replay.outcome.empty()) return;
+  const std::string outcome = OutcomeName(state);
+  if (outcome.empty()) return;
+  // A daily attempt is one play from its first level to its end: its cleared levels are no outcome.
+  if (!_replay.daily.empty() && state == GameState::EnemyDead) return;
+  _replay.outcome = outcome;
+  _replay.cleared = _replay.daily.empty() ? 0 : DailyRun::Cleared();
   _replay.ticks = engine::Time::FrameCount() - _firstTick + 1;
   _replay.state = PlayStateHash(_replay.ticks);
   _lastOutcome = _replay;
