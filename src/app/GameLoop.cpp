@@ -12,19 +12,23 @@
 #include <utility>
 
 #include "app/AutoPlayer.h"
+#include "app/DailyWatch.h"
 #include "app/EndReview.h"
 #include "core/Component.h"
 #include "core/Log.h"
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "core/Signal.h"
+#include "data/DailySubmissions.h"
 #include "data/Player.h"
 #include "data/PlayerStoreSaver.h"
 #include "data/PlayerSync.h"
+#include "data/Variable.h"
 #include "game/DailyChallenge.h"
 #include "game/GameManager.h"
 #include "game/GameState.h"
 #include "game/MenuGameOver.h"
+#include "menu/DailyPanel.h"
 #include "net/HttpClient.h"
 #include "record/DayText.h"
 #include "replay/PlayState.h"
@@ -38,6 +42,8 @@ namespace {
 
 // The longest a quit waits for a kept save (online or to the store).
 constexpr std::chrono::milliseconds kQuitSaveLimit{3000};
+// The longest a --daily run waits for the board's answer (the service plays the attempt again).
+constexpr std::chrono::milliseconds kDailyAnswerLimit{90000};
 
 // Loads the screen named on the command line in the boot screen's first frame, after the boot
 // screen's own first-frame work (its managers and loaders have run their Start), overriding the
@@ -95,16 +101,54 @@ GameLoop::GameLoop(const GameOptions& options, const RunModeOptions& runModes)
     _recorder = std::make_unique<replays::ReplayRecorder>(engine::DataFolder::Path() / "replays");
     recordPlays();
     _reviewSubscription = MenuGameOver::HowItEndedAsked.Subscribe([this] { _reviewAsked = true; });
+    _watchSubscription = DailyPanel::WatchAsked.Subscribe(
+        [this](const std::string& name, const std::string& replay) { _watchAsked.emplace(name, replay); });
+    Service::DailySubmissions::SendPending();  // what an earlier run could not send
   }
 }
 
 GameLoop::~GameLoop() {
   if (_reviewSubscription) MenuGameOver::HowItEndedAsked.Unsubscribe(_reviewSubscription);
+  if (_watchSubscription) DailyPanel::WatchAsked.Unsubscribe(_watchSubscription);
 }
 
 void GameLoop::recordPlays() {
   _world.onTickInput = [this](engine::InputFrame& in) { _recorder->BeforeTick(in); };
-  _world.onTickEnd = [this] { _recorder->AfterTick(); };
+  _world.onTickEnd = [this] {
+    _recorder->AfterTick();
+    submitDailyAttempt();
+  };
+}
+
+void GameLoop::submitDailyAttempt() {
+  const replays::Replay& last = _recorder->LastOutcome();
+  if (last.daily.empty() || _recorder->LastFile() == _submitted) return;
+  _submitted = _recorder->LastFile();
+  Service::DailySubmissions::Submit(last.daily, DataContainer::Player::Guid(), last.ToJson());
+}
+
+void GameLoop::startWatchIfAsked() {
+  if (!_watchAsked) return;
+  const auto [name, text] = std::move(*_watchAsked);
+  _watchAsked.reset();
+  if (_watch || _review) return;
+  try {
+    _watch = std::make_unique<DailyWatch>(replays::Replay::FromJson(text, "the board's run"), name);
+  } catch (const replays::ReplayError& e) {
+    engine::Log::Write(std::string("The run cannot be watched: ") + e.what());
+    return;
+  }
+  _world.onTickInput = [this](engine::InputFrame& in) { _watch->BeforeTick(in); };
+  _world.onTickEnd = [this] { _watch->AfterTick(); };
+  _world.LoadScreen("Game");
+}
+
+void GameLoop::endWatchIfOver() {
+  if (!_watch || !_watch->Over()) return;
+  engine::Log::Write(_watch->Line());
+  _watch.reset();
+  recordPlays();
+  _world.LoadScreen("Menu");
 }
 
 void GameLoop::startReviewIfAsked() {
@@ -135,9 +179,11 @@ bool GameLoop::Frame() {
   if (!_modes.BeforeFrame(_world)) return false;
   if (_autoplay) _autoplay->BeforeFrame(_world);
   startReviewIfAsked();
+  startWatchIfAsked();
   const uint64_t ticks = _clock.NextTicks();
   _world.RunFrame(_review ? _review->TicksFor(ticks) : ticks);
   if (_review && _review->Finished()) endReview();
+  endWatchIfOver();
   if (!_options.headless) _backend.Present(_options.fps);
   if (RunIsOver()) return false;
   return !_modes.AfterFrame();
@@ -159,9 +205,31 @@ bool GameLoop::RunIsOver() {
   return game->State() == GameState::GameWon || DataContainer::Player::Level() - *_firstLevel >= *_options.levels;
 }
 
+int GameLoop::dailyLine(std::ostream& out) {
+  using Status = Service::DailyResult::Status;
+  const Service::DailyResult& sent = Service::DailySubmissions::Last();
+  if (sent.State == Status::Sending || sent.State == Status::Waiting)
+    Service::DailySubmissions::Flush(kDailyAnswerLimit);
+  out << "daily: " << (sent.Day.empty() ? _options.date.value_or("today") : sent.Day);
+  if (sent.State == Status::None) {
+    out << " no attempt ended" << std::endl;
+    return 1;
+  }
+  out << " cleared " << sent.Cleared << ", ticks " << sent.Ticks;
+  if (sent.State == Status::Accepted)
+    out << ", rank " << sent.Rank << " of " << sent.Total << std::endl;
+  else
+    out << (sent.State == Status::Refused ? ", not counted: " : ", not sent: ") << sent.Reason << std::endl;
+  return sent.State == Status::Accepted ? 0 : 1;
+}
+
 int GameLoop::Finish(std::ostream& out) {
   if (_autoplay) out << _autoplay->Summary() << std::endl;
   if (_replay) out << _replay->Line() << std::endl;
+  if (_options.daily && _autoplay) _status = std::max(_status, dailyLine(out));
+  if (Service::DailySubmissions::HasPending() && Common::Variable::ConnectionType == ConnectionType::Online &&
+      !Service::DailySubmissions::Flush(kQuitSaveLimit))
+    engine::Log::Write("A daily attempt could not be sent; it is kept and sent at the next start");
   if (Service::PlayerSync::HasPending() && !Service::PlayerSync::Flush(kQuitSaveLimit))
     engine::Log::Write("The last online save could not be sent; it is kept and sent at the next start");
   if (Service::PlayerStoreSaver::HasPending() && !Service::PlayerStoreSaver::Flush(kQuitSaveLimit))
