@@ -65,9 +65,7 @@ bool isRunId(std::string_view id) {
 
 }  // namespace
 
-int64_t ApiServer::today() const {
-  return _options.Daily.Today ? _options.Daily.Today() : record::DayText::Today();
-}
+int64_t ApiServer::today() const { return _options.Daily.Today ? _options.Daily.Today() : record::DayText::Today(); }
 
 bool ApiServer::handleDaily(const std::shared_ptr<Exchange>& exchange) {
   std::string_view path = exchange->path;
@@ -154,9 +152,9 @@ void ApiServer::submitDaily(const std::shared_ptr<Exchange>& exchange, int64_t d
     }
     attempt->Score = verdict.Score;
     attempt->Run = DailyRunId();
-    attempt->SubmittedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::system_clock::now().time_since_epoch())
-                               .count();
+    attempt->SubmittedMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     onDatabase(exchange, [this, attempt](Exchange& e) {
       DailyStanding standing = _store.SubmitDaily(*attempt);
       if (!standing.PlayerKnown) return e.Refuse(http::status::not_found, "no player has this GUID");

@@ -53,12 +53,14 @@ CREATE TABLE IF NOT EXISTS daily_count (
                        "submitted = $8, replay = $9 WHERE day = $1 AND player = $2");
   Top = marks(dialect, fmt::format("SELECT {} FROM daily_entry WHERE day = $1 ORDER BY slot, submitted, run LIMIT $2",
                                    kEntryColumns));
-  Better = marks(dialect, fmt::format("SELECT {} FROM daily_entry WHERE day = $1 AND (slot, submitted, run) < ($2, $3, $4) "
-                                      "ORDER BY slot DESC, submitted DESC, run DESC LIMIT $5",
-                                      kEntryColumns));
-  Worse = marks(dialect, fmt::format("SELECT {} FROM daily_entry WHERE day = $1 AND (slot, submitted, run) > ($2, $3, $4) "
-                                     "ORDER BY slot, submitted, run LIMIT $5",
-                                     kEntryColumns));
+  Better =
+      marks(dialect, fmt::format("SELECT {} FROM daily_entry WHERE day = $1 AND (slot, submitted, run) < ($2, $3, $4) "
+                                 "ORDER BY slot DESC, submitted DESC, run DESC LIMIT $5",
+                                 kEntryColumns));
+  Worse =
+      marks(dialect, fmt::format("SELECT {} FROM daily_entry WHERE day = $1 AND (slot, submitted, run) > ($2, $3, $4) "
+                                 "ORDER BY slot, submitted, run LIMIT $5",
+                                 kEntryColumns));
   Replay = marks(dialect, "SELECT replay FROM daily_entry WHERE day = $1 AND run = $2");
 }
 

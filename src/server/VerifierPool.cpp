@@ -38,13 +38,13 @@ std::optional<Verdict> readAnswer(const std::string& line) {
     return Verdict{Verdict::Kind::Refused, {}, reason->get<std::string>()};
   }
   auto cleared = answer.find("cleared"), ticks = answer.find("ticks");
-  if (cleared == answer.end() || ticks == answer.end() || !cleared->is_number_integer() ||
-      !ticks->is_number_integer())
+  if (cleared == answer.end() || ticks == answer.end() || !cleared->is_number_integer() || !ticks->is_number_integer())
     return std::nullopt;
   DailyScore score{cleared->get<int>(), ticks->get<int64_t>()};
   if (!ScoreTree::InRange(score))
-    return Verdict{Verdict::Kind::Refused, {}, fmt::format("the score ({} cleared, {} ticks) is out of range",
-                                                           score.Cleared, score.Ticks)};
+    return Verdict{Verdict::Kind::Refused,
+                   {},
+                   fmt::format("the score ({} cleared, {} ticks) is out of range", score.Cleared, score.Ticks)};
   return Verdict{Verdict::Kind::Verified, score, ""};
 }
 
@@ -169,8 +169,7 @@ class VerifierPool::Worker {
   std::optional<std::string> wait(int fd, short events, Clock::time_point deadline) {
     for (;;) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0)
-        return fmt::format("the verification took longer than {} ms", _options.TimeLimit.count());
+      if (left <= 0) return fmt::format("the verification took longer than {} ms", _options.TimeLimit.count());
       pollfd ready[2] = {{fd, events, 0}, {_wake, POLLIN, 0}};
       int n = poll(ready, 2, static_cast<int>(std::min<long long>(left, 1000)));
       if (ready[1].revents & POLLIN) return std::string("the service is stopping");
@@ -192,7 +191,8 @@ class VerifierPool::Worker {
 
 VerifierPool::VerifierPool(VerifierOptions options) : _options(std::move(options)) {
   _wake = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  int workers = _options.Workers > 0 ? _options.Workers : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int workers =
+      _options.Workers > 0 ? _options.Workers : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   for (int i = 0; i < workers; ++i) _workers.push_back(std::make_unique<Worker>(_options, _wake));
   for (auto& worker : _workers) _threads.emplace_back([this, w = worker.get()] { work(*w); });
 }

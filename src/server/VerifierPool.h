@@ -28,10 +28,10 @@
 namespace server {
 
 struct VerifierOptions {
-  std::string Program;                     // the gapstrike-verify executable
-  std::vector<std::string> Arguments;      // after the program's name
-  int Workers = 0;                         // 0: one per core
-  size_t QueueCapacity = 64;               // requests waiting for a worker; past it Submit refuses
+  std::string Program;                         // the gapstrike-verify executable
+  std::vector<std::string> Arguments;          // after the program's name
+  int Workers = 0;                             // 0: one per core
+  size_t QueueCapacity = 64;                   // requests waiting for a worker; past it Submit refuses
   std::chrono::milliseconds TimeLimit{10000};  // per request, from the worker taking it
 };
 
