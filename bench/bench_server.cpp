@@ -187,7 +187,8 @@ class HttpCore : public Target {
  public:
   HttpCore()
       : _http(
-            [](server::HttpRequest&, server::HttpServer::Reply reply, boost::asio::any_io_executor) {
+            [](server::HttpRequest&, server::HttpServer::Reply reply, boost::asio::any_io_executor,
+               const std::string&) {
               server::HttpResponse res{boost::beast::http::status::ok, 11};
               res.set(boost::beast::http::field::content_type, "application/json");
               res.body() = kPutBody;

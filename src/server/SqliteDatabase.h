@@ -10,6 +10,8 @@
 // whether the opened file still has a name (one fstat: a file deleted, or renamed over, has none).
 #pragma once
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -40,6 +42,10 @@ class SqliteDatabase : public PlayerDatabase {
   // as a read takes microseconds.
   bool TryFindJson(const std::string& guid, std::optional<std::string>& json) override;
   std::vector<ParameterRow> Parameters() override;
+  DailyStanding SubmitDaily(const DailyAttempt& attempt) override;
+  DailyTop DailyBoardTop(int64_t day, int limit) override;
+  DailyNeighbours DailyBoardAround(int64_t day, const std::string& guid, int each) override;
+  std::optional<std::string> DailyReplay(int64_t day, const std::string& run) override;
   int Concurrency() const override { return 1; }
 
  private:
@@ -61,6 +67,12 @@ class SqliteDatabase : public PlayerDatabase {
   // Throws DatabaseUnavailable unless the path still names the file that was opened; `quick`: only
   // unless the opened file has lost its name.
   void checkFile(bool quick) const;
+  // The counts of the day's tree nodes, under the lock the caller holds.
+  std::map<int64_t, int64_t> counts(int64_t day, const std::vector<int64_t>& nodes);
+  // Up to `limit` entries of a board statement (day, ..., limit) whose middle parameters bind does.
+  template <class Bind>
+  std::vector<DailyEntry> entries(sqlite3_stmt* statement, const Bind& bind);
+  DailyStanding submitDaily(const DailyAttempt& attempt);
 
   std::string _path;
   int _file = -1;  // the opened file, to compare with the path; closed after the connection
@@ -73,6 +85,7 @@ class SqliteDatabase : public PlayerDatabase {
   } _fileCloser{_file};                 // declared before the connection: closes the file after it
   std::unique_ptr<sqlite3, Close> _db;  // declared first: the statements finalise before it closes
   Statement _find, _insert, _update, _updateOnRevision, _parameters;
+  Statement _playerName, _findEntry, _insertEntry, _replaceEntry, _top, _better, _worse, _replay, _count, _addCount;
 };
 
 }  // namespace server
