@@ -21,6 +21,7 @@
 #include "core/Signal.h"
 #include "data/DailySubmissions.h"
 #include "data/Player.h"
+#include "data/PlayerLoader.h"
 #include "data/PlayerStoreSaver.h"
 #include "data/PlayerSync.h"
 #include "data/Variable.h"
@@ -47,13 +48,15 @@ constexpr std::chrono::milliseconds kDailyAnswerLimit{90000};
 
 // Loads the screen named on the command line in the boot screen's first frame, after the boot
 // screen's own first-frame work (its managers and loaders have run their Start), overriding the
-// screen the boot screen asks for.
+// screen the boot screen asks for; online, once the profile's load has ended.
 class ScreenJump : public engine::Component {
  public:
   explicit ScreenJump(std::string screen = "", std::optional<std::string> daily = std::nullopt)
       : _screen(std::move(screen)), _daily(std::move(daily)) {}
   void LateUpdate() override {
-    if (_screen.empty()) return;
+    // A play must begin on the loaded profile: its replay starts from the values it held then,
+    // and a play screen that waited for them would begin after the replay's first tick.
+    if (_screen.empty() || Service::PlayerLoader::Busy()) return;
     if (_daily) beginDaily(*_daily);
     GetWorld()->LoadScreen(_screen);
     _screen.clear();
