@@ -36,8 +36,8 @@ std::string DailyPanel::CountdownText(int64_t secondsLeft) {
 
 std::string DailyPanel::BestText(const std::optional<Service::DailyEntry>& player, int64_t total) {
   if (!player) return "No run of yours on today's board yet.";
-  return fmt::format("Your best: {} cleared in {}, rank {} of {}", player->Cleared, Service::PlayTime(player->Ticks),
-                     player->Rank, total);
+  return fmt::format("Your best: rank {} of {} \xC2\xB7 {} cleared, {}", player->Rank, total, player->Cleared,
+                     Service::PlayTime(player->Ticks));
 }
 
 void DailyPanel::say(engine::Ref<engine::Label>& label, const std::string& text) {
