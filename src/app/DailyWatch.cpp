@@ -5,17 +5,20 @@
 #include <utility>
 
 #include "core/Log.h"
+#include "core/Object.h"
 #include "core/Time.h"
 #include "data/Player.h"
 #include "data/PlayerRecord.h"
 #include "data/PlayerService.h"
 #include "game/DailyChallenge.h"
 #include "game/DailyEndPanel.h"
+#include "game/GameManager.h"
+#include "ui/Label.h"
 
 namespace app {
 
 DailyWatch::DailyWatch(replays::Replay replay, const std::string& name)
-    : _player(std::move(replay)), _profile(Service::PlayerRecord::Compose()) {
+    : _player(std::move(replay)), _profile(Service::PlayerRecord::Compose()), _name(name) {
   Service::Player::HoldSaves(true);
   DailyEndPanel::Watching(true);
   DataContainer::Player::Name(name);
@@ -33,13 +36,28 @@ DailyWatch::~DailyWatch() {
 }
 
 void DailyWatch::BeforeTick(engine::InputFrame& input) {
-  if (!_player.Finished()) return _player.BeforeTick(input);
+  if (!_player.Finished()) {
+    _player.BeforeTick(input);
+    return showCaption();
+  }
   input = engine::InputFrame{};  // the end stands on screen: no tap of the watcher's reaches the panels
 }
 
 void DailyWatch::AfterTick() {
   if (!_player.Finished()) _player.AfterTick();
   if (_player.Finished() && _endedAt < 0) _endedAt = engine::Time::RealTime();
+}
+
+void DailyWatch::showCaption() {
+  GameManager* game = _player.Game();
+  if (!game || _captioned) return;
+  _captioned = true;
+  engine::Object* caption = game->GetWorld()->FindIncludingInactive("Watch Caption");
+  engine::Object* text = caption ? caption->FindChild("Caption") : nullptr;
+  engine::Label* label = text ? text->GetComponent<engine::Label>() : nullptr;
+  if (!label) return;
+  label->text("Watching " + _name);
+  caption->SetActive(true);
 }
 
 bool DailyWatch::Over() const { return _endedAt >= 0 && engine::Time::RealTime() - _endedAt >= kLinger; }

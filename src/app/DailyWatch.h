@@ -2,7 +2,7 @@
 // play screen is loaded anew and the run's replay drives it (the live input is ignored) up to its
 // end, which stays on screen for kLinger seconds; the run then leaves for the menu. The profile
 // is put back as it was afterwards and saves are held meanwhile: the replay sets its own level
-// and gold, and the header names the run's player.
+// and gold, and the header and a ribbon name the run's player.
 //
 //   DailyWatch watch(replay, "Ann");
 //   world.onTickInput = [&](engine::InputFrame& in) { watch.BeforeTick(in); };
@@ -35,8 +35,13 @@ class DailyWatch {
   std::string Line() const { return "watch" + _player.Line().substr(6); }
 
  private:
+  // The play screen's "Watching <name>" ribbon, once its play has begun.
+  void showCaption();
+
   replays::ReplayPlayer _player;
   std::string _profile;  // the player's record before the watch
+  std::string _name;     // the run's player
+  bool _captioned = false;
   double _endedAt = -1;  // real time the run ended
 };
 

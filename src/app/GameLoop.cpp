@@ -151,7 +151,11 @@ void GameLoop::endWatchIfOver() {
   engine::Log::Write(_watch->Line());
   _watch.reset();
   recordPlays();
-  _world.LoadScreen("Menu");
+  // Leaving as the panels leave: the level and the weapon go with the play screen.
+  if (GameManager* game = GameManager::Instance.Get())
+    game->ReturnToMenu();
+  else
+    _world.LoadScreen("Menu");
 }
 
 void GameLoop::startReviewIfAsked() {

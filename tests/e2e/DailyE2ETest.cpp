@@ -241,9 +241,10 @@ TEST_F(DailyE2ETest, TheDailyPanelShowsTheBoardAroundThePlayerAndPlaysATopRun) {
   const GapstrikeRun watched =
       Script(Device(1),
              open +
-                 "press \"Row 1 Watch\"\nwait 20\n"
+                 "press \"Row 1 Watch\"\nawait Caption \"Watching Lena\"\nwait 20\n"
                  "screenshot " +
-                 Shot("watch").string() + "\nawait Title \"VICTORY!\"\nwait 3\nexpect \"Player Name\" Nora\n",
+                 Shot("watch").string() +
+                 "\nawait Title \"VICTORY!\"\nwait 3\nexpect \"Player Name\" Nora\nexpect \"Gold Amount\" 120\n",
              Shot("after_watch").string());
   EXPECT_EQ(watched.status, 0) << watched.err;
   EXPECT_NE(watched.err.find("watch: game won, cleared 10"), std::string::npos) << watched.err;
