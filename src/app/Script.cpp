@@ -24,6 +24,12 @@ namespace {
 // The longest an await waits, in real time (the service answers within its own time-outs).
 constexpr std::chrono::seconds kAwaitLimit{30};
 
+// Whether a label shows what an await waits for: the text, or its start when it ends with '*'.
+bool shows(const std::string& shown, const std::string& awaited) {
+  if (awaited.empty() || awaited.back() != '*') return shown == awaited;
+  return shown.compare(0, awaited.size() - 1, awaited, 0, awaited.size() - 1) == 0;
+}
+
 struct Token {
   std::string text;
   size_t begin = 0, end = 0;  // offsets in the line
@@ -317,7 +323,7 @@ bool ScriptPlayer::BeforeFrame(engine::World& world) {
       case Kind::Await: {
         const engine::Object* o = world.Find(c.name);
         const engine::Label* label = o ? o->GetComponent<engine::Label>() : nullptr;
-        if (label && (label->text() == c.text || label->PlainText() == c.text)) {
+        if (label && (shows(label->text(), c.text) || shows(label->PlainText(), c.text))) {
           _awaitSince.reset();
           ++_next;
           break;

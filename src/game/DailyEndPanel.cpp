@@ -21,7 +21,7 @@ std::string DailyEndPanel::ResultText(const Service::DailyResult& r) {
   }
   if (r.Rank <= 0) return "Sent to the board.";
   const std::string place = std::to_string(r.Rank) + " of " + std::to_string(r.Total);
-  return r.Best ? "Rank " + place + " today!" : "Your best today stays rank " + place + ".";
+  return r.Best ? "Rank " + place + " today." : "Your best stays rank " + place + ".";
 }
 
 void DailyEndPanel::OnEnable() {
@@ -32,13 +32,14 @@ void DailyEndPanel::OnEnable() {
   if (TryAgain) TryAgain->SetActive(!watching);
   if (RestartLabel) RestartLabel->text("TRY AGAIN");
   if (Window && DailyHeight > 0) Window->EnsureRect().sizeDelta.y = DailyHeight;
+  if (Subtitle && !DailySubtitle.empty()) Subtitle->text(DailySubtitle);
   Update();
 }
 
 void DailyEndPanel::Update() {
   if (!DailyRun::Current() || !Result) return;
   const std::string text =
-      watching ? std::string("A run of the day's board, played again.") : ResultText(Service::DailySubmissions::Last());
+      watching ? std::string("A run of the board, played again.") : ResultText(Service::DailySubmissions::Last());
   if (Result->text() != text) Result->text(text);
 }
 
@@ -48,5 +49,7 @@ void DailyEndPanel::Reflect(engine::TypeBuilder<DailyEndPanel>& t) {
       .Field("RestartLabel", &DailyEndPanel::RestartLabel)
       .Field("TryAgain", &DailyEndPanel::TryAgain)
       .Field("Window", &DailyEndPanel::Window)
-      .Field("DailyHeight", &DailyEndPanel::DailyHeight);
+      .Field("DailyHeight", &DailyEndPanel::DailyHeight)
+      .Field("Subtitle", &DailyEndPanel::Subtitle)
+      .Field("DailySubtitle", &DailyEndPanel::DailySubtitle);
 }

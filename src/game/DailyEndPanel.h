@@ -21,6 +21,8 @@ class DailyEndPanel : public engine::Component {
   engine::Ref<engine::Object> TryAgain;     // shown in a daily attempt only
   engine::Ref<engine::Object> Window;       // grows to DailyHeight in a daily attempt
   float DailyHeight = 0;                    // 0: the window keeps its height
+  engine::Ref<engine::Label> Subtitle;      // reads DailySubtitle in a daily attempt
+  std::string DailySubtitle;
 
   // The line for a submission's result.
   static std::string ResultText(const Service::DailyResult& result);

@@ -70,7 +70,7 @@ TEST_F(DailySubmissionsTest, ACountedAttemptLeavesTheStoreAndItsRankIsKept) {
   EXPECT_EQ(last.State, DailyResult::Status::Accepted);
   EXPECT_EQ(last.Rank, 2);
   EXPECT_EQ(last.Total, 7);
-  EXPECT_EQ(DailyEndPanel::ResultText(last), "Rank 2 of 7 today!");
+  EXPECT_EQ(DailyEndPanel::ResultText(last), "Rank 2 of 7 today.");
   EXPECT_FALSE(stored());
   EXPECT_EQ(sent(), (std::vector<std::pair<int, int>>{{3, 900}}));
 }

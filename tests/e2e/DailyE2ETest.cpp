@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -209,18 +210,25 @@ TEST_F(DailyE2ETest, AnAttemptMadeWhileTheServiceCannotBeReachedIsCountedAtTheNe
 // three after: the panel shows the first of the top, a gap and the player between neighbours,
 // a name with markup as it was typed. A top run is then watched and the menu comes back.
 TEST_F(DailyE2ETest, TheDailyPanelShowsTheBoardAroundThePlayerAndPlaysATopRun) {
-  const std::string won = Attempt("won"), lost = Attempt("lost", 1.5), early = Attempt("early", 0.3),
-                    later = Attempt("later", 0.9);
-  ASSERT_FALSE(won.empty() || lost.empty() || early.empty() || later.empty());
+  const std::string won = Attempt("won");
+  std::vector<std::string> lost = {Attempt("a", 0.3), Attempt("b", 0.9), Attempt("c", 1.5)};
+  ASSERT_FALSE(won.empty() || lost[0].empty() || lost[1].empty() || lost[2].empty());
+  // The best of the game overs is the player's; the others rank after it.
+  auto score = [](const std::string& replay) {
+    const Json r = Json::parse(replay);
+    return std::pair(-r["cleared"].get<int>(), r["ticks"].get<uint64_t>());
+  };
+  std::sort(lost.begin(), lost.end(), [&](const auto& a, const auto& b) { return score(a) < score(b); });
   const char* winners[] = {"Lena", "Omar", "Priya", "Jonas", "Mei", "Tariq", "Sofia", "Kenji", "Ines"};
   int n = 10;
   for (const char* name : winners) ASSERT_TRUE(Submit(Register(name, n++), won).is_object()) << name;
   const std::string nora = Register("Nora", 1);
-  ASSERT_TRUE(Submit(nora, lost).is_object());
-  ASSERT_TRUE(Submit(Register("<b>Bold</b>", 2), early).is_object());
-  ASSERT_TRUE(Submit(Register("Zed", 3), later).is_object());
+  ASSERT_TRUE(Submit(nora, lost[0]).is_object());
+  ASSERT_TRUE(Submit(Register("<b>Bold</b>", 2), lost[1]).is_object());
+  ASSERT_TRUE(Submit(Register("Zed", 3), lost[2]).is_object());
   const Json mine = Json::parse(Board("?around=" + nora))["Player"];
   ASSERT_EQ(mine["Rank"], 10);
+  const std::string time = Service::PlayTime(mine["Ticks"].get<uint64_t>());
 
   const std::string open = "wait 3\npress \"Nav Daily\"\nawait \"Row 8 Name\" \"<b>Bold</b>\"\nframes 2\n";
   const GapstrikeRun panel = Script(Device(1),
@@ -229,10 +237,10 @@ TEST_F(DailyE2ETest, TheDailyPanelShowsTheBoardAroundThePlayerAndPlaysATopRun) {
                                         "expect \"Row 5 Name\" …\nexpect \"Row 6 Name\" Ines\n"
                                         "expect \"Row 7 Rank\" 10\nexpect \"Row 7 Name\" Nora\n"
                                         "expect \"Row 7 Time\" " +
-                                        Service::PlayTime(mine["Ticks"].get<uint64_t>()) +
+                                        time +
                                         "\nexpect \"Row 8 Rank\" 11\n"
-                                        "expect \"Daily Best\" \"Your best: rank 10 of 12 · 1 cleared, " +
-                                        Service::PlayTime(mine["Ticks"].get<uint64_t>()) + "\"\n",
+                                        "expect \"Daily Best\" \"Your best: rank 10 of 12 · " +
+                                        std::to_string(mine["Cleared"].get<int>()) + " cleared, " + time + "\"\n",
                                     Shot("around").string());
   EXPECT_EQ(panel.status, 0) << panel.err;
 
@@ -248,6 +256,18 @@ TEST_F(DailyE2ETest, TheDailyPanelShowsTheBoardAroundThePlayerAndPlaysATopRun) {
              Shot("after_watch").string());
   EXPECT_EQ(watched.status, 0) << watched.err;
   EXPECT_NE(watched.err.find("watch: game won, cleared 10"), std::string::npos) << watched.err;
+
+  // An attempt from the panel, by a player new to the day: one life, and the game-over panel says
+  // the rank it earned.
+  Register("Ann", 4);
+  std::string taps = "wait 3\npress \"Nav Daily\"\nframes 2\npress \"Button Daily Play\"\nwait 0.6\n";
+  for (int i = 0; i < 40; ++i) taps += "tap\nwait 0.15\n";
+  const GapstrikeRun attempt =
+      Script(Device(4), taps + "await Title \"GAME OVER\"\nawait \"Daily Result\" \"Rank *\"\nwait 0.5\n",
+             Shot("game_over").string());
+  EXPECT_EQ(attempt.status, 0) << attempt.err;
+  EXPECT_NE(attempt.err.find("is counted: rank "), std::string::npos) << attempt.err;
+  EXPECT_NE(attempt.err.find(" of 13"), std::string::npos) << attempt.err;
 }
 
 }  // namespace
