@@ -204,7 +204,8 @@ bool GameLoop::RunIsOver() {
   if (_autoplay) {
     _autoplay->AfterFrame(_world);
     if (_autoplay->Stuck()) _status = 1;
-    return _autoplay->Finished() && (_options.headless || _options.levels || _autoplay->Stuck());
+    return _autoplay->Finished() && (_options.headless || _options.levels || _autoplay->Stuck()) &&
+           !awaitingDailyAnswer();
   }
   const GameManager* game = GameManager::Instance.Get();
   if (!game || !game->PlayBegun() || !_options.levels) return false;
@@ -212,11 +213,17 @@ bool GameLoop::RunIsOver() {
   return game->State() == GameState::GameWon || DataContainer::Player::Level() - *_firstLevel >= *_options.levels;
 }
 
+bool GameLoop::awaitingDailyAnswer() {
+  if (!_options.daily || Service::DailySubmissions::Last().State != Service::DailyResult::Status::Sending) return false;
+  // Frames go on meanwhile (a page must return to the browser after each), for a while at most.
+  const auto now = std::chrono::steady_clock::now();
+  if (!_answerAwaitedSince) _answerAwaitedSince = now;
+  return now - *_answerAwaitedSince < kDailyAnswerLimit;
+}
+
 int GameLoop::dailyLine(std::ostream& out) {
   using Status = Service::DailyResult::Status;
   const Service::DailyResult& sent = Service::DailySubmissions::Last();
-  if (sent.State == Status::Sending || sent.State == Status::Waiting)
-    Service::DailySubmissions::Flush(kDailyAnswerLimit);
   out << "daily: " << (sent.Day.empty() ? _options.date.value_or("today") : sent.Day);
   if (sent.State == Status::None) {
     out << " no attempt ended" << std::endl;

@@ -6,6 +6,7 @@
 //   while (loop.Frame()) {}
 //   int status = loop.Finish(std::cout);
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -61,6 +62,8 @@ class GameLoop {
   // A run of the daily board the menu asked to watch: played on the play screen, then the menu.
   void startWatchIfAsked();
   void endWatchIfOver();
+  // The --daily run waits for the board's answer to its attempt before it ends.
+  bool awaitingDailyAnswer();
   // The --daily run's line: the attempt, and its rank or why it has none; its exit status.
   int dailyLine(std::ostream& out);
 
@@ -80,6 +83,7 @@ class GameLoop {
   std::unique_ptr<DailyWatch> _watch;                              // a run of the daily board being watched
   std::optional<std::pair<std::string, std::string>> _watchAsked;  // its player's name, its replay
   uint64_t _watchSubscription = 0;
+  std::optional<std::chrono::steady_clock::time_point> _answerAwaitedSince;
   // Without the autoplay, --levels still ends the run once reached: from the level play began at.
   std::optional<int32_t> _firstLevel;
   int _status = 0;
