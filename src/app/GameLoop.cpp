@@ -204,7 +204,7 @@ bool GameLoop::RunIsOver() {
   if (_autoplay) {
     _autoplay->AfterFrame(_world);
     if (_autoplay->Stuck()) _status = 1;
-    return _autoplay->Finished() && (_options.headless || _options.levels || _autoplay->Stuck()) &&
+    return _autoplay->Finished() && (_options.headless || _options.levels || _options.daily || _autoplay->Stuck()) &&
            !awaitingDailyAnswer();
   }
   const GameManager* game = GameManager::Instance.Get();
