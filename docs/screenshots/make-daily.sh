@@ -49,15 +49,15 @@ submit "$(player 1 Nora)" "$(attempt c 1.5)"
 submit "$(player 2 Zed)" "$(attempt a 0.3)"
 submit "$(player 3 Ruth)" "$(attempt b 0.9)"
 
-printf 'wait 3\npress "Nav Daily"\nawait "Row 8 Name" "*"\nframes 2\n' > "$work/board.txt"
+printf 'wait 3\npress "Button Daily"\nawait "Row 5 Name" "*"\nframes 2\n' > "$work/board.txt"
 "$bin" --headless --seed 4 $online --data-dir "$work/device-1" --script "$work/board.txt" \
   --screenshot "$out/daily_board.png" >/dev/null 2>&1
-printf 'wait 3\npress "Nav Daily"\nawait "Row 1 Name" Lena\npress "Row 1 Watch"\nawait Caption "Watching Lena"\nwait 20\n' \
+printf 'wait 3\npress "Button Daily"\nawait "Row 1 Name" Lena\npress "Row 1"\nawait Caption "Watching Lena"\nwait 20\n' \
   > "$work/watch.txt"
 "$bin" --headless --seed 4 $online --data-dir "$work/device-1" --script "$work/watch.txt" \
   --screenshot "$out/daily_watch.png" >/dev/null 2>&1
 player 4 Ann >/dev/null
-{ printf 'wait 3\npress "Nav Daily"\nframes 2\npress "Button Daily Play"\nwait 0.6\n'
+{ printf 'wait 3\npress "Button Daily"\nframes 2\npress "Button Daily Play"\nwait 0.6\n'
   for _ in $(seq 40); do printf 'tap\nwait 0.15\n'; done
   printf 'await Title "GAME OVER"\nawait "Daily Result" "Rank *"\nwait 0.5\n'; } > "$work/game_over.txt"
 "$bin" --headless --seed 4 $online --data-dir "$work/device-4" --script "$work/game_over.txt" \

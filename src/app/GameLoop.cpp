@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,7 @@
 #include "core/Object.h"
 #include "core/Ref.h"
 #include "core/Signal.h"
+#include "data/ConnectionType.h"
 #include "data/DailySubmissions.h"
 #include "data/Player.h"
 #include "data/PlayerLoader.h"

@@ -233,8 +233,9 @@ ScriptPlayer::Next ScriptPlayer::AfterThisFrame() const {
       case Kind::Frames:
         if (c.frames > 0) return Next::Frame;
         break;
+      // An await may end without a frame: this one is drawn, should a screenshot follow it.
+      case Kind::Await:
       case Kind::Screenshot: return Next::Picture;
-      case Kind::Await: return Next::Picture;  // it may end without a frame: a screenshot after it shows this one
       case Kind::Quit: return Next::End;
       default: break;  // press, type, expect, ad and purchase take no frame
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "data/JsonRecord.h"
 #include "data/SaveRetries.h"
 #include "data/Variable.h"
+#include "net/Http.h"
 #include "net/HttpClient.h"
 #include "record/DayText.h"
 #include "store/KeyValueStore.h"

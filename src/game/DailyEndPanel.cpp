@@ -1,6 +1,8 @@
 // The end panels of a daily attempt (see DailyEndPanel.h).
 #include "game/DailyEndPanel.h"
 
+#include <vector>
+
 #include "core/Types.h"
 #include "game/DailyChallenge.h"
 

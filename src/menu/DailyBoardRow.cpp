@@ -2,6 +2,8 @@
 #include "menu/DailyBoardRow.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/NameText.h"
 #include "menu/DailyPanel.h"

@@ -3,6 +3,7 @@
 // player's own row is marked. A row without an entry is hidden, or shows a gap ("...").
 #pragma once
 #include <optional>
+#include <string>
 
 #include "core/Component.h"
 #include "core/Object.h"

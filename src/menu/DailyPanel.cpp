@@ -2,7 +2,9 @@
 #include "menu/DailyPanel.h"
 
 #include <fmt/format.h>
+#include <stddef.h>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "core/Log.h"
@@ -16,9 +18,10 @@
 #include "game/GameUtils.h"
 #include "menu/DailyBoardRow.h"
 #include "record/DayText.h"
+#include "record/Guid.h"
 
 namespace {
-constexpr int64_t kDaySeconds = 24 * 60 * 60;
+constexpr int64_t kDaySeconds = int64_t{24} * 60 * 60;
 
 int64_t secondsLeftToday() {
   const int64_t now =

@@ -230,18 +230,18 @@ TEST_F(DailyE2ETest, TheDailyPanelShowsTheBoardAroundThePlayerAndPlaysATopRun) {
   ASSERT_EQ(mine["Rank"], 10);
   const std::string time = Service::PlayTime(mine["Ticks"].get<uint64_t>());
 
-  const std::string open = "wait 3\npress \"Nav Daily\"\nawait \"Row 8 Name\" \"<b>Bold</b>\"\nframes 2\n";
-  const GapstrikeRun panel = Script(Device(1),
-                                    open +
-                                        "expect \"Row 1 Name\" Lena\nexpect \"Row 4 Name\" Jonas\n"
-                                        "expect \"Row 5 Name\" …\nexpect \"Row 6 Name\" Ines\n"
-                                        "expect \"Row 7 Rank\" 10\nexpect \"Row 7 Name\" Nora\n"
-                                        "expect \"Row 7 Time\" " +
-                                        time +
-                                        "\nexpect \"Row 8 Rank\" 11\n"
-                                        "expect \"Daily Best\" \"Your best: rank 10 of 12 · " +
-                                        std::to_string(mine["Cleared"].get<int>()) + " cleared, " + time + "\"\n",
-                                    Shot("around").string());
+  const std::string open = "wait 3\npress \"Button Daily\"\nawait \"Row 5 Name\" \"<b>Bold</b>\"\nframes 2\n";
+  const GapstrikeRun panel =
+      Script(Device(1),
+             open +
+                 "expect \"Row 1 Name\" Lena\nexpect \"Row 2 Name\" …\nexpect \"Row 3 Name\" Ines\n"
+                 "expect \"Row 4 Rank\" 10\nexpect \"Row 4 Name\" Nora\n"
+                 "expect \"Row 4 Time\" " +
+                 time +
+                 "\nexpect \"Row 5 Rank\" 11\n"
+                 "expect \"Daily Best\" \"Your best: rank 10 of 12 · " +
+                 std::to_string(mine["Cleared"].get<int>()) + " cleared, " + time + "\"\n",
+             Shot("around").string());
   EXPECT_EQ(panel.status, 0) << panel.err;
 
   // Watched: the run plays on the play screen under its player's name, then the menu is back
@@ -249,7 +249,7 @@ TEST_F(DailyE2ETest, TheDailyPanelShowsTheBoardAroundThePlayerAndPlaysATopRun) {
   const GapstrikeRun watched =
       Script(Device(1),
              open +
-                 "press \"Row 1 Watch\"\nawait Caption \"Watching Lena\"\nwait 20\n"
+                 "press \"Row 1\"\nawait Caption \"Watching Lena\"\nwait 20\n"
                  "screenshot " +
                  Shot("watch").string() +
                  "\nawait Title \"VICTORY!\"\nwait 3\nexpect \"Player Name\" Nora\nexpect \"Gold Amount\" 120\n",
@@ -260,7 +260,7 @@ TEST_F(DailyE2ETest, TheDailyPanelShowsTheBoardAroundThePlayerAndPlaysATopRun) {
   // An attempt from the panel, by a player new to the day: one life, and the game-over panel says
   // the rank it earned.
   Register("Ann", 4);
-  std::string taps = "wait 3\npress \"Nav Daily\"\nframes 2\npress \"Button Daily Play\"\nwait 0.6\n";
+  std::string taps = "wait 3\npress \"Button Daily\"\nframes 2\npress \"Button Daily Play\"\nwait 0.6\n";
   for (int i = 0; i < 40; ++i) taps += "tap\nwait 0.15\n";
   const GapstrikeRun attempt =
       Script(Device(4), taps + "await Title \"GAME OVER\"\nawait \"Daily Result\" \"Rank *\"\nwait 0.5\n",

@@ -371,7 +371,7 @@ cases.DailyAttemptGoesToTheBoardAndThePanelShowsIt = async ({ browser, origin })
   assert.match(line, /^daily: \d{4}-\d\d-\d\d cleared 10, ticks \d+, rank 1 of 1$/, game.log.join("\n"));
   assert.ok(game.requests.some((r) => /^POST .*\/api\/daily\/\d{4}-\d\d-\d\d\/runs$/.test(r)), game.requests.join("\n"));
   await game.go(origin + "/?connection=online&seed=4&" +
-                scriptParam('wait 2.6\npress "Nav Daily"\nawait "Row 1 Name" Dana\nexpect "Row 1 Rank" 1\n' +
+                scriptParam('wait 2.6\npress "Button Daily"\nawait "Row 1 Name" Dana\nexpect "Row 1 Rank" 1\n' +
                             'expect "Row 1 Cleared" 10\nframes 2\n'));
   assert.equal(await runEnd(game), 0, game.log.join("\n"));
   assert.deepEqual(game.errors, []);
