@@ -192,21 +192,28 @@ TEST_F(VerifyTest, ManyRequestsInOneProcessAnswerAsEachInAFreshProcess) {
   EXPECT_EQ(shared.Finish(), 0);
 }
 
-// The limits and the assets come from the command line.
+// The limits and the assets come from the command line; a limit is the last length or tick count
+// taken.
 TEST_F(VerifyTest, TheCommandLineSetsTheLimits) {
+  const std::string genuine = request(_daily);
+  const std::string bytes = std::to_string(genuine.size()), ticks = _daily["ticks"].dump();
   struct Case {
     std::vector<std::string> options;
-    const char* reason;
+    const char* reason;  // the reason the genuine request gets; empty when it is confirmed
   };
   const std::vector<Case> cases = {
       {{"--max-ticks", "1000"}, "the replay claims \\d+ ticks, over the limit of 1000"},
+      {{"--max-ticks", ticks}, ""},
       {{"--max-bytes", "100"}, "the request is \\d+ bytes, over the limit of 100"},
-      {{"--assets", GAPSTRIKE_SOURCE_DIR "/assets", "--max-bytes", "100"}, "the request is \\d+ bytes, .*"},
+      {{"--max-bytes", bytes}, ""},
+      {{"--max-bytes", std::to_string(genuine.size() - 1)}, "the request is \\d+ bytes, over the limit of \\d+"},
+      {{"--assets", GAPSTRIKE_SOURCE_DIR "/assets"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options.front() + " " + c.options[1]);
     VerifierProcess verifier(c.options);
-    const json answer = json::parse(verifier.Ask(request(_daily)));
+    const json answer = json::parse(verifier.Ask(genuine));
+    EXPECT_EQ(answer["ok"], *c.reason == 0) << answer.dump();
     EXPECT_TRUE(std::regex_match(answer.value("reason", ""), std::regex(c.reason))) << answer.dump();
     EXPECT_EQ(verifier.Finish(), 0);
   }
