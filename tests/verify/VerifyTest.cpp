@@ -128,6 +128,12 @@ const std::vector<RefusalCase> kRefusals = {
        return request(d);
      },
      "the replay cannot be played: its seed or weapon is not the challenge of 2027-01-02"},
+    {"weapon not the day's",
+     [](json d, const json&) {
+       d["weapon"] = d["weapon"] == "A001" ? "A002" : "A001";
+       return request(d);
+     },
+     "the replay cannot be played: its seed or weapon is not the challenge of 2027-01-02"},
     {"over the byte limit",
      [](json d, const json&) {
        json r = {{"day", kDay}, {"replay", d}, {"padding", std::string(300000, 'x')}};
