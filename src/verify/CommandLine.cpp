@@ -1,7 +1,10 @@
 // gapstrike-verify's options (see CommandLine.h).
 #include "verify/CommandLine.h"
 
+#include <stdint.h>
+
 #include <CLI/CLI.hpp>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <system_error>

@@ -1,12 +1,15 @@
 // Playing a replay again from a fresh process state (see PlayAgain.h).
 #include "verify/PlayAgain.h"
 
+#include <functional>
+
 #include "binding/BindingTypes.h"
 #include "core/Component.h"
 #include "core/FrameClock.h"
 #include "core/Log.h"
 #include "core/Object.h"
 #include "core/ProcessState.h"
+#include "core/Time.h"
 #include "core/World.h"
 #include "data/ConnectionType.h"
 #include "data/DataTypes.h"
@@ -25,7 +28,7 @@ namespace {
 // The game's frame when nothing sets another (1/60 s): the run steps the ticks of such frames.
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 // The ticks the boot screen may take before the play begins, over the replay's own.
-constexpr uint64_t kStartTicks = 10 * 240;
+constexpr uint64_t kStartTicks = uint64_t{10} * engine::Time::kTicksPerSecond;
 
 // Loads the Game screen in the boot screen's first frame, after its managers and loaders have
 // run their Start, as the game's --replay does.
@@ -62,8 +65,8 @@ void run(engine::World& world, replays::ReplayPlayer& player, uint64_t limit) {
 }
 
 Rerun playIn(const replays::Replay& replay) {
+  replays::ReplayPlayer player(replay);  // outlives the world whose hooks call it
   engine::World world;
-  replays::ReplayPlayer player(replay);
   world.onTickInput = [&player](engine::InputFrame& in) { player.BeforeTick(in); };
   world.onTickEnd = [&player] { player.AfterTick(); };
   world.LoadScreenNow("Boot");

@@ -1,7 +1,10 @@
 // Reading and checking a request (see Request.h).
 #include "verify/Request.h"
 
+#include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 #include "record/DayText.h"
 #include "verify/Refusal.h"
@@ -21,7 +24,7 @@ json parse(const std::string& line) {
 std::string dayOf(const json& request) {
   const auto it = request.find("day");
   if (it == request.end() || !it->is_string()) throw Refusal("the request has no \"day\" text");
-  const std::string day = it->get<std::string>();
+  std::string day = it->get<std::string>();
   if (!record::DayText::Parse(day)) throw Refusal("the request's day \"" + day + "\" is not a day (YYYY-MM-DD)");
   return day;
 }

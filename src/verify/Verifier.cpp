@@ -1,6 +1,8 @@
 // Answering a request (see Verifier.h).
 #include "verify/Verifier.h"
 
+#include <stdint.h>
+
 #include <exception>
 
 #include "replay/Replay.h"

@@ -4,6 +4,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "verify/CommandLine.h"
 #include "verify/Limits.h"
