@@ -437,7 +437,8 @@ DailyNeighbours SqliteDatabase::DailyBoardAround(int64_t day, const std::string&
   }
   std::map<int64_t, int64_t> found = counts(day, RankNodes(around.Entries));
   SetRanks(around.Entries, found);
-  if (around.Player) around.Player->Rank = RankOf(slot, found);
+  for (const DailyEntry& e : around.Entries)
+    if (e.Run == around.Player->Run) around.Player->Rank = e.Rank;
   around.Total = CountAt(found, ScoreTree::kSlots);
   return around;
 }
