@@ -268,7 +268,11 @@ void BM_StoreSubmit(benchmark::State& state, std::string kind) {
 // A rank the way an index alone gives it: counting the entries before a slot in the middle.
 void BM_CountRank(benchmark::State& state, std::string kind) {
   try {
-    board(kind);
+    Board& b = board(kind);
+    if (kind == "Sqlite") {  // the service holds its file alone: it stops first (this case runs last)
+      b.servers.clear();
+      b.store.reset();
+    }
     int64_t middle = server::ScoreTree::Slot({5, 144000});
     std::string sql = fmt::format("SELECT count(*) FROM daily_entry WHERE day = {} AND slot < {}", kDay, middle);
     if (kind == "Sqlite") {
@@ -284,7 +288,7 @@ void BM_CountRank(benchmark::State& state, std::string kind) {
       }
       sqlite3_finalize(s);
       sqlite3_close(db);
-      if (rc != SQLITE_ROW) state.SkipWithError("the SQLite file is the service's alone while it runs");
+      if (rc != SQLITE_ROW) state.SkipWithError(sqlite3_errstr(rc));
     } else {
       PGconn* c = PQconnectdb(postgresConninfo().c_str());
       for (auto _ : state) PQclear(PQexec(c, sql.c_str()));

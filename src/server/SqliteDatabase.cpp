@@ -25,6 +25,9 @@
 namespace server {
 namespace {
 
+// The nodes one count statement reads: a rank's at most.
+constexpr int kCountedNodes = 22;
+
 // A write holding or waiting for the connection, counted so that reads go to the database
 // thread behind it rather than wait on the connection's thread.
 class CountedWrite {
@@ -106,7 +109,9 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : _path(path) {
   _better = prepare(daily.Better.c_str());
   _worse = prepare(daily.Worse.c_str());
   _replay = prepare(daily.Replay.c_str());
-  _count = prepare("SELECT entries FROM daily_count WHERE day = ?1 AND node = ?2");
+  std::string nodes;
+  for (int i = 0; i < kCountedNodes; ++i) nodes += fmt::format("{}?{}", i ? ", " : "", i + 2);
+  _count = prepare(fmt::format("SELECT node, entries FROM daily_count WHERE day = ?1 AND node IN ({})", nodes).c_str());
   _addCount = prepare(
       "INSERT INTO daily_count (day, node, entries) VALUES (?1, ?2, ?3) "
       "ON CONFLICT (day, node) DO UPDATE SET entries = entries + excluded.entries");
@@ -289,18 +294,18 @@ std::vector<ParameterRow> SqliteDatabase::Parameters() {
   return out;
 }
 
+// Up to kCountedNodes nodes a statement: the statement's unused parameters name node 0, which no
+// row has.
 std::map<int64_t, int64_t> SqliteDatabase::counts(int64_t day, const std::vector<int64_t>& nodes) {
   std::map<int64_t, int64_t> out;
   sqlite3_stmt* s = _count.get();
-  for (int64_t node : nodes) {
+  for (size_t from = 0; from < nodes.size(); from += kCountedNodes) {
     Reset guard(s);
     sqlite3_bind_int64(s, 1, day);
-    sqlite3_bind_int64(s, 2, node);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW)
-      out[node] = sqlite3_column_int64(s, 0);
-    else if (rc != SQLITE_DONE)
-      fail("daily count");
+    for (int i = 0; i < kCountedNodes; ++i) sqlite3_bind_int64(s, i + 2, from + i < nodes.size() ? nodes[from + i] : 0);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out[sqlite3_column_int64(s, 0)] = sqlite3_column_int64(s, 1);
+    if (rc != SQLITE_DONE) fail("daily count");
   }
   return out;
 }
