@@ -193,10 +193,15 @@ struct Board {
   std::map<bool, std::unique_ptr<server::ApiServer>> servers;  // by whether the board is kept
 };
 
-Board& board(const std::string& kind) {
+// The kind's board, filled on first use (`fill`: and made again once let go).
+Board& board(const std::string& kind, bool fill = true) {
   static std::map<std::string, Board> boards;
+  static std::map<std::string, bool> filled;
   Board& b = boards[kind];
-  if (!b.store) b.store = kind == "Sqlite" ? sqliteStore() : postgresStore();
+  if (!b.store && (fill || !filled[kind])) {
+    b.store = kind == "Sqlite" ? sqliteStore() : postgresStore();
+    filled[kind] = true;
+  }
   return b;
 }
 
@@ -206,6 +211,8 @@ server::ApiServer& service(const std::string& kind, bool kept) {
   if (!api) {
     server::ApiOptions options;
     options.Http.Threads = 2;
+    // Every connection comes from loopback: the next run's must not meet the last one's closing.
+    options.Http.MaxConnectionsPerAddress = options.Http.MaxConnections;
     options.Daily.BoardCacheLife = kept ? std::chrono::milliseconds(1000) : std::chrono::milliseconds(0);
     api = std::make_unique<server::ApiServer>(*b.store, benchLog().AsSink(), options);
     api->Start("127.0.0.1", 0);
@@ -268,7 +275,7 @@ void BM_StoreSubmit(benchmark::State& state, std::string kind) {
 // A rank the way an index alone gives it: counting the entries before a slot in the middle.
 void BM_CountRank(benchmark::State& state, std::string kind) {
   try {
-    Board& b = board(kind);
+    Board& b = board(kind, false);
     if (kind == "Sqlite") {  // the service holds its file alone: it stops first (this case runs last)
       b.servers.clear();
       b.store.reset();

@@ -479,6 +479,27 @@ TEST_P(DailyBoardTest, SubmissionsPastTheLimitsGet429WithRetryAfter) {
   }
 }
 
+// Behind a proxy every connection comes from its address: the proxy names the client's.
+TEST_P(DailyBoardTest, BehindAProxyTheAddressItNamesIsTheOneLimited) {
+  options.Daily.Verifier = {
+      StandIn("refuse", "while read line; do echo '{\"ok\":false,\"reason\":\"stand-in\"}'; done"),
+      {},
+      1,
+      8,
+      std::chrono::seconds(60)};
+  options.Daily.AddressPerMinute = options.Daily.AddressBurst = 1;
+  options.Daily.ClientAddressHeader = "X-Real-IP";
+  Restart();
+  httplib::Client client("127.0.0.1", Api().Port());
+  auto submit = [&](const std::string& address) {
+    return client.Post("/api/daily/2027-01-02/runs", {{"X-Real-IP", address}},
+                       json{{"Guid", NewGuid()}, {"Replay", json::object()}}.dump(), "application/json");
+  };
+  ExpectRefused(submit("203.0.113.7"), 400, "stand-in");
+  ExpectRefused(submit("203.0.113.7"), 429, "your address");
+  ExpectRefused(submit("203.0.113.8"), 400, "stand-in");
+}
+
 TEST_P(DailyBoardTest, AReplayOverTheRoutesLimitIsRefusedAndOneUnderItIsRead) {
   options.Daily.Verifier = {
       StandIn("refuse", "while read line; do echo '{\"ok\":false,\"reason\":\"stand-in\"}'; done"),
