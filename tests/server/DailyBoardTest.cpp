@@ -192,31 +192,33 @@ TEST_P(DailyBoardTest, ForgedOrMisplacedAttemptsAreRefusedAndStayOffTheBoard) {
     const char* what;
     std::string day;
     std::string replay;
-    int status;
+    const char* reason;  // a part of the verifier's reason
   };
   std::vector<Case> cases = {
       {"a game over that claims more levels cleared", kDay,
-       edited(r.lost[3], [](json& j) { j["cleared"] = j["cleared"].get<int>() + 1; }), 400},
+       edited(r.lost[3], [](json& j) { j["cleared"] = j["cleared"].get<int>() + 1; }), "played again it comes to"},
       {"a game won that claims fewer ticks", kDay,
-       edited(r.won, [](json& j) { j["ticks"] = j["ticks"].get<int>() - 500; }), 400},
-      {"a game won with a throw taken out", kDay, edited(r.won, [](json& j) { j["inputs"].erase(2); }), 400},
+       edited(r.won, [](json& j) { j["ticks"] = j["ticks"].get<int>() - 500; }), "after its outcome"},
+      {"a game won with a throw taken out", kDay, edited(r.won, [](json& j) { j["inputs"].erase(2); }),
+       "played again it comes to"},
       {"a game over claimed as a game won", kDay,
        edited(r.lost[0],
               [](json& j) {
                 j["outcome"] = "game won";
                 j["cleared"] = 10;
               }),
-       400},
-      {"another day's attempt", kDay, r.wonTheDayBefore, 400},
+       "played again it comes to"},
+      {"another day's attempt", kDay, r.wonTheDayBefore, "not of 2027-01-02"},
       {"another day's attempt relabelled as today's", kDay,
-       edited(r.wonTheDayBefore, [&](json& j) { j["daily"] = kDay; }), 400},
-      {"today's attempt on yesterday's board", kDayBefore, r.won, 400},
-      {"a replay of no daily attempt", kDay, edited(r.won, [](json& j) { j.erase("daily"); }), 400},
+       edited(r.wonTheDayBefore, [&](json& j) { j["daily"] = kDay; }), "seed or weapon"},
+      {"today's attempt on yesterday's board", kDayBefore, r.won, "not of 2027-01-01"},
+      {"a replay of no daily attempt", kDay, edited(r.won, [](json& j) { j.erase("daily"); }),
+       "not a daily challenge attempt"},
   };
   std::string ann = NewPlayer("Ann");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ExpectRefused(Submit(c.day, ann, c.replay), c.status);
+    ExpectRefused(Submit(c.day, ann, c.replay), 400, c.reason);
   }
   // The player must exist: a verified attempt of no player is refused too.
   ExpectRefused(Submit(kDay, NewGuid(), r.won), 404, "no player");
