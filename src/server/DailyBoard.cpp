@@ -3,8 +3,12 @@
 
 #include <fmt/format.h>
 
+#include <stddef.h>
+#include <initializer_list>
+#include <memory>
 #include <random>
 #include <set>
+#include <utility>
 
 namespace server {
 

@@ -13,17 +13,30 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "record/DayText.h"
 #include "record/Guid.h"
 #include "server/ApiExchange.h"
 #include "server/ApiServer.h"
+#include "server/BoardCache.h"
+#include "server/CappedBody.h"
+#include "server/DailyBoard.h"
+#include "server/PlayerDatabase.h"
+#include "server/PlayerEntry.h"
+#include "server/ScoreTree.h"
+#include "server/TokenBuckets.h"
+#include "server/VerifierPool.h"
 
 namespace server {
 namespace {

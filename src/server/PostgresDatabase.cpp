@@ -2,6 +2,7 @@
 #include "server/PostgresDatabase.h"
 #include "server/DailySql.h"
 #include "server/Schema.h"
+#include "server/ScoreTree.h"
 
 #include <fmt/format.h>
 #include <libpq-fe.h>
@@ -57,6 +58,7 @@ std::string arrayText(const std::vector<int64_t>& numbers) {
 // Entry rows of the columns name, cleared, ticks, run.
 std::vector<DailyEntry> entryRows(pg_result* rows) {
   std::vector<DailyEntry> out;
+  out.reserve(static_cast<size_t>(PQntuples(rows)));
   for (int i = 0; i < PQntuples(rows); ++i)
     out.push_back({0,
                    std::string(PQgetvalue(rows, i, 0), PQgetlength(rows, i, 0)),

@@ -2,6 +2,7 @@
 #include "server/SqliteDatabase.h"
 #include "server/DailySql.h"
 #include "server/Schema.h"
+#include "server/ScoreTree.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>

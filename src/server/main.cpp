@@ -28,6 +28,7 @@
 #include "server/PostgresDatabase.h"
 #include "server/RequestLog.h"
 #include "server/SqliteDatabase.h"
+#include "server/VerifierPool.h"
 
 namespace {
 
