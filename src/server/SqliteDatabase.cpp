@@ -208,14 +208,20 @@ std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
   return findJson(guid);
 }
 
-bool SqliteDatabase::TryFindJson(const std::string& guid, std::optional<std::string>& json) {
-  if (_writes.load(std::memory_order_relaxed) > 0) return false;
+// Another read holds the connection for a few microseconds: spinning that long costs less than
+// sleeping on the mutex and being woken.
+std::optional<std::unique_lock<std::mutex>> SqliteDatabase::readAtOnce() {
+  if (_writes.load(std::memory_order_relaxed) > 0) return std::nullopt;
   checkFile(true);
-  // Another read holds the connection for a few microseconds: spinning that long costs less than
-  // sleeping on the mutex and being woken.
   std::unique_lock lock(_mutex, std::defer_lock);
   for (int spin = 0; spin < 200 && !lock.try_lock(); ++spin) __builtin_ia32_pause();
   if (!lock) lock.lock();
+  return lock;
+}
+
+bool SqliteDatabase::TryFindJson(const std::string& guid, std::optional<std::string>& json) {
+  auto lock = readAtOnce();
+  if (!lock) return false;
   json = findJson(guid);
   return true;
 }
@@ -410,6 +416,17 @@ DailyTop SqliteDatabase::DailyBoardTop(int64_t day, int limit) {
 DailyNeighbours SqliteDatabase::DailyBoardAround(int64_t day, const std::string& guid, int each) {
   checkFile(true);
   std::lock_guard lock(_mutex);
+  return dailyBoardAround(day, guid, each);
+}
+
+bool SqliteDatabase::TryDailyBoardAround(int64_t day, const std::string& guid, int each, DailyNeighbours& around) {
+  auto lock = readAtOnce();
+  if (!lock) return false;
+  around = dailyBoardAround(day, guid, each);
+  return true;
+}
+
+DailyNeighbours SqliteDatabase::dailyBoardAround(int64_t day, const std::string& guid, int each) {
   DailyNeighbours around;
   int64_t slot = 0, submitted = 0;
   std::string run;
