@@ -65,8 +65,8 @@ void run(engine::World& world, replays::ReplayPlayer& player, uint64_t limit) {
 }
 
 Rerun playIn(const replays::Replay& replay) {
+  replays::ReplayPlayer player(replay);  // outlives the world whose hooks call it
   engine::World world;
-  replays::ReplayPlayer player(replay);
   world.onTickInput = [&player](engine::InputFrame& in) { player.BeforeTick(in); };
   world.onTickEnd = [&player] { player.AfterTick(); };
   world.LoadScreenNow("Boot");

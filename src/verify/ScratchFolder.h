@@ -1,5 +1,7 @@
-// verify::ScratchFolder: a fresh folder under the system's temporary folder for one replay's
-// profile, removed with everything in it when the folder object goes.
+// verify::ScratchFolder: a fresh folder for one replay's profile, removed with everything in it
+// when the folder object goes. It is made under TMPDIR when that is set, else in memory under
+// /dev/shm when there is one (the profile is thrown away, and on a busy disk each of the store's
+// syncs can cost milliseconds), else in the system's temporary folder.
 #pragma once
 #include <filesystem>
 

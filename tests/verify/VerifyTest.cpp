@@ -3,6 +3,7 @@
 // refused with its reason while the process goes on answering; and one process answering many
 // requests answers each as a fresh process would.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -127,6 +128,12 @@ const std::vector<RefusalCase> kRefusals = {
        return request(d);
      },
      "the replay cannot be played: its seed or weapon is not the challenge of 2027-01-02"},
+    {"weapon not the day's",
+     [](json d, const json&) {
+       d["weapon"] = d["weapon"] == "A001" ? "A002" : "A001";
+       return request(d);
+     },
+     "the replay cannot be played: its seed or weapon is not the challenge of 2027-01-02"},
     {"over the byte limit",
      [](json d, const json&) {
        json r = {{"day", kDay}, {"replay", d}, {"padding", std::string(300000, 'x')}};
@@ -222,6 +229,33 @@ TEST_F(VerifyTest, TheCommandLineSetsTheLimits) {
 TEST_F(VerifyTest, AnAssetsFolderThatIsNoneStopsItAtOnce) {
   VerifierProcess verifier({"--assets", (_dir / "no such folder").string()});
   EXPECT_NE(verifier.Finish(), 0);
+}
+
+// Each request's profile lives in a folder of its own under TMPDIR, gone once it is answered.
+TEST_F(VerifyTest, EachRequestsProfileGoesWithItsAnswer) {
+  const fs::path scratch = _dir / "scratch";
+  fs::create_directories(scratch);
+  setenv("TMPDIR", scratch.c_str(), 1);
+  VerifierProcess verifier;
+  unsetenv("TMPDIR");
+  json foreignSeed = _daily;
+  foreignSeed["seed"] = foreignSeed["seed"].get<int>() + 1;
+  for (const json& replay : {_daily, foreignSeed}) {
+    verifier.Ask(request(replay));
+    EXPECT_TRUE(fs::is_empty(scratch));
+  }
+  EXPECT_EQ(verifier.Finish(), 0);
+
+  // TMPDIR is where they go: with no such folder there, no request is played.
+  setenv("TMPDIR", (_dir / "no such folder").c_str(), 1);
+  VerifierProcess homeless;
+  unsetenv("TMPDIR");
+  const json answer = json::parse(homeless.Ask(request(_daily)));
+  EXPECT_TRUE(std::regex_match(answer.value("reason", ""),
+                               std::regex("the replay could not be played again: no folder for the replay's "
+                                          "profile in .*no such folder.*")))
+      << answer.dump();
+  EXPECT_EQ(homeless.Finish(), 0);
 }
 
 // A request written in pieces, and lines ended "\r\n", are answered as whole lines; an empty line
