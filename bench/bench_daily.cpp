@@ -241,7 +241,8 @@ void BM_Load(benchmark::State& state, std::string kind, std::string read) {
   if (!load.problem.empty()) return state.SkipWithError(load.problem.c_str());
   state.counters["requests_per_s"] = load.requests / load.seconds;
   state.counters["p99_ms"] = load.p99Micros / 1000;
-  state.counters["errors"] = load.errorStatus + load.failed;
+  state.counters["error_status"] = load.errorStatus;
+  state.counters["failed"] = load.failed;  // connect, read and write errors, time-outs
   state.counters["cpu_us_per_request"] = load.requests > 0 ? cpu / load.requests * 1e6 : 0;
 }
 
