@@ -152,6 +152,10 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
   exchange->path = std::string(target.substr(0, question));
   if (question != std::string_view::npos) exchange->query = std::string(target.substr(question + 1));
   exchange->address = address;
+  const std::string& header = _options.Daily.ClientAddressHeader;
+  bool loopback = (address.size() == 4 && address[0] == 127) || address == std::string(15, '\0') + '\1';
+  if (!header.empty() && loopback && request.count(header) > 0)
+    exchange->address = "proxied " + std::string(request[header]);
   exchange->body = std::move(request.body());
   exchange->multipart = request[http::field::content_type].starts_with("multipart/");
   exchange->reply = std::move(reply);

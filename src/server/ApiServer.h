@@ -56,6 +56,9 @@ struct DailyOptions {
   double AddressPerMinute = 60, AddressBurst = 30;
   std::chrono::milliseconds BoardCacheLife{1000};  // how long a day's top stays kept; 0: not kept
   std::function<int64_t()> Today;                  // days since 1970 in UTC; empty: the clock's
+  // Behind a proxy on this machine: the header in which it names the client's address (nginx's
+  // X-Real-IP), taken for the per-address limit from loopback connections only. Empty: none.
+  std::string ClientAddressHeader;
 };
 
 struct ApiOptions {

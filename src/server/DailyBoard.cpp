@@ -3,8 +3,12 @@
 
 #include <fmt/format.h>
 
+#include <stddef.h>
+#include <initializer_list>
+#include <memory>
 #include <random>
 #include <set>
+#include <utility>
 
 namespace server {
 
@@ -18,8 +22,11 @@ std::string DailyRunId() {
 
 std::vector<int64_t> RankNodes(const std::vector<DailyEntry>& entries) {
   std::set<int64_t> nodes{ScoreTree::kSlots};
-  for (const DailyEntry& e : entries)
-    for (int64_t node : ScoreTree::BetterNodes(ScoreTree::Slot(e.Score))) nodes.insert(node);
+  if (!entries.empty()) {
+    int64_t first = ScoreTree::Slot(entries.front().Score);
+    for (int64_t slot : {first, first + 1})
+      for (int64_t node : ScoreTree::BetterNodes(slot)) nodes.insert(node);
+  }
   return {nodes.begin(), nodes.end()};
 }
 
@@ -34,8 +41,21 @@ int64_t RankOf(int64_t slot, const std::map<int64_t, int64_t>& counts) {
   return better + 1;
 }
 
+// The entries of the first one's slot that the list holds all come first in it; unless the list
+// is all of that slot, they are every entry of the slot from the first on, so those before the
+// first are the slot's count less them, and the first's place is its rank plus those.
 void SetRanks(std::vector<DailyEntry>& entries, const std::map<int64_t, int64_t>& counts) {
-  for (DailyEntry& e : entries) e.Rank = RankOf(ScoreTree::Slot(e.Score), counts);
+  if (entries.empty()) return;
+  int64_t first = ScoreTree::Slot(entries.front().Score);
+  int64_t rank = RankOf(first, counts);
+  int64_t inSlot = RankOf(first + 1, counts) - rank;
+  size_t listed = 0;
+  while (listed < entries.size() && entries[listed].Score == entries.front().Score) ++listed;
+  int64_t place = rank + inSlot - static_cast<int64_t>(listed);
+  for (size_t i = 0; i < entries.size(); ++i)
+    entries[i].Rank = i < listed                                 ? rank
+                      : entries[i].Score == entries[i - 1].Score ? entries[i - 1].Rank
+                                                                 : place + static_cast<int64_t>(i);
 }
 
 void RankFromTheTop(std::vector<DailyEntry>& entries) {

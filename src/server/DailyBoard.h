@@ -52,9 +52,12 @@ struct DailyNeighbours {
 // A new run id: 16 random hexadecimal digits, nothing of the player in them.
 std::string DailyRunId();
 
-// The tree nodes whose counts rank `entries` (and the total's node).
+// The tree nodes whose counts rank `entries`, consecutive entries of the board in its order (and
+// the total's node): those of the first entry's slot and of the slot before it, whatever the
+// number of entries.
 std::vector<int64_t> RankNodes(const std::vector<DailyEntry>& entries);
-// Sets each entry's rank from the nodes' counts (a node missing counts none).
+// Sets the ranks of consecutive entries from those nodes' counts (a node missing counts none):
+// the first's rank, and the count of its slot, give its place on the board and so the others'.
 void SetRanks(std::vector<DailyEntry>& entries, const std::map<int64_t, int64_t>& counts);
 // Ranks entries that are the board's first ones in order, without the tree: an entry's rank is its
 // place, or the rank of the one before when their scores are equal.

@@ -13,17 +13,30 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "record/DayText.h"
 #include "record/Guid.h"
 #include "server/ApiExchange.h"
 #include "server/ApiServer.h"
+#include "server/BoardCache.h"
+#include "server/CappedBody.h"
+#include "server/DailyBoard.h"
+#include "server/PlayerDatabase.h"
+#include "server/PlayerEntry.h"
+#include "server/ScoreTree.h"
+#include "server/TokenBuckets.h"
+#include "server/VerifierPool.h"
 
 namespace server {
 namespace {
@@ -198,13 +211,22 @@ void ApiServer::readBoard(const std::shared_ptr<Exchange>& exchange, int64_t day
                      "8-4-4-4-12)");
     return finish(*exchange);
   }
-  onDatabase(exchange, [this, day, dayText, guid](Exchange& e) {
-    DailyNeighbours near = _store.DailyBoardAround(day, guid, kNeighbours);
+  auto answer = [dayText](Exchange& e, const DailyNeighbours& near) {
     e.Json(http::status::ok, dump(json{{"Day", dayText},
                                        {"Total", near.Total},
                                        {"Player", near.Player ? entryJson(*near.Player) : json(nullptr)},
                                        {"Entries", entriesJson(near.Entries)}}));
+  };
+  // At once when the store can (as the player read), else on a database thread.
+  bool answered = true;
+  exchange->Call([&](Exchange& e) {
+    DailyNeighbours near;
+    answered = _store.TryDailyBoardAround(day, guid, kNeighbours, near);
+    if (answered) answer(e, near);
   });
+  if (answered) return finish(*exchange);
+  onDatabase(exchange,
+             [this, day, guid, answer](Exchange& e) { answer(e, _store.DailyBoardAround(day, guid, kNeighbours)); });
 }
 
 void ApiServer::readRun(const std::shared_ptr<Exchange>& exchange, int64_t day, const std::string& run) {

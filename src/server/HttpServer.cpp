@@ -254,7 +254,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
 HttpServer::HttpServer(Handler handler, LogSink log, HttpLimits limits)
     : _handler(std::move(handler)),
       _log(std::move(log)),
-      _limits(limits),
+      _limits(std::move(limits)),
       _acceptor(_acceptContext),
       _pause(_acceptContext) {
   int threads = _limits.Threads > 0 ? _limits.Threads : std::max(2u, std::thread::hardware_concurrency());

@@ -63,6 +63,11 @@ class PlayerDatabase {
   virtual DailyTop DailyBoardTop(int64_t day, int limit) = 0;
   // The player's entry of the day and up to `each` entries on either side of it.
   virtual DailyNeighbours DailyBoardAround(int64_t day, const std::string& guid, int each) = 0;
+  // DailyBoardAround when it can be answered at once on the calling thread (as TryFindJson).
+  virtual bool TryDailyBoardAround(int64_t /*day*/, const std::string& /*guid*/, int /*each*/,
+                                   DailyNeighbours& /*around*/) {
+    return false;
+  }
   // The replay JSON of the day's entry with the run id; none when there is no such entry.
   virtual std::optional<std::string> DailyReplay(int64_t day, const std::string& run) = 0;
   // How many threads may usefully call the store at once.

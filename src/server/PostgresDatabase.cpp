@@ -2,6 +2,7 @@
 #include "server/PostgresDatabase.h"
 #include "server/DailySql.h"
 #include "server/Schema.h"
+#include "server/ScoreTree.h"
 
 #include <fmt/format.h>
 #include <libpq-fe.h>
@@ -57,6 +58,7 @@ std::string arrayText(const std::vector<int64_t>& numbers) {
 // Entry rows of the columns name, cleared, ticks, run.
 std::vector<DailyEntry> entryRows(pg_result* rows) {
   std::vector<DailyEntry> out;
+  out.reserve(static_cast<size_t>(PQntuples(rows)));
   for (int i = 0; i < PQntuples(rows); ++i)
     out.push_back({0,
                    std::string(PQgetvalue(rows, i, 0), PQgetlength(rows, i, 0)),
@@ -456,10 +458,8 @@ DailyNeighbours PostgresDatabase::DailyBoardAround(int64_t day, const std::strin
   DailyNeighbours around;
   std::string dayText = std::to_string(day);
   Result found = run(*c, sql.FindEntry.c_str(), {dayText, guid});
-  int64_t slot = 0;
   if (PQntuples(found.get()) > 0) {
     pg_result* r = found.get();
-    slot = std::atoll(PQgetvalue(r, 0, 0));
     std::vector<std::string> at = {dayText, PQgetvalue(r, 0, 0), PQgetvalue(r, 0, 1), PQgetvalue(r, 0, 2),
                                    std::to_string(each)};
     around.Player = DailyEntry{0,
@@ -475,7 +475,8 @@ DailyNeighbours PostgresDatabase::DailyBoardAround(int64_t day, const std::strin
   }
   std::map<int64_t, int64_t> counted = counts(*c, day, RankNodes(around.Entries));
   SetRanks(around.Entries, counted);
-  if (around.Player) around.Player->Rank = RankOf(slot, counted);
+  for (const DailyEntry& e : around.Entries)
+    if (e.Run == around.Player->Run) around.Player->Rank = e.Rank;
   around.Total = CountAt(counted, ScoreTree::kSlots);
   return around;
 }

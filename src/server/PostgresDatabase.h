@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "server/DailyBoard.h"
 #include "server/ParameterRow.h"
 #include "server/PlayerDatabase.h"
 #include "server/PlayerEntry.h"

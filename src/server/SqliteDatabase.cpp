@@ -2,6 +2,7 @@
 #include "server/SqliteDatabase.h"
 #include "server/DailySql.h"
 #include "server/Schema.h"
+#include "server/ScoreTree.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -24,6 +25,9 @@
 
 namespace server {
 namespace {
+
+// The nodes one count statement reads: a rank's at most.
+constexpr int kCountedNodes = 22;
 
 // A write holding or waiting for the connection, counted so that reads go to the database
 // thread behind it rather than wait on the connection's thread.
@@ -106,7 +110,9 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : _path(path) {
   _better = prepare(daily.Better.c_str());
   _worse = prepare(daily.Worse.c_str());
   _replay = prepare(daily.Replay.c_str());
-  _count = prepare("SELECT entries FROM daily_count WHERE day = ?1 AND node = ?2");
+  std::string nodes;
+  for (int i = 0; i < kCountedNodes; ++i) nodes += fmt::format("{}?{}", i ? ", " : "", i + 2);
+  _count = prepare(fmt::format("SELECT node, entries FROM daily_count WHERE day = ?1 AND node IN ({})", nodes).c_str());
   _addCount = prepare(
       "INSERT INTO daily_count (day, node, entries) VALUES (?1, ?2, ?3) "
       "ON CONFLICT (day, node) DO UPDATE SET entries = entries + excluded.entries");
@@ -202,14 +208,20 @@ std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
   return findJson(guid);
 }
 
-bool SqliteDatabase::TryFindJson(const std::string& guid, std::optional<std::string>& json) {
-  if (_writes.load(std::memory_order_relaxed) > 0) return false;
+// Another read holds the connection for a few microseconds: spinning that long costs less than
+// sleeping on the mutex and being woken.
+std::optional<std::unique_lock<std::mutex>> SqliteDatabase::readAtOnce() {
+  if (_writes.load(std::memory_order_relaxed) > 0) return std::nullopt;
   checkFile(true);
-  // Another read holds the connection for a few microseconds: spinning that long costs less than
-  // sleeping on the mutex and being woken.
   std::unique_lock lock(_mutex, std::defer_lock);
   for (int spin = 0; spin < 200 && !lock.try_lock(); ++spin) __builtin_ia32_pause();
   if (!lock) lock.lock();
+  return lock;
+}
+
+bool SqliteDatabase::TryFindJson(const std::string& guid, std::optional<std::string>& json) {
+  auto lock = readAtOnce();
+  if (!lock) return false;
   json = findJson(guid);
   return true;
 }
@@ -289,18 +301,18 @@ std::vector<ParameterRow> SqliteDatabase::Parameters() {
   return out;
 }
 
+// Up to kCountedNodes nodes a statement: the statement's unused parameters name node 0, which no
+// row has.
 std::map<int64_t, int64_t> SqliteDatabase::counts(int64_t day, const std::vector<int64_t>& nodes) {
   std::map<int64_t, int64_t> out;
   sqlite3_stmt* s = _count.get();
-  for (int64_t node : nodes) {
+  for (size_t from = 0; from < nodes.size(); from += kCountedNodes) {
     Reset guard(s);
     sqlite3_bind_int64(s, 1, day);
-    sqlite3_bind_int64(s, 2, node);
-    int rc = sqlite3_step(s);
-    if (rc == SQLITE_ROW)
-      out[node] = sqlite3_column_int64(s, 0);
-    else if (rc != SQLITE_DONE)
-      fail("daily count");
+    for (int i = 0; i < kCountedNodes; ++i) sqlite3_bind_int64(s, i + 2, from + i < nodes.size() ? nodes[from + i] : 0);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out[sqlite3_column_int64(s, 0)] = sqlite3_column_int64(s, 1);
+    if (rc != SQLITE_DONE) fail("daily count");
   }
   return out;
 }
@@ -404,6 +416,17 @@ DailyTop SqliteDatabase::DailyBoardTop(int64_t day, int limit) {
 DailyNeighbours SqliteDatabase::DailyBoardAround(int64_t day, const std::string& guid, int each) {
   checkFile(true);
   std::lock_guard lock(_mutex);
+  return dailyBoardAround(day, guid, each);
+}
+
+bool SqliteDatabase::TryDailyBoardAround(int64_t day, const std::string& guid, int each, DailyNeighbours& around) {
+  auto lock = readAtOnce();
+  if (!lock) return false;
+  around = dailyBoardAround(day, guid, each);
+  return true;
+}
+
+DailyNeighbours SqliteDatabase::dailyBoardAround(int64_t day, const std::string& guid, int each) {
   DailyNeighbours around;
   int64_t slot = 0, submitted = 0;
   std::string run;
@@ -437,7 +460,8 @@ DailyNeighbours SqliteDatabase::DailyBoardAround(int64_t day, const std::string&
   }
   std::map<int64_t, int64_t> found = counts(day, RankNodes(around.Entries));
   SetRanks(around.Entries, found);
-  if (around.Player) around.Player->Rank = RankOf(slot, found);
+  for (const DailyEntry& e : around.Entries)
+    if (e.Run == around.Player->Run) around.Player->Rank = e.Rank;
   around.Total = CountAt(found, ScoreTree::kSlots);
   return around;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "server/DailyBoard.h"
 #include "server/ParameterRow.h"
 #include "server/PlayerDatabase.h"
 #include "server/PlayerEntry.h"
@@ -45,6 +46,7 @@ class SqliteDatabase : public PlayerDatabase {
   DailyStanding SubmitDaily(const DailyAttempt& attempt) override;
   DailyTop DailyBoardTop(int64_t day, int limit) override;
   DailyNeighbours DailyBoardAround(int64_t day, const std::string& guid, int each) override;
+  bool TryDailyBoardAround(int64_t day, const std::string& guid, int each, DailyNeighbours& around) override;
   std::optional<std::string> DailyReplay(int64_t day, const std::string& run) override;
   int Concurrency() const override { return 1; }
 
@@ -73,6 +75,9 @@ class SqliteDatabase : public PlayerDatabase {
   template <class Bind>
   std::vector<DailyEntry> entries(sqlite3_stmt* statement, const Bind& bind);
   DailyStanding submitDaily(const DailyAttempt& attempt);
+  DailyNeighbours dailyBoardAround(int64_t day, const std::string& guid, int each);
+  // Takes the connection for a read on the calling thread, unless a write holds or waits for it.
+  std::optional<std::unique_lock<std::mutex>> readAtOnce();
 
   std::string _path;
   int _file = -1;  // the opened file, to compare with the path; closed after the connection

@@ -6,7 +6,9 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdint.h>
 #include <sys/eventfd.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +18,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 extern char** environ;
@@ -99,6 +103,7 @@ class VerifierPool::Worker {
     std::vector<std::string> args = {_options.Program};
     args.insert(args.end(), _options.Arguments.begin(), _options.Arguments.end());
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     int failed = posix_spawn(&_pid, _options.Program.c_str(), &files, &attributes, argv.data(), environ);

@@ -4,6 +4,7 @@
 //                    [--request-timeout S] [--idle-timeout S] [--threads N]
 //                    [--verifier PATH] [--verify-workers N] [--verify-queue N] [--verify-timeout S]
 //                    [--submits-per-minute N] [--submits-per-minute-per-address N] [--board-cache S]
+//                    [--client-address-header NAME]
 // Serves until SIGINT or SIGTERM, then closes within two seconds. Exit status 2 for a bad command
 // line, 1 when the store cannot be opened or the address cannot be bound (a port in use included).
 #include <fmt/format.h>
@@ -27,6 +28,7 @@
 #include "server/PostgresDatabase.h"
 #include "server/RequestLog.h"
 #include "server/SqliteDatabase.h"
+#include "server/VerifierPool.h"
 
 namespace {
 
@@ -123,6 +125,9 @@ int main(int argc, char** argv) try {
                  "renew it at once); 0: not kept")
       ->check(CLI::Range(0.0, 3600.0))
       ->capture_default_str();
+  cli.add_option("--client-address-header", daily.ClientAddressHeader,
+                 "behind a proxy on this machine: the header naming the client's address (X-Real-IP), for the "
+                 "per-address submission limit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
