@@ -103,7 +103,9 @@ void DailyPanel::showBoard() {
   const std::optional<Service::DailyEntry> mine = _around ? _around->Player : std::nullopt;
   if (_around) say(Best, BestText(mine, _around->Total));
   if (_top->Entries.empty()) return say(Message, "No one is on today's board yet: be the first.");
-  say(Message, fmt::format("{} {} on today's board", _top->Total, _top->Total == 1 ? "player" : "players"));
+  const std::string players = fmt::format("{} {}", _top->Total, _top->Total == 1 ? "player" : "players");
+  if (_around) engine::Log::Write("The daily board of " + _day + ": " + players);
+  say(Message, players + " on today's board");
   const auto shown = Service::BoardRows(_top->Entries, _around, rows.size());
   for (size_t i = 0; i < shown.size(); ++i) {
     if (!shown[i]) {

@@ -370,15 +370,16 @@ cases.DailyAttemptGoesToTheBoardAndThePanelShowsIt = async ({ browser, origin })
   const line = game.log.find((l) => l.startsWith("daily: ")) || "";
   assert.match(line, /^daily: \d{4}-\d\d-\d\d cleared 10, ticks \d+, rank 1 of 1$/, game.log.join("\n"));
   assert.ok(game.requests.some((r) => /^POST .*\/api\/daily\/\d{4}-\d\d-\d\d\/runs$/.test(r)), game.requests.join("\n"));
-  const board = 'wait 2.6\npress "Button Daily"\nawait "Row 1 Name" Dana\n';
+  // The panel, held open for its picture once the board is in; a row that is not as expected
+  // ends the run (status 1).
   await game.go(origin + "/?connection=online&seed=4&" +
-                scriptParam(board + 'expect "Row 1 Rank" 1\nexpect "Row 1 Cleared" 10\n'));
-  assert.equal(await runEnd(game), 0, game.log.join("\n"));
-  // Again, held open for its picture.
-  await game.go(origin + "/?connection=online&seed=4&" + scriptParam(board + "wait 600\n"));
-  for (let i = 0; i < 600 && !game.requests.some((r) => /\/board\?around=/.test(r)); i++) await sleep(100);
+                scriptParam('wait 2.6\npress "Button Daily"\nawait "Row 1 Name" Dana\nexpect "Row 1 Rank" 1\n' +
+                            'expect "Row 1 Cleared" 10\nwait 600\n'));
+  for (let i = 0; i < 1200 && !game.log.some((l) => /^The daily board of .*: 1 player/.test(l)); i++) await sleep(100);
+  assert.ok(game.log.some((l) => /^The daily board of .*: 1 player/.test(l)), game.log.join("\n"));
   const frames = await game.page.evaluate(() => Module.frameCount);
-  await waitFrames(game, frames + 60);  // the board's answers in and drawn
+  await waitFrames(game, frames + 30).catch((e) => assert.fail(e + "\n" + game.log.join("\n")));
+  assert.ok(!game.log.some((line) => /the run ended/.test(line)), game.log.join("\n"));
   assert.deepEqual(game.errors, []);
   await game.page.screenshot({ path: path.join(shots, "daily-board.png") });
   await context.close();
