@@ -236,7 +236,9 @@ int GameLoop::dailyLine(std::ostream& out) {
     out << ", rank " << sent.Rank << " of " << sent.Total << std::endl;
   else
     out << (sent.State == Status::Refused ? ", not counted: " : ", not sent: ") << sent.Reason << std::endl;
-  return sent.State == Status::Accepted ? 0 : 1;
+  // Offline there is no board to count it: the run did all it could.
+  const bool online = Common::Variable::ConnectionType == ConnectionType::Online;
+  return sent.State == Status::Accepted || !online ? 0 : 1;
 }
 
 int GameLoop::Finish(std::ostream& out) {

@@ -64,7 +64,8 @@ class GameLoop {
   void endWatchIfOver();
   // The --daily run waits for the board's answer to its attempt before it ends.
   bool awaitingDailyAnswer();
-  // The --daily run's line: the attempt, and its rank or why it has none; its exit status.
+  // The --daily run's line: the attempt, and its rank or why it has none; its exit status (online:
+  // 0 only when the board counted it).
   int dailyLine(std::ostream& out);
 
   GameOptions _options;
