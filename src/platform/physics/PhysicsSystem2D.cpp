@@ -71,7 +71,8 @@ struct ColliderState {
   std::vector<Stretch> stretches;
   bool live = false;  // solid in some stretch of this step
   bool activeAtStep = false;
-  b2AABB bounds;  // of the whole sweep (of scenery: only once exactBounds says so)
+  uint64_t preparedStep = kNever;  // the step whose stretches are made (scenery: only when sought)
+  b2AABB bounds;                   // of the whole sweep (of scenery: only once exactBounds says so)
   bool exactBounds = false;
   // The bounds were made for a collider resting at this pose with these pieces.
   bool boundsAtRest = false;
@@ -122,14 +123,16 @@ struct PhysicsSystem2D::Impl {
   std::vector<ColliderState*> found;
   std::vector<Moving> moving;
   std::vector<ColliderPiece> pieces;
-  ParentSpaces parents;  // of the colliders' parents, for one AddFrame
+  ParentSpaces parents;  // of the colliders' parents, kept from one AddFrame to the next
 
   void StepBodies(float dt);
   void AddFrame(double time, bool replaceLast);
   Keyframe Sample(ColliderState& s);
   const Box2DShapes& ShapesFor(ColliderState& s, Vec2 scale);
   void Prepare(ColliderState& s);
-  static b2AABB CoarseBounds(const ColliderState& s);
+  void PrepareSought(ColliderState& s);
+  void SetAside(ColliderState& s);
+  static bool MayReach(const ColliderState& s, const b2AABB& box);
   void ExactBounds(ColliderState& s);
   void Place(ColliderState& s, const b2AABB& box);
   // Only a collider that moves with a body can report a contact.
@@ -209,7 +212,7 @@ void PhysicsSystem2D::Teleport(Object& object) {
     ColliderState* s = c->_system == this ? c->_state : nullptr;
     if (!s) continue;
     // The frames noted so far see it where it is now: the way there is never swept.
-    const Pose now = PoseOf(s->placement.Read(c->GetObject()));
+    const Pose now = PoseOf(Placement::Now(c->GetObject()));
     for (Keyframe& k : s->frames) {
       k.pose = now;
       k.placed = Finite(now);
@@ -278,7 +281,7 @@ Keyframe PhysicsSystem2D::Impl::Sample(ColliderState& s) {
   const Object& o = c.GetObject();
   if (!o.ActiveInHierarchy()) return k;
   Placement::Change change = Placement::Change::None;
-  const WorldPlacement& w = s.placement.Read(o, &change, &parents);
+  const WorldPlacement& w = s.placement.Read(o, &change, parents);
   if (change == Placement::Change::Reparented || s.bodiesSeen != bodiesVersion) {
     s.body = c.AttachedRigidbody();
     s.bodiesSeen = bodiesVersion;
@@ -328,7 +331,12 @@ void PhysicsSystem2D::FixedStep(float dt) {
   // noted at that frame's end (with what moved since).
   const bool endNoted = m.times.size() > 1 && m.notedFrame + 1 == Time::FrameCount();
   m.AddFrame(endNoted ? m.times.back() : Time::GameTime() - Time::DeltaTime(), endNoted);
-  for (auto& s : m.colliders) m.Prepare(*s);
+  // Scenery is prepared only when a sweep that can report comes near it (FindContacts).
+  for (auto& s : m.colliders)
+    if (Impl::MovesWithBody(*s))
+      m.Prepare(*s);
+    else
+      m.SetAside(*s);
   m.FindContacts();
   m.Restart();
   m.Deliver();
@@ -337,8 +345,10 @@ void PhysicsSystem2D::FixedStep(float dt) {
     if (!s->frames.empty() && !s->collider->IsActiveAndEnabled()) s->frames.front().shapes = nullptr;
 }
 
-// The stretches in which the collider is solid, their bounds, and its place in the tree.
+// The stretches in which the collider is solid, their bounds, and its place in the tree (which
+// holds only what moves with a body).
 void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
+  s.preparedStep = step;
   s.stretches.clear();
   s.exactBounds = false;
   s.activeAtStep = s.collider->IsActiveAndEnabled();
@@ -362,33 +372,57 @@ void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
     return;
   }
   // Scenery (what moves with no body) needs exact bounds only when something that moves with a
-  // body comes near: its place in the tree is a coarse box that needs no turning at all.
+  // body comes near, and no place in the tree: it is found by MayReach.
   if (!MovesWithBody(s)) {
     s.boundsAtRest = false;
-    Place(s, CoarseBounds(s));
     return;
   }
   ExactBounds(s);
   Place(s, s.bounds);
 }
 
-// A box around everything the collider covers over this step: each frame origin goes straight
-// from c0 to c1 less its turned offset to localCenter, and the shapes lie within their reach of it.
-b2AABB PhysicsSystem2D::Impl::CoarseBounds(const ColliderState& s) {
-  b2AABB box;
-  bool first = true;
-  for (const Stretch& st : s.stretches) {
-    const float r = st.shapes->Reach() + st.motion.localCenter.Length() + b2_linearSlop;
-    b2AABB b;
-    b.lowerBound = b2Min(st.motion.c0, st.motion.c1) - b2Vec2(r, r);
-    b.upperBound = b2Max(st.motion.c0, st.motion.c1) + b2Vec2(r, r);
-    if (first)
-      box = b;
-    else
-      box.Combine(b);
-    first = false;
+// Scenery found near a sweep that can report: its stretches, once a step.
+void PhysicsSystem2D::Impl::PrepareSought(ColliderState& s) {
+  if (s.preparedStep != step) Prepare(s);
+}
+
+// Scenery waits to be sought: until then its stretches are not made and it has no place in the tree.
+void PhysicsSystem2D::Impl::SetAside(ColliderState& s) {
+  s.boundsAtRest = false;
+  if (s.proxy != b2_nullNode) tree.DestroyProxy(s.proxy);
+  s.proxy = b2_nullNode;
+}
+
+// Whether anything the collider covers over this step may lie in `box`, from its frames alone
+// (no turning worked out): a rigid move of at most a half turn keeps the frame's origin within the
+// circle whose diameter joins its two ends, and the shapes lie within their reach of the origin.
+// The margin covers what the exact bounds add (a slop, the bow of a turn between its poses).
+bool PhysicsSystem2D::Impl::MayReach(const ColliderState& s, const b2AABB& box) {
+  constexpr float kMargin = b2_aabbExtension;
+  float reach = 0;
+  bool solid = false, placed = false;
+  b2Vec2 lo, hi;
+  float chord = 0;
+  const Keyframe* before = nullptr;
+  for (const Keyframe& k : s.frames) {
+    if (k.shapes) {
+      solid = true;
+      reach = std::max(reach, k.shapes->Reach());
+    }
+    if (k.placed) {
+      lo = placed ? b2Min(lo, k.pose.p) : k.pose.p;
+      hi = placed ? b2Max(hi, k.pose.p) : k.pose.p;
+      if (before) chord = std::max(chord, (k.pose.p - before->pose.p).Length());
+      placed = true;
+      before = &k;
+    }
   }
-  return box;
+  if (!solid || !placed) return false;
+  const float r = reach + chord + kMargin;
+  b2AABB covered;
+  covered.lowerBound = lo - b2Vec2(r, r);
+  covered.upperBound = hi + b2Vec2(r, r);
+  return b2TestOverlap(covered, box);
 }
 
 // The bounds of the collider's sweep over this step, made once a step.
@@ -427,7 +461,8 @@ void PhysicsSystem2D::Impl::Place(ColliderState& s, const b2AABB& box) {
 }
 
 // Candidate pairs from the swept bounds, each pair once. Only a collider that moves with a body
-// can report, so the tree is searched from those alone; scenery is found from their side.
+// can report, so the search starts from those alone: the others that move with a body from the
+// tree, scenery by MayReach (and prepared once found).
 void PhysicsSystem2D::Impl::FindContacts() {
   contacts.clear();
   nowTouching.clear();
@@ -445,6 +480,11 @@ void PhysicsSystem2D::Impl::FindContacts() {
     found.clear();
     Query q{&tree, &found};
     tree.Query(&q, seeker.bounds);
+    for (auto& op : colliders)
+      if (!MovesWithBody(*op) && MayReach(*op, seeker.bounds)) {
+        PrepareSought(*op);
+        found.push_back(op.get());
+      }
     for (ColliderState* other : found) {
       if (other == &seeker || !other->live) continue;
       if (MovesWithBody(*other) && other->id < seeker.id) continue;  // found from its own side
@@ -553,7 +593,7 @@ void PhysicsSystem2D::Impl::Deliver() {
     // where they are now whether the pair still overlaps, so the contact is not heard twice.
     if (!a->_state || !b->_state) continue;
     const Keyframe &ka = sa.frames.back(), &kb = sb.frames.back();
-    const Pose pa = PoseOf(sa.placement.Read(a->GetObject())), pb = PoseOf(sb.placement.Read(b->GetObject()));
+    const Pose pa = PoseOf(Placement::Now(a->GetObject())), pb = PoseOf(Placement::Now(b->GetObject()));
     const Pair key{std::min(sa.id, sb.id), std::max(sa.id, sb.id)};
     const auto at = std::lower_bound(touching.begin(), touching.end(), key);
     const bool present = at != touching.end() && *at == key;
