@@ -2,6 +2,10 @@
 #include "physics/ParentSpaces.h"
 
 #include <algorithm>
+#include <memory>
+
+#include "core/Angles.h"
+#include "core/PortableTrig.h"
 
 namespace engine {
 namespace {
@@ -9,24 +13,26 @@ bool Same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
 
 void ParentSpaces::Clear() {
-  std::erase_if(_parents, [&](const Parent& p) { return p.pass + 1 < _pass; });
+  std::erase_if(_parents, [&](const std::unique_ptr<Parent>& p) { return p->pass + 1 < _pass; });
   ++_pass;
+  _last = nullptr;
 }
 
 const ParentSpaces::Parent& ParentSpaces::Of(const Object& parent) {
   // Siblings are mostly read one after the other: the parent asked for last comes first.
-  if (_last < _parents.size() && _parents[_last].object == &parent && _parents[_last].pass == _pass)
-    return _parents[_last];
-  auto it = std::find_if(_parents.begin(), _parents.end(), [&](const Parent& p) { return p.object == &parent; });
+  if (_last && _last->object == &parent && _last->pass == _pass) return *_last;
+  auto it = std::find_if(_parents.begin(), _parents.end(), [&](const auto& p) { return p->object == &parent; });
+  Parent* p = nullptr;
   if (it == _parents.end()) {
-    _parents.emplace_back();
-    it = _parents.end() - 1;
-    it->object = &parent;
-    it->id = _nextId++;
+    p = _parents.emplace_back(std::make_unique<Parent>()).get();
+    p->object = &parent;
+    p->id = _nextId++;
+  } else {
+    p = it->get();
   }
-  if (it->pass != _pass) Read(*it, parent);
-  _last = static_cast<size_t>(it - _parents.begin());
-  return *it;
+  if (p->pass != _pass) Read(*p, parent);
+  _last = p;
+  return *p;
 }
 
 // Walks up the chain, noting each local value that differs from the last reading as it goes; the
@@ -61,8 +67,25 @@ void ParentSpaces::Read(Parent& p, const Object& object) {
   if (rebuilt) ++p.rebuilt;
   if (moved || rebuilt) {
     ++p.moved;
-    p.space = object.Space();
+    p.space = SpaceOf(p, object);
   }
+}
+
+// As Object::Space() has it, to the last bit (the same sums and products in the same order), from
+// the values of the chain and the space of the object's own parent.
+Object::WorldSpace ParentSpaces::SpaceOf(const Parent& p, const Object& object) {
+  Object::WorldSpace w;
+  w.scale = p.chain[0].scale;
+  float turn = 0;
+  for (size_t i = 0; i < p.depth; ++i) {
+    if (i > 0)
+      w.scale = {w.scale.x * p.chain[i].scale.x, w.scale.y * p.chain[i].scale.y, w.scale.z * p.chain[i].scale.z};
+    turn += p.chain[i].rotationZ;
+  }
+  SinCos(turn * kDegToRad, &w.sine, &w.cosine);
+  const Object* parent = object.Parent();
+  w.origin = parent ? Of(*parent).space.Apply(object.localPosition) : object.localPosition;
+  return w;
 }
 
 Vec3 ParentSpaces::Position(const Object& object) {

@@ -2,11 +2,13 @@
 // (itself and those above it) read once a pass for all its children (the fragments of a turning
 // ring share one parent). It keeps each parent from pass to pass, with counts of the readings that
 // found its chain moved or rebuilt, so that a child knows from its own values and those counts
-// whether its world placement changed. A pass starts with Clear(); nothing may move between
-// Clear() and the last read of the pass.
+// whether its world placement changed. A parent's space is made from its own parent's, read the
+// same way. A pass starts with Clear(); nothing may move between Clear() and the last read of the
+// pass.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/Object.h"
@@ -47,11 +49,12 @@ class ParentSpaces {
 
  private:
   void Read(Parent& p, const Object& object);
+  Object::WorldSpace SpaceOf(const Parent& p, const Object& object);
 
-  std::vector<Parent> _parents;
+  std::vector<std::unique_ptr<Parent>> _parents;  // each where it stays while the others come and go
   uint64_t _pass = 1;
   uint64_t _nextId = 1;
-  size_t _last = 0;  // the parent asked for last
+  const Parent* _last = nullptr;  // the parent asked for last
 };
 
 }  // namespace engine

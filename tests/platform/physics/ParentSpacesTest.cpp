@@ -3,10 +3,14 @@
 // it carries into a trigger's way is still hit.
 #include <bit>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "core/Object.h"
 #include "physics/ParentSpaces.h"
+#include "physics/Placement.h"
 
 using namespace engine;
 using namespace physics_test;
@@ -44,6 +48,67 @@ TEST_F(PhysicsTest, AChildReadThroughItsParentsKeptSpaceIsWhereObjectPositionPut
   ring->SetLocalEulerAngles({0, 0, 7.25f});
   parents.Clear();
   ExpectSameBits(parents.Position(*a), a->Position());
+}
+
+void ExpectSameBits(const WorldPlacement& a, const WorldPlacement& b) {
+  for (auto [x, y] : {std::pair{a.position.x, b.position.x}, std::pair{a.position.y, b.position.y},
+                      std::pair{a.angle, b.angle}, std::pair{a.scale.x, b.scale.x}, std::pair{a.scale.y, b.scale.y}})
+    EXPECT_EQ(std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y));
+}
+
+// A kept reading, pass after pass, is the placement worked out afresh to the last bit, whatever
+// changed in between: the child, its parent, an object higher up, or the chain itself.
+TEST_F(PhysicsTest, AKeptPlacementIsTheFreshOneAfterEveryKindOfChange) {
+  Object* top = w.world().CreateObject("Top");
+  Object* ring = w.world().CreateObject("Ring");
+  Object* other = w.world().CreateObject("Other");
+  Object* child = w.world().CreateObject("Child");
+  ring->SetParent(top, false);
+  child->SetParent(ring, false);
+  top->localPosition = {0.3f, -1.7f, 0};
+  top->localScale = {1.3f, 0.7f, 1};
+  ring->localPosition = {0.1f, 2.9f, 0};
+  child->localPosition = {1.1f, 0.35f, 0};
+  other->localScale = {0.9f, 1.1f, 1};
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    Placement::Change expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [] {}, Placement::Change::None},
+      {"the child moved", [&] { child->localPosition.x += 0.25f; }, Placement::Change::Moved},
+      {"the child scaled",
+       [&] {
+         child->localScale = {0.5f, 0.25f, 1};
+       },
+       Placement::Change::Moved},
+      {"the parent turned",
+       [&] {
+         ring->SetLocalEulerAngles({0, 0, 1234.567f});
+       },
+       Placement::Change::Moved},
+      {"the top turned and scaled",
+       [&] {
+         top->SetLocalEulerAngles({0, 0, 33.3f});
+         top->localScale = {1.7f, 0.3f, 1};
+       },
+       Placement::Change::Moved},
+      {"the parent went under another", [&] { ring->SetParent(other, false); }, Placement::Change::Reparented},
+      {"the child went to the top", [&] { child->SetParent(top, false); }, Placement::Change::Reparented},
+  };
+  ParentSpaces parents;
+  Placement kept;
+  Placement::Change change = Placement::Change::None;
+  kept.Read(*child, &change, parents);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.apply();
+    parents.Clear();
+    const WorldPlacement& read = kept.Read(*child, &change, parents);
+    EXPECT_EQ(change, c.expected);
+    ExpectSameBits(read, Placement::Now(*child));
+  }
 }
 
 // Two colliders share one turning parent; the parent is turned from code between steps so that
