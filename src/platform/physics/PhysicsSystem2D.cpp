@@ -61,6 +61,7 @@ struct ColliderState {
   uint64_t bodiesSeen = 0;  // the bodies' version `body` was found for (0: never)
   // The pieces for the world scale `scale`; older ones stay while this step's frames use them.
   std::vector<std::unique_ptr<Box2DShapes>> shapes;
+  std::vector<std::unique_ptr<Box2DShapes>> spare;  // sets no frame uses any more, built again in place
   Vec2 scale{std::numeric_limits<float>::quiet_NaN(), 0};
   uint64_t shapesVersion = 0;
   bool warned = false;
@@ -305,7 +306,13 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
   pieces.clear();
   c.BuildPieces(scale, pieces);
   // The pieces in use by this step's frames stay; a fresh set takes their place.
-  auto shapes = std::make_unique<Box2DShapes>();
+  std::unique_ptr<Box2DShapes> shapes;
+  if (s.spare.empty()) {
+    shapes = std::make_unique<Box2DShapes>();
+  } else {
+    shapes = std::move(s.spare.back());
+    s.spare.pop_back();
+  }
   const size_t dropped = shapes->Build(pieces);
   // A shape scaled to nothing (a fragment animated out) is silent by design, not a fault.
   const bool visible = std::fabs(scale.x) > 1e-4f && std::fabs(scale.y) > 1e-4f;
@@ -399,30 +406,30 @@ void PhysicsSystem2D::Impl::SetAside(ColliderState& s) {
 // The margin covers what the exact bounds add (a slop, the bow of a turn between its poses).
 bool PhysicsSystem2D::Impl::MayReach(const ColliderState& s, const b2AABB& box) {
   constexpr float kMargin = b2_aabbExtension;
-  float reach = 0;
-  bool solid = false, placed = false;
-  b2Vec2 lo, hi;
-  float chord = 0;
+  float reach = 0, chord = 0;  // chord: the longest move between two frames, taken as |dx| + |dy|
+  bool solid = false;
   const Keyframe* before = nullptr;
+  b2Vec2 lo(0, 0), hi(0, 0);
   for (const Keyframe& k : s.frames) {
     if (k.shapes) {
       solid = true;
       reach = std::max(reach, k.shapes->Reach());
     }
-    if (k.placed) {
-      lo = placed ? b2Min(lo, k.pose.p) : k.pose.p;
-      hi = placed ? b2Max(hi, k.pose.p) : k.pose.p;
-      if (before) chord = std::max(chord, (k.pose.p - before->pose.p).Length());
-      placed = true;
-      before = &k;
+    if (!k.placed) continue;
+    const b2Vec2 p = k.pose.p;
+    if (before) {
+      chord = std::max(chord, std::fabs(p.x - before->pose.p.x) + std::fabs(p.y - before->pose.p.y));
+      lo = b2Min(lo, p);
+      hi = b2Max(hi, p);
+    } else {
+      lo = hi = p;
     }
+    before = &k;
   }
-  if (!solid || !placed) return false;
+  if (!solid || !before) return false;
   const float r = reach + chord + kMargin;
-  b2AABB covered;
-  covered.lowerBound = lo - b2Vec2(r, r);
-  covered.upperBound = hi + b2Vec2(r, r);
-  return b2TestOverlap(covered, box);
+  return !(box.lowerBound.x > hi.x + r || box.lowerBound.y > hi.y + r || lo.x - r > box.upperBound.x ||
+           lo.y - r > box.upperBound.y);
 }
 
 // The bounds of the collider's sweep over this step, made once a step.
@@ -568,7 +575,10 @@ void PhysicsSystem2D::Impl::Restart() {
       s.frames.resize(1);
     }
     s.first = 0;
-    if (s.shapes.size() > 1) s.shapes.erase(s.shapes.begin(), s.shapes.end() - 1);
+    if (s.shapes.size() > 1) {
+      std::move(s.shapes.begin(), s.shapes.end() - 1, std::back_inserter(s.spare));
+      s.shapes.erase(s.shapes.begin(), s.shapes.end() - 1);
+    }
   }
 }
 
