@@ -13,7 +13,7 @@ bool Same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
 
 void ParentSpaces::Clear() {
-  std::erase_if(_parents, [&](const std::unique_ptr<Parent>& p) { return p->pass + 1 < _pass; });
+  std::erase_if(_parents, [&](const std::unique_ptr<Parent>& p) { return p->pass + kPassesKept < _pass; });
   ++_pass;
   _last = nullptr;
 }

@@ -19,6 +19,9 @@ namespace engine {
 class ParentSpaces {
  public:
   static constexpr size_t kMaxDepth = 16;  // deeper chains are read as rebuilt every time
+  // Passes a parent no child asked for is kept (the physics system makes two passes a step, over
+  // its bodies and over its colliders).
+  static constexpr uint64_t kPassesKept = 4;
 
   // The local values of one object of a chain, as a reading saw them.
   struct Link {
@@ -40,7 +43,7 @@ class ParentSpaces {
   };
 
   // A new pass: each parent is read again, once, when a child first asks for it. Parents no child
-  // asked for in the last pass are forgotten.
+  // asked for in the last kPassesKept passes are forgotten.
   void Clear();
   // The parent read for this pass.
   const Parent& Of(const Object& parent);

@@ -124,7 +124,7 @@ struct PhysicsSystem2D::Impl {
   std::vector<ColliderState*> found;
   std::vector<Moving> moving;
   std::vector<ColliderPiece> pieces;
-  ParentSpaces parents;  // of the colliders' parents, kept from one AddFrame to the next
+  ParentSpaces parents;  // of the colliders' and bodies' parents, kept from pass to pass
 
   void StepBodies(float dt);
   void AddFrame(double time, bool replaceLast);
@@ -641,6 +641,7 @@ bool PhysicsSystem2D::Impl::Interacts(const ColliderState& a, const ColliderStat
 void PhysicsSystem2D::Impl::StepBodies(float dt) {
   if (bodies.empty()) return;
   moving.clear();
+  parents.Clear();       // nothing moves until every body has been read
   bool canMove = false;  // Box2D has something to integrate
   for (Rigidbody2D* rb : bodies) {
     b2Body* b = rb->Body();
@@ -661,7 +662,7 @@ void PhysicsSystem2D::Impl::StepBodies(float dt) {
     b->SetAngularDamping(std::max(0.0f, rb->angularDrag));
     if (b->IsFixedRotation() != rb->freezeRotation) b->SetFixedRotation(rb->freezeRotation);
     // A move of the object from code (or by its parent) carries the body along.
-    const Vec3 p = rb->GetObject().Position();
+    const Vec3 p = parents.Position(rb->GetObject());
     const Pose now{b2Vec2(p.x, p.y), rb->GetObject().WorldRotationZ() * kDegToRad};
     if (!Finite(now)) continue;
     if (!rb->_wrote || b2DistanceSquared(now.p, b2Vec2(rb->_writtenPosition.x, rb->_writtenPosition.y)) > 1e-10f ||
