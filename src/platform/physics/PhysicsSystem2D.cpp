@@ -15,6 +15,7 @@
 
 #include "core/Angles.h"
 #include "core/Log.h"
+#include "core/PortableTrig.h"
 #include "core/Ref.h"
 #include "core/Time.h"
 #include "physics/Box2DShapes.h"
@@ -122,6 +123,7 @@ struct PhysicsSystem2D::Impl {
   std::vector<Pair> nowTouching;
   std::vector<Contact> contacts;
   std::vector<ColliderState*> found;
+  std::vector<ColliderState*> scenery;  // of this step, solid in some frame
   std::vector<Moving> moving;
   std::vector<ColliderPiece> pieces;
   ParentSpaces parents;  // of the colliders' and bodies' parents, kept from pass to pass
@@ -134,6 +136,7 @@ struct PhysicsSystem2D::Impl {
   void PrepareSought(ColliderState& s);
   void SetAside(ColliderState& s);
   static bool MayReach(const ColliderState& s, const b2AABB& box);
+  static bool MayTouchInFrame(const b2AABB& box, const Pose& pose, const b2AABB& local, float margin);
   void ExactBounds(ColliderState& s);
   void Place(ColliderState& s, const b2AABB& box);
   // Only a collider that moves with a body can report a contact.
@@ -339,6 +342,7 @@ void PhysicsSystem2D::FixedStep(float dt) {
   const bool endNoted = m.times.size() > 1 && m.notedFrame + 1 == Time::FrameCount();
   m.AddFrame(endNoted ? m.times.back() : Time::GameTime() - Time::DeltaTime(), endNoted);
   // Scenery is prepared only when a sweep that can report comes near it (FindContacts).
+  m.scenery.clear();
   for (auto& s : m.colliders)
     if (Impl::MovesWithBody(*s))
       m.Prepare(*s);
@@ -393,11 +397,13 @@ void PhysicsSystem2D::Impl::PrepareSought(ColliderState& s) {
   if (s.preparedStep != step) Prepare(s);
 }
 
-// Scenery waits to be sought: until then its stretches are not made and it has no place in the tree.
+// Scenery waits to be sought: until then its stretches are not made and it has no place in the
+// tree. What is solid in none of its frames is not even looked at.
 void PhysicsSystem2D::Impl::SetAside(ColliderState& s) {
   s.boundsAtRest = false;
   if (s.proxy != b2_nullNode) tree.DestroyProxy(s.proxy);
   s.proxy = b2_nullNode;
+  if (std::any_of(s.frames.begin(), s.frames.end(), [](const Keyframe& k) { return k.shapes; })) scenery.push_back(&s);
 }
 
 // Whether anything the collider covers over this step may lie in `box`, from its frames alone
@@ -428,8 +434,46 @@ bool PhysicsSystem2D::Impl::MayReach(const ColliderState& s, const b2AABB& box) 
   }
   if (!solid || !before) return false;
   const float r = reach + chord + kMargin;
-  return !(box.lowerBound.x > hi.x + r || box.lowerBound.y > hi.y + r || lo.x - r > box.upperBound.x ||
-           lo.y - r > box.upperBound.y);
+  if (box.lowerBound.x > hi.x + r || box.lowerBound.y > hi.y + r || lo.x - r > box.upperBound.x ||
+      lo.y - r > box.upperBound.y)
+    return false;
+  // Near enough by that: looked at from the collider's own frame, where its shapes lie still (a
+  // fragment of a ring has its frame's origin at the ring's centre, so the circle holds the ring).
+  // Over the move to the next frame no point of the shapes goes farther from where it was than the
+  // origin's move plus the turn times their reach.
+  for (size_t i = 0; i < s.frames.size(); ++i) {
+    const Keyframe& k = s.frames[i];
+    const Keyframe* next = i + 1 < s.frames.size() ? &s.frames[i + 1] : nullptr;
+    const Box2DShapes* a = k.shapes;
+    const Box2DShapes* b = next ? next->shapes : nullptr;
+    if (!k.placed || (!a && !b)) continue;
+    b2AABB local = a ? a->LocalBounds() : b->LocalBounds();
+    if (a && b) local.Combine(b->LocalBounds());
+    float move = 0;
+    if (next && next->placed) {
+      const float far = std::max(a ? a->Reach() : 0.0f, b ? b->Reach() : 0.0f);
+      move = std::fabs(next->pose.p.x - k.pose.p.x) + std::fabs(next->pose.p.y - k.pose.p.y) +
+             std::fabs(next->pose.angle - k.pose.angle) * far;
+    }
+    if (MayTouchInFrame(box, k.pose, local, move + kMargin)) return true;
+  }
+  return false;
+}
+
+// Whether the world box, brought into the frame at `pose`, comes within `margin` of `local`.
+bool PhysicsSystem2D::Impl::MayTouchInFrame(const b2AABB& box, const Pose& pose, const b2AABB& local, float margin) {
+  b2Rot q;
+  SinCos(pose.angle, &q.s, &q.c);
+  const b2Vec2 corners[4] = {box.lowerBound, box.upperBound, b2Vec2(box.lowerBound.x, box.upperBound.y),
+                             b2Vec2(box.upperBound.x, box.lowerBound.y)};
+  b2Vec2 lo = b2MulT(q, corners[0] - pose.p), hi = lo;
+  for (const b2Vec2& c : corners) {
+    const b2Vec2 p = b2MulT(q, c - pose.p);
+    lo = b2Min(lo, p);
+    hi = b2Max(hi, p);
+  }
+  return !(lo.x > local.upperBound.x + margin || lo.y > local.upperBound.y + margin ||
+           local.lowerBound.x - margin > hi.x || local.lowerBound.y - margin > hi.y);
 }
 
 // The bounds of the collider's sweep over this step, made once a step.
@@ -487,10 +531,10 @@ void PhysicsSystem2D::Impl::FindContacts() {
     found.clear();
     Query q{&tree, &found};
     tree.Query(&q, seeker.bounds);
-    for (auto& op : colliders)
-      if (!MovesWithBody(*op) && MayReach(*op, seeker.bounds)) {
+    for (ColliderState* op : scenery)
+      if (MayReach(*op, seeker.bounds)) {
         PrepareSought(*op);
-        found.push_back(op.get());
+        found.push_back(op);
       }
     for (ColliderState* other : found) {
       if (other == &seeker || !other->live) continue;
