@@ -3,6 +3,7 @@
 
 #include <box2d/box2d.h>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <iterator>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,6 +33,8 @@ constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 // The frames a step's sweeps keep apart; more frames between two steps (a paused clock) fold
 // into the last one.
 constexpr size_t kMaxFrames = 32;
+// The shape sets a collider keeps for the scales it met; more, and it begins again.
+constexpr size_t kMaxShapeSets = 256;
 
 using Pair = std::pair<uint64_t, uint64_t>;
 
@@ -60,9 +64,14 @@ struct ColliderState {
   Placement placement;
   Rigidbody2D* body = nullptr;
   uint64_t bodiesSeen = 0;  // the bodies' version `body` was found for (0: never)
-  // The pieces for the world scale `scale`; older ones stay while this step's frames use them.
-  std::vector<std::unique_ptr<Box2DShapes>> shapes;
-  std::vector<std::unique_ptr<Box2DShapes>> spare;  // sets no frame uses any more, built again in place
+  // The pieces for the world scale `scale` (`current`). Polygons, dear to build, are kept for each
+  // scale met since the geometry last changed, by the scale's bits (an animation that scales a
+  // collider plays the same scales each time it runs); circles only while current (`loose`).
+  // Retired sets stay while this step's frames use them, then are built again in place.
+  std::unordered_map<uint64_t, std::unique_ptr<Box2DShapes>> built;
+  std::unique_ptr<Box2DShapes> loose;
+  const Box2DShapes* current = nullptr;
+  std::vector<std::unique_ptr<Box2DShapes>> retired, spare;
   Vec2 scale{std::numeric_limits<float>::quiet_NaN(), 0};
   uint64_t shapesVersion = 0;
   bool warned = false;
@@ -302,13 +311,19 @@ Keyframe PhysicsSystem2D::Impl::Sample(ColliderState& s) {
 
 const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale) {
   Collider2D& c = *s.collider;
-  if (!s.shapes.empty() && !c._geometryChanged && scale == s.scale) return *s.shapes.back();
+  if (s.current && !c._geometryChanged && scale == s.scale) return *s.current;
+  if (c._geometryChanged || s.built.size() >= kMaxShapeSets) {
+    for (auto& [key, set] : s.built) s.retired.push_back(std::move(set));
+    s.built.clear();
+  }
   c._geometryChanged = false;
   s.scale = scale;
   ++s.shapesVersion;
+  const uint64_t key = uint64_t{std::bit_cast<uint32_t>(scale.x)} << 32 | std::bit_cast<uint32_t>(scale.y);
+  if (s.loose) s.retired.push_back(std::move(s.loose));
+  if (auto known = s.built.find(key); known != s.built.end()) return *(s.current = known->second.get());
   pieces.clear();
   c.BuildPieces(scale, pieces);
-  // The pieces in use by this step's frames stay; a fresh set takes their place.
   std::unique_ptr<Box2DShapes> shapes;
   if (s.spare.empty()) {
     shapes = std::make_unique<Box2DShapes>();
@@ -326,8 +341,12 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
                                : "Collider on '" + path + "': " + std::to_string(dropped) +
                                      " piece(s) too thin to collide were left out");
   }
-  s.shapes.push_back(std::move(shapes));
-  return *s.shapes.back();
+  s.current = shapes.get();
+  if (std::any_of(pieces.begin(), pieces.end(), [](const ColliderPiece& p) { return !p.circle; }))
+    s.built.emplace(key, std::move(shapes));
+  else
+    s.loose = std::move(shapes);
+  return *s.current;
 }
 
 // ---- the step -------------------------------------------------------------------------------
@@ -619,10 +638,8 @@ void PhysicsSystem2D::Impl::Restart() {
       s.frames.resize(1);
     }
     s.first = 0;
-    if (s.shapes.size() > 1) {
-      std::move(s.shapes.begin(), s.shapes.end() - 1, std::back_inserter(s.spare));
-      s.shapes.erase(s.shapes.begin(), s.shapes.end() - 1);
-    }
+    std::move(s.retired.begin(), s.retired.end(), std::back_inserter(s.spare));
+    s.retired.clear();
   }
 }
 
