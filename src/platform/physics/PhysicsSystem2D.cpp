@@ -3,9 +3,9 @@
 
 #include <box2d/box2d.h>
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <iterator>
@@ -319,7 +319,9 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
   c._geometryChanged = false;
   s.scale = scale;
   ++s.shapesVersion;
-  const uint64_t key = uint64_t{std::bit_cast<uint32_t>(scale.x)} << 32 | std::bit_cast<uint32_t>(scale.y);
+  uint32_t bits[2] = {0, 0};  // std::bit_cast is missing from the browser build's library
+  std::memcpy(bits, &scale, sizeof bits);
+  const uint64_t key = uint64_t{bits[0]} << 32 | bits[1];
   if (s.loose) s.retired.push_back(std::move(s.loose));
   if (auto known = s.built.find(key); known != s.built.end()) return *(s.current = known->second.get());
   pieces.clear();

@@ -131,4 +131,28 @@ TEST_F(PhysicsTest, AColliderCarriedByATurnedParentIsHitWhereItIsNow) {
   EXPECT_TRUE(HeardBy("Near").empty());
 }
 
+// The fragments of a turning ring have their origin at the ring's centre and their shapes far out:
+// a trigger that flies across the ring while it turns hears the fragment whose shape it meets, and
+// not the one on the far side, whose origin it passes just as near.
+TEST_F(PhysicsTest, ARingFragmentWhoseShapeLiesFarFromItsOriginIsHitWhereItsShapeIs) {
+  Object* ring = Spawn(R"({"name":"Ring","position":[0,0]})");
+  Object* near = Spawn(R"({"name":"Near","components":[
+                            {"type":"BoxCollider2D","size":[0.5,0.05],"offset":[0,2]},{"type":"ContactLog"}]})");
+  Object* far = Spawn(R"({"name":"Far","rotation":[0,0,180],"components":[
+                           {"type":"BoxCollider2D","size":[0.5,0.05],"offset":[0,2]},{"type":"ContactLog"}]})");
+  near->SetParent(ring);
+  far->SetParent(ring);
+  Object* trigger = Spawn(R"({"name":"Trigger","position":[0,1],"components":[{"type":"Rigidbody2D","bodyType":1},
+             {"type":"CircleCollider2D","isTrigger":true,"radius":0.1},{"type":"ContactLog"}]})");
+  w.Step(2, 0.02f);
+  ASSERT_TRUE(gHeard.empty());
+  for (int i = 1; i <= 20; ++i) {
+    trigger->localPosition.y += 0.1f;
+    ring->SetLocalEulerAngles({0, 0, 0.2f * static_cast<float>(i)});
+    w.Step(1, 0.02f);
+  }
+  EXPECT_EQ(HeardBy("Near"), std::vector<std::string>{"Trigger"});
+  EXPECT_TRUE(HeardBy("Far").empty());
+}
+
 }  // namespace
