@@ -13,7 +13,6 @@
 #include "app/AutoPlayer.h"
 #include "app/GameMain.h"
 #include "app/ThrowPredictor.h"
-#include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "core/Log.h"
 #include "core/Testing.h"
@@ -28,6 +27,7 @@
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
+#include "types/EngineTypes.h"
 
 namespace {
 
