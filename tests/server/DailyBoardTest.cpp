@@ -81,6 +81,7 @@ class DailyBoardTest : public ServerFixture {
     auto res = Submit(day, guid, replay);
     if (!res) return "no reply";
     EXPECT_EQ(res->status, 200) << res->body;
+    ExpectNoGuid(res->body);
     return res->status == 200 ? json::parse(res->body) : json(res->body);
   }
 
