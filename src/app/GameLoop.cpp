@@ -50,18 +50,20 @@ constexpr std::chrono::milliseconds kDailyAnswerLimit{90000};
 
 // Loads the screen named on the command line in the boot screen's first frame, after the boot
 // screen's own first-frame work (its managers and loaders have run their Start), overriding the
-// screen the boot screen asks for; online, once the profile's load has ended.
+// screen the boot screen asks for; a daily attempt's once the profile's load has ended.
 class ScreenJump : public engine::Component {
  public:
   explicit ScreenJump(std::string screen = "", std::optional<std::string> daily = std::nullopt)
       : _screen(std::move(screen)), _daily(std::move(daily)) {}
   void LateUpdate() override {
-    // A play must begin on the loaded profile: its replay starts from the values it held then,
-    // and a play screen that waited for them would begin after the replay's first tick.
-    if (_screen.empty() || Service::PlayerLoader::Busy()) return;
+    if (_screen.empty()) return;
+    // A daily attempt begins on the loaded profile: its replay starts from the gold it held then,
+    // which the board's re-run plays with. (The jump outlives the boot screen meanwhile.)
+    if (_daily && Service::PlayerLoader::Busy()) return;
     if (_daily) beginDaily(*_daily);
     GetWorld()->LoadScreen(_screen);
     _screen.clear();
+    GetWorld()->Destroy(&GetObject());
   }
 
  private:
@@ -96,7 +98,11 @@ GameLoop::GameLoop(const GameOptions& options, const RunModeOptions& runModes)
   if (_options.replay || _options.daily) _options.screen = "Game";  // both are plays of the Game screen
   std::optional<std::string> day;
   if (_options.daily) day = _options.date.value_or(record::DayText::Format(record::DayText::Today()));
-  if (_options.screen) _world.CreateObject("Screen Jump")->AddComponent<ScreenJump>(*_options.screen, day);
+  if (_options.screen) {
+    engine::Object* jump = _world.CreateObject("Screen Jump");
+    jump->AddComponent<ScreenJump>(*_options.screen, day);
+    _world.DontDestroyOnLoad(jump);
+  }
   if (_options.autoplay) _autoplay = std::make_unique<AutoPlayer>(_options.levels);
   if (_options.replay) {
     _replay = std::make_unique<replays::ReplayPlayer>(replays::Replay::Load(*_options.replay));
