@@ -1,10 +1,10 @@
 // AutoPlayer: a player for headless runs and demonstrations. Before each frame it looks at the
 // play screen: it taps when ThrowPredictor says a throw released now passes a gap and hits, it
 // continues through the level-up panel by pressing its continue button, and after a game over
-// (which it should never cause) it restarts the level (a daily attempt, which has one life, ends there). Started before
-// the play screen (on the boot screen), it presses Play on the menu; a menu that holds the player on its registration,
-// or no play screen for a long while, ends the run with a line saying why. It keeps the figures of the run for the
-// summary line printed at exit.
+// (which it should never cause) it restarts the level. Started before the play screen (on the
+// boot screen), it presses Play on the menu; a menu that holds the player on its registration, or
+// no play screen for a long while, ends the run with a line saying why. It keeps the figures of
+// the run for the summary line printed at exit. A daily attempt has one life: it ends there.
 #pragma once
 #include <cstdint>
 #include <optional>
