@@ -5,6 +5,7 @@
 #include <stdint.h>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <numbers>

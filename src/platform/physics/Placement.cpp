@@ -2,6 +2,8 @@
 // Placement.h).
 #include "physics/Placement.h"
 
+#include <stddef.h>
+
 #include "core/Angles.h"
 #include "core/Object.h"
 #include "physics/ParentSpaces.h"

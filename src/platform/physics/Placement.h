@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/Object.h"
 #include "core/Types.h"
 #include "physics/ParentSpaces.h"
 
