@@ -17,29 +17,19 @@
 #include "app/GameLoop.h"
 #include "app/MainLoop.h"
 #include "app/RunModes.h"
-#include "binding/BindingTypes.h"
 #include "common/Constants.h"
 #include "core/Random.h"
 #include "core/Time.h"
 #include "data/ConnectionType.h"
-#include "data/DataTypes.h"
 #include "data/Variable.h"
-#include "game/GameTypes.h"
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
 #include "store/FolderLock.h"
 #include "store/KeyValueStore.h"
-#include "types/EngineTypes.h"
 
 namespace {
 
-void registerTypes() {
-  engine::RegisterAllEngineTypes();
-  RegisterBindingTypes();
-  RegisterDataTypes();
-  RegisterGameTypes();
-  RegisterMenuTypes();
-}
+void registerTypes() { RegisterAllTypes(); }
 
 // A replay plays on a profile of its own, in a fresh folder: it must not touch the player's.
 std::filesystem::path freshFolder() {

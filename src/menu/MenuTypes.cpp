@@ -3,7 +3,10 @@
 
 #include <memory>
 
+#include "binding/BindingTypes.h"
 #include "core/Reflection.h"
+#include "data/DataTypes.h"
+#include "game/GameTypes.h"
 #include "menu/DailyBoardRow.h"
 #include "menu/DailyPanel.h"
 #include "menu/FieldRefusal.h"
@@ -23,6 +26,7 @@
 #include "menu/TransferCodePanel.h"
 #include "menu/WeaponCard.h"
 #include "menu/WeaponCardLoader.h"
+#include "types/EngineTypes.h"
 
 void RegisterMenuTypes() {
   engine::Types::RegisterComponent<MenuManager>("MenuManager");
@@ -44,4 +48,12 @@ void RegisterMenuTypes() {
   engine::Types::RegisterComponent<PageHint>("PageHint");
   engine::Types::RegisterComponent<DailyPanel>("DailyPanel");
   engine::Types::RegisterComponent<DailyBoardRow>("DailyBoardRow");
+}
+
+void RegisterAllTypes() {
+  engine::RegisterAllEngineTypes();
+  RegisterBindingTypes();
+  RegisterDataTypes();
+  RegisterGameTypes();
+  RegisterMenuTypes();
 }

@@ -3,3 +3,5 @@
 #pragma once
 
 void RegisterMenuTypes();
+// Registers every component the game's screens can name: the engine's and every game folder's.
+void RegisterAllTypes();

@@ -3,7 +3,6 @@
 
 #include <functional>
 
-#include "binding/BindingTypes.h"
 #include "core/Component.h"
 #include "core/FrameClock.h"
 #include "core/Log.h"
@@ -12,14 +11,10 @@
 #include "core/Time.h"
 #include "core/World.h"
 #include "data/ConnectionType.h"
-#include "data/DataTypes.h"
 #include "data/Variable.h"
-#include "game/GameTypes.h"
-#include "menu/MenuTypes.h"
 #include "replay/ReplayPlayer.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
-#include "types/EngineTypes.h"
 #include "verify/ScratchFolder.h"
 
 namespace verify {
@@ -77,14 +72,6 @@ Rerun playIn(const replays::Replay& replay) {
 }
 
 }  // namespace
-
-void RegisterRulesTypes() {
-  engine::RegisterAllEngineTypes();
-  RegisterBindingTypes();
-  RegisterDataTypes();
-  RegisterGameTypes();
-  RegisterMenuTypes();
-}
 
 Rerun PlayAgain(const replays::Replay& replay) {
   engine::ProcessState::ResetAll();

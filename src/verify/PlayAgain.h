@@ -20,11 +20,8 @@ struct Rerun {
   std::string refusal;  // why the replay was not played (its seed or weapon is not its day's)
 };
 
-// The types of the engine and the game must be registered (RegisterRulesTypes) and the assets
+// The types of the engine and the game must be registered (RegisterAllTypes) and the assets
 // folder set. Fails with an exception when a screen cannot load.
 Rerun PlayAgain(const replays::Replay& replay);
-
-// Registers every component and asset type the game's screens are made of (once per process).
-void RegisterRulesTypes();
 
 }  // namespace verify

@@ -5,6 +5,7 @@
 
 #include <exception>
 
+#include "menu/MenuTypes.h"
 #include "replay/Replay.h"
 #include "verify/Answer.h"
 #include "verify/PlayAgain.h"
@@ -31,7 +32,7 @@ void confirm(const replays::Replay& claim, const Rerun& rerun) {
 
 }  // namespace
 
-Verifier::Verifier(Limits limits) : _limits(limits) { RegisterRulesTypes(); }
+Verifier::Verifier(Limits limits) : _limits(limits) { RegisterAllTypes(); }
 
 std::string Verifier::Answer(const RequestLine& line) const {
   try {
