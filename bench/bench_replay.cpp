@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "AutoplayReplays.h"
 #include "app/GameMain.h"
 #include "core/Log.h"
 #include "core/Testing.h"
@@ -21,31 +22,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path freshFolder() {
-  std::string tmpl = (fs::temp_directory_path() / "gapstrike-bench-replay-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-  return tmpl;
-}
-
 // The replay of the play an autoplay of `levels` levels from a fresh profile ends with (made once
 // for each number of levels).
 fs::path recorded(int levels) {
-  engine::testing::ResetProcess();
-  engine::Log::SetEcho(false);
-  const fs::path data = freshFolder();
   app::GameOptions options;
-  options.headless = true;
   options.screen = "Game";
-  options.autoplay = true;
   options.levels = levels;
-  options.dataDir = data.string();
-  std::ostringstream out;
-  RunGame(options, out);
-  engine::KeyValueStore::Close();
-  std::vector<fs::path> found;
-  for (const auto& e : fs::directory_iterator(data / "replays")) found.push_back(e.path());
-  if (found.empty()) throw std::runtime_error("the autoplay kept no replay");
-  return *std::max_element(found.begin(), found.end());
+  return AutoplayReplays(options, FreshBenchFolder()).back();
 }
 
 void playReplay(benchmark::State& state, const fs::path& file) {

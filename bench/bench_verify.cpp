@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "AutoplayReplays.h"
 #include "app/GameMain.h"
 #include "core/Log.h"
 #include "core/ProcessState.h"
@@ -28,30 +29,15 @@ namespace {
 
 constexpr const char* kDay = "2027-01-02";
 
-fs::path freshFolder() {
-  std::string tmpl = (fs::temp_directory_path() / "gapstrike-bench-verify-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-  return tmpl;
-}
-
 // The replay of the day's attempt the autoplay plays from a fresh profile (made once).
 const nlohmann::json& dailyReplay() {
   static const nlohmann::json replay = [] {
-    engine::ProcessState::ResetAll();
-    engine::Log::SetEcho(false);
-    const fs::path data = freshFolder();
+    const fs::path data = FreshBenchFolder();
     app::GameOptions options;
-    options.headless = true;
     options.daily = true;
     options.date = kDay;
-    options.autoplay = true;
-    options.dataDir = data.string();
-    std::ostringstream out;
-    RunGame(options, out);
-    engine::KeyValueStore::Close();
-    std::vector<fs::path> found;
-    for (const auto& e : fs::directory_iterator(data / "replays")) found.push_back(e.path());
-    if (found.size() != 1) throw std::runtime_error("the daily autoplay kept no replay");
+    const std::vector<fs::path> found = AutoplayReplays(options, data);
+    if (found.size() != 1) throw std::runtime_error("the daily autoplay kept no replay of its own");
     const nlohmann::json j = nlohmann::json::parse(replays::Replay::Load(found.front()).ToJson());
     fs::remove_all(data);
     return j;
