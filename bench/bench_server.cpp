@@ -63,7 +63,9 @@ constexpr int kManyPlayers = 1000000;
 // The GUID of stored player i, the same form in SQL (SQLite printf, PostgreSQL to_hex) and in Lua.
 constexpr const char* kSqliteGuid = "printf('%08x-0000-4000-8000-%012x', value, value)";
 constexpr const char* kPostgresGuid = "lpad(to_hex(i), 8, '0') || '-0000-4000-8000-' || lpad(to_hex(i), 12, '0')";
-constexpr const char* kRecordColumns = "1442, 45, 'Bench', '2026-12-23T14:07:45', '[\"A001\",\"A002\"]', 'A002'";
+// The columns after the GUID, in the table's order: gold, level, name, next reward, weapons, the
+// selected weapon and the revision.
+constexpr const char* kRecordColumns = "1442, 45, 'Bench', '2026-12-23T14:07:45', '[\"A001\",\"A002\"]', 'A002', 1";
 constexpr const char* kPutBody =
     R"({"Gold":1442,"Guid":"00000000-0000-4000-8000-000000000000","Level":46,"Name":"Bench",)"
     R"("NextRewardTime":"2026-12-23T14:07:45","OwnedWeapons":["A001","A002"],"SelectedWeapon":"A002"})";
@@ -231,9 +233,12 @@ std::unique_ptr<Target> sqliteService(int players, int threads = 2) {
                     std::to_string(players - 1) + ") INSERT INTO player SELECT " + kSqliteGuid + ", " + kRecordColumns +
                     " FROM n; COMMIT;";
   char* error = nullptr;
+  // A seed that fails would leave every GET a 404: the case fails instead of measuring those.
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::fprintf(stderr, "bench_server: seeding SQLite failed: %s\n", error);
+    std::string why = std::string("seeding SQLite failed: ") + (error ? error : "?");
     sqlite3_free(error);
+    sqlite3_close(db);
+    throw std::runtime_error(why);
   }
   sqlite3_close(db);
   return std::make_unique<Service>(std::make_unique<server::SqliteDatabase>(file.string()), threads);
@@ -247,8 +252,11 @@ std::unique_ptr<Target> postgresService() {
   PGconn* c = PQconnectdb(conninfo.c_str());
   std::string sql = std::string("INSERT INTO player SELECT ") + kPostgresGuid + ", " + kRecordColumns +
                     " FROM generate_series(0, " + std::to_string(kPlayers - 1) + ") AS i";
-  PQclear(PQexec(c, sql.c_str()));
+  PGresult* seeded = PQexec(c, sql.c_str());
+  std::string why = PQresultStatus(seeded) == PGRES_COMMAND_OK ? "" : std::string(PQerrorMessage(c));
+  PQclear(seeded);
   PQfinish(c);
+  if (!why.empty()) throw std::runtime_error("seeding PostgreSQL failed: " + why);
   return std::make_unique<Service>(std::move(store));
 }
 
