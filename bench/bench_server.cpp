@@ -3,7 +3,8 @@
 // figures come back as counters: requests per second, the 99th percentile of latency, replies
 // with an error status or failed (connect, read, write errors and time-outs), and the CPU time
 // the server spent per request (this process's CPU time: wrk, and PostgreSQL's own processes,
-// are not counted). The machine's other load moves the rates; the CPU time per request moves less.
+// are not counted). The machine's other load moves the rates; the CPU time per request moves less,
+// and cpu_over_floor, the CPU time per request over the floor's in alternating runs, least.
 //   Floor      a bare Boost.Beast server answering a constant (one acceptor, two threads, nothing
 //              else): the floor the service is measured against, side by side in one run
 //   HttpCore   the service's HTTP core (HttpServer) answering the same constant: what its deadlines,
@@ -342,10 +343,42 @@ double cpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-void BM_Load(benchmark::State& state, std::string kind, std::string method, int players) {
+// CPU time spent on a number of requests.
+struct Work {
+  double cpu = 0, requests = 0;
+  void Add(const Work& w) {
+    cpu += w.cpu;
+    requests += w.requests;
+  }
+  double PerRequest() const { return requests > 0 ? cpu / requests : 0; }
+};
+
+// One second of GETs.
+Work measureSecond(Target& t, int connections, int players) {
+  double before = cpuSeconds();
+  Load load = runWrk(t.Port(), connections, "/", getScript(players), 1);
+  return {cpuSeconds() - before, load.requests};
+}
+
+// The case's CPU time per request over the floor's, from one-second runs of each in turn: the
+// rest of the machine loads both alike (the floor's own CPU per request moves by a third with the
+// machine's load, as a busy server takes more ready connections per wake-up).
+double cpuOverFloor(Target& t, int connections, int players) {
+  constexpr int kRounds = 3;
+  Target& floor = target("Floor");
+  Work mine, floors;
+  for (int i = 0; i < kRounds; ++i) {
+    floors.Add(measureSecond(floor, connections, players));
+    mine.Add(measureSecond(t, connections, players));
+  }
+  return floors.PerRequest() > 0 ? mine.PerRequest() / floors.PerRequest() : 0;
+}
+
+// `overFloor`: also the CPU time per request over the floor's (cpuOverFloor).
+void BM_Load(benchmark::State& state, std::string kind, std::string method, int players, bool overFloor) {
   int connections = static_cast<int>(state.range(0));
   Load load;
-  double cpu = 0;
+  double cpu = 0, ratio = 0;
   try {
     Target& t = target(kind);
     bool put = method == "PUT";
@@ -353,6 +386,7 @@ void BM_Load(benchmark::State& state, std::string kind, std::string method, int 
       double before = cpuSeconds();
       load = runWrk(t.Port(), connections, put ? "/api/player/byguid" : "/", put ? putScript() : getScript(players));
       cpu = cpuSeconds() - before;
+      if (overFloor) ratio = cpuOverFloor(t, connections, players);
     }
   } catch (const std::exception& e) {
     load.problem = e.what();
@@ -365,11 +399,13 @@ void BM_Load(benchmark::State& state, std::string kind, std::string method, int 
   state.counters["p99_ms"] = load.p99Micros / 1000;
   state.counters["errors"] = load.errorStatus + load.failed;
   state.counters["cpu_us_per_request"] = load.requests > 0 ? cpu / load.requests * 1e6 : 0;
+  if (overFloor) state.counters["cpu_over_floor"] = ratio;
 }
 
-void registerLoad(const std::string& kind, const std::string& method, int players, std::vector<int64_t> connections) {
+void registerLoad(const std::string& kind, const std::string& method, int players, std::vector<int64_t> connections,
+                  bool overFloor = false) {
   auto* b = benchmark::RegisterBenchmark(("Load/" + kind + "/" + method).c_str(),
-                                         [=](benchmark::State& s) { BM_Load(s, kind, method, players); });
+                                         [=](benchmark::State& s) { BM_Load(s, kind, method, players, overFloor); });
   for (int64_t c : connections) b->Arg(c);
   b->ArgName("connections")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 }
@@ -386,7 +422,8 @@ int main(int argc, char** argv) {
   // The floor, the HTTP core and the service's read beside one another, case by case.
   const std::vector<int64_t> sideBySide = {8, 64, 1000};
   for (int64_t c : sideBySide)
-    for (const char* kind : {"Floor", "HttpCore", "Sqlite", "SqliteAllCores"}) registerLoad(kind, "GET", kPlayers, {c});
+    for (const char* kind : {"Floor", "HttpCore", "Sqlite", "SqliteAllCores"})
+      registerLoad(kind, "GET", kPlayers, {c}, std::string(kind) != "Floor");
   registerLoad("Sqlite", "GET", kPlayers, {200});
   registerLoad("Sqlite", "PUT", kPlayers, all);
   registerLoad("Postgres", "GET", kPlayers, all);
