@@ -52,10 +52,10 @@ server: deps
 	@mkdir -p $(DATA_DIR)
 	build/default/gapstrike-server --listen 127.0.0.1:$(PORT) --db $(DATA_DIR)/server.db
 
-# The Debian package of the game and the player service: build/package/gapstrike_*.deb.
+# The Debian package of the game, the player service and its replay verifier: build/package/gapstrike_*.deb.
 package: deps
 	@cmake --preset package >/dev/null
-	@cmake --build --preset package -j $(JOBS) --target gapstrike gapstrike-server icon
+	@cmake --build --preset package -j $(JOBS) --target gapstrike gapstrike-server gapstrike-verify icon
 	@cd build/package && cpack -G DEB
 
 web-deps:

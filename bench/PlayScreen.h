@@ -9,7 +9,6 @@
 #include <string>
 
 #include "backend/Backend.h"
-#include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "core/Testing.h"
 #include "core/Time.h"
@@ -18,6 +17,7 @@
 #include "game/GameTypes.h"
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
+#include "types/EngineTypes.h"
 
 namespace bench {
 

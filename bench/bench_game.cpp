@@ -11,7 +11,6 @@
 
 #include "app/AutoPlayer.h"
 #include "app/GameMain.h"
-#include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "core/Log.h"
 #include "core/Testing.h"
@@ -26,6 +25,7 @@
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
+#include "types/EngineTypes.h"
 
 namespace {
 

@@ -17,7 +17,6 @@
 #include <thread>
 
 #include "app/AutoPlayer.h"
-#include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "common/Constants.h"
 #include "core/Log.h"
@@ -32,6 +31,7 @@
 #include "menu/MenuTypes.h"
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
+#include "types/EngineTypes.h"
 
 namespace {
 

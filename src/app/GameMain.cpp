@@ -17,7 +17,6 @@
 #include "app/GameLoop.h"
 #include "app/MainLoop.h"
 #include "app/RunModes.h"
-#include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "common/Constants.h"
 #include "core/Random.h"
@@ -30,6 +29,7 @@
 #include "store/DataFolder.h"
 #include "store/FolderLock.h"
 #include "store/KeyValueStore.h"
+#include "types/EngineTypes.h"
 
 namespace {
 

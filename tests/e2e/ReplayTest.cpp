@@ -155,3 +155,59 @@ TEST_F(ReplayTest, ABadReplayFileIsRefusedNamingWhatIsWrong) {
 }
 
 }  // namespace
+
+// A daily attempt is one replay from its first level to its end; played again it comes to the
+// same cleared levels, ticks and state, and a claim it does not come to is told apart.
+class DailyReplayTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    _dir = MakeTempFolder("gapstrike-daily-replay");
+    const GapstrikeRun r =
+        RunGapstrike("--headless --daily --date 2027-01-02 --autoplay --data-dir " + (_dir / "data").string(), _dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  static void TearDownTestSuite() { fs::remove_all(_dir); }
+  static replays::Replay attempt() { return replays::Replay::Load(replaysIn(_dir / "data").back()); }
+  GapstrikeRun play(const replays::Replay& replay) {
+    const fs::path file = _dir / "attempt.json";
+    replay.Save(file);
+    return RunGapstrike("--headless --replay " + file.string(), _dir);
+  }
+  static inline fs::path _dir;
+};
+
+TEST_F(DailyReplayTest, TheAttemptIsKeptOnceAndReplaysExactly) {
+  ASSERT_EQ(replaysIn(_dir / "data").size(), 1u);  // no replay for each level cleared on the way
+  const replays::Replay replay = attempt();
+  EXPECT_EQ(replay.daily, "2027-01-02");
+  EXPECT_EQ(replay.outcome, "game won");
+  EXPECT_EQ(replay.cleared, 10);
+  const GapstrikeRun r = play(replay);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "replay: game won, cleared 10, ticks " + std::to_string(replay.ticks) + ", state " + replay.state + "\n");
+}
+
+TEST_F(DailyReplayTest, AClaimTheRunDoesNotComeToIsToldApart) {
+  struct Case {
+    const char* what;
+    void (*edit)(replays::Replay&);
+    const char* line;  // the start of what the run says
+  };
+  const Case cases[] = {
+      {"more levels claimed", [](replays::Replay& r) { ++r.cleared; }, "replay: game won, cleared 10,"},
+      // The end claimed just after the last tap: the run has not ended there.
+      {"fewer ticks claimed", [](replays::Replay& r) { r.ticks = r.inputs.back().tick + 1; }, "replay: no outcome"},
+      {"another seed", [](replays::Replay& r) { ++r.seed; }, "replay: not played (its seed or weapon"},
+      {"another day", [](replays::Replay& r) { r.daily = "2027-01-03"; }, "replay: not played (its seed or weapon"},
+      {"no day", [](replays::Replay& r) { r.daily = "2027-02-30"; }, "replay: not played (\"2027-02-30\" is no day)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    replays::Replay replay = attempt();
+    c.edit(replay);
+    const GapstrikeRun r = play(replay);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out.rfind(c.line, 0), 0u) << r.out;
+  }
+}

@@ -9,9 +9,9 @@
 #include <fstream>
 
 #include "backend/Backend.h"
-#include "backend/EngineTypes.h"
 #include "core/Testing.h"
 #include "support/TempFolder.h"
+#include "types/EngineTypes.h"
 
 namespace {
 

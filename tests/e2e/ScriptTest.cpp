@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "backend/Backend.h"
-#include "backend/EngineTypes.h"
 #include "core/Testing.h"
 #include "services/Advertisements.h"
 #include "services/InAppPurchasing.h"
 #include "services/StandIn.h"
 #include "support/TempFolder.h"
+#include "types/EngineTypes.h"
 #include "ui/Button.h"
 #include "ui/InputField.h"
 #include "ui/Label.h"

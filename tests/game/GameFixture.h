@@ -10,7 +10,6 @@
 #include <string>
 
 #include "audio/NullAudioDevice.h"
-#include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "binding/DataBindContext.h"
 #include "core/Log.h"
@@ -30,6 +29,7 @@
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 #include "support/TestProcess.h"
+#include "types/EngineTypes.h"
 
 class GameTest : public ::testing::Test {
  protected:

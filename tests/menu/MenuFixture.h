@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "audio/AudioSource.h"
-#include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "binding/DataBindContext.h"
 #include "common/LocalClock.h"
@@ -31,6 +30,7 @@
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 #include "support/TestProcess.h"
+#include "types/EngineTypes.h"
 #include "ui/Label.h"
 
 class MenuTest : public ::testing::Test {

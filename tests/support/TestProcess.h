@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "backend/EngineTypes.h"
 #include "binding/BindingTypes.h"
 #include "core/Testing.h"
 #include "data/DataTypes.h"
@@ -15,6 +14,7 @@
 #include "store/DataFolder.h"
 #include "store/KeyValueStore.h"
 #include "support/TempFolder.h"
+#include "types/EngineTypes.h"
 
 class TestProcess {
  public:

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "backend/Backend.h"
-#include "backend/EngineTypes.h"
 #include "core/Loader.h"
 #include "core/Testing.h"
 #include "render/Camera.h"
 #include "support/TempFolder.h"
+#include "types/EngineTypes.h"
 
 namespace backendtest {
 

@@ -1,5 +1,5 @@
 // Registration of every engine module's types (see EngineTypes.h).
-#include "backend/EngineTypes.h"
+#include "types/EngineTypes.h"
 
 #include "anim/AnimTypes.h"
 #include "physics/PhysicsTypes.h"
