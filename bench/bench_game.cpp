@@ -1,6 +1,7 @@
 // Gameplay speed: one frame of the play screen in the middle of a level (shield turning, gaps
-// changing, the weapon flying and hitting, physics), building a level, and the whole headless
-// autoplay of the game from a fresh profile to the won game.
+// changing, the weapon flying and hitting, physics), one judgement of the autoplay's throw
+// predictor, building a level, and the whole headless autoplay of the game from a fresh profile
+// to the won game.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -11,6 +12,7 @@
 
 #include "app/AutoPlayer.h"
 #include "app/GameMain.h"
+#include "app/ThrowPredictor.h"
 #include "binding/BindingTypes.h"
 #include "core/Log.h"
 #include "core/Testing.h"
@@ -99,6 +101,26 @@ void BM_PlayFrameMidLevel(benchmark::State& state) {
     state.SkipWithError("the level did not stay in play");
 }
 BENCHMARK(BM_PlayFrameMidLevel)->Unit(benchmark::kMicrosecond);
+
+// One judgement of the autoplay's throw predictor (the weapon loaded, the shield turning), as the
+// autoplay makes before every displayed frame; the frames between judgements are not counted.
+void BM_JudgeAThrow(benchmark::State& state) {
+  Play play(5);
+  engine::World& world = play.world->world();
+  for (int i = 0; i < 120; ++i) world.RunFrame(kTicksPerFrame);  // well into the level
+  const GameManager& game = *GameManager::Instance;
+  int hits = 0, judged = 0;
+  for (auto _ : state) {
+    hits += app::ThrowPredictor::Judge(game, engine::Time::TickSeconds).hit ? 1 : 0;
+    ++judged;
+    state.PauseTiming();
+    world.RunFrame(kTicksPerFrame);  // the shield turns on, so each judgement sees another moment
+    state.ResumeTiming();
+  }
+  state.counters["hit_share"] = judged ? static_cast<double>(hits) / judged : 0;
+  if (game.State() != GameState::Play) state.SkipWithError("the level did not stay in play");
+}
+BENCHMARK(BM_JudgeAThrow)->Unit(benchmark::kMicrosecond);
 
 // ChapterManager::SetLevel: a chapter template copied and set up for one level; the frame that
 // removes the previous copy is not counted.

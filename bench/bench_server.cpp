@@ -41,6 +41,7 @@
 
 #include <thread>
 
+#include "WrkLoad.h"
 #include "server/ApiServer.h"
 #include "server/HttpServer.h"
 #include "server/PostgresCluster.h"  // the tests' throwaway cluster (tests/server)
@@ -57,7 +58,6 @@ namespace fs = std::filesystem;
 namespace http = boost::beast::http;
 
 constexpr int kSeconds = 3;
-constexpr int kWrkThreads = 4;
 constexpr int kPlayers = 1000;
 constexpr int kManyPlayers = 1000000;
 
@@ -70,15 +70,6 @@ constexpr const char* kRecordColumns = "1442, 45, 'Bench', '2026-12-23T14:07:45'
 constexpr const char* kPutBody =
     R"({"Gold":1442,"Guid":"00000000-0000-4000-8000-000000000000","Level":46,"Name":"Bench",)"
     R"("NextRewardTime":"2026-12-23T14:07:45","OwnedWeapons":["A001","A002"],"SelectedWeapon":"A002"})";
-
-// wrk's own summary, printed in one machine-readable line when the run is done.
-constexpr const char* kReport = R"lua(
-done = function(summary, latency, requests)
-  local e = summary.errors
-  io.write(string.format("RESULT %d %d %d %d %d\n", summary.requests, summary.duration,
-                         e.status, e.connect + e.read + e.write + e.timeout, latency:percentile(99)))
-end
-)lua";
 
 std::string getScript(int players) {
   return "math.randomseed(7)\n"
@@ -102,6 +93,13 @@ fs::path& folder() {
   }();
   return path;
 }
+
+using benchload::Load;
+
+Load runWrk(int port, int connections, const std::string& path, const std::string& script, int seconds = kSeconds) {
+  return benchload::RunWrk(folder(), port, connections, path, script, seconds);
+}
+double cpuSeconds() { return benchload::CpuSeconds(); }
 
 // A server running for the benchmarks of one kind, made on first use.
 class Target {
@@ -190,7 +188,8 @@ class HttpCore : public Target {
  public:
   HttpCore()
       : _http(
-            [](server::HttpRequest&, server::HttpServer::Reply reply, boost::asio::any_io_executor) {
+            [](server::HttpRequest&, server::HttpServer::Reply reply, boost::asio::any_io_executor,
+               const std::string&) {
               server::HttpResponse res{boost::beast::http::status::ok, 11};
               res.set(boost::beast::http::field::content_type, "application/json");
               res.body() = kPutBody;
@@ -266,13 +265,6 @@ std::map<std::string, std::unique_ptr<Target>>& running() {
   return targets;
 }
 
-struct Load {
-  double requests = 0, seconds = 0, errorStatus = 0, failed = 0, p99Micros = 0;
-  std::string problem;
-};
-
-Load runWrk(int port, int connections, const std::string& path, const std::string& script, int seconds = kSeconds);
-
 // A second of GETs over every stored player before the first measured run: caches filled, the
 // same for every kind.
 Target& target(const std::string& kind) {
@@ -288,59 +280,6 @@ Target& target(const std::string& kind) {
     runWrk(t->Port(), 64, "/", getScript(players), 1);
   }
   return *t;
-}
-
-Load runWrk(int port, int connections, const std::string& path, const std::string& script, int seconds) {
-  Load load;
-  fs::path scriptFile = folder() / "load.lua", output = folder() / "wrk.out";
-  std::ofstream(scriptFile) << script << kReport;
-  std::string url = "http://127.0.0.1:" + std::to_string(port) + path;
-  std::vector<std::string> args = {"wrk",
-                                   "-t",
-                                   std::to_string(std::min(kWrkThreads, connections)),
-                                   "-c",
-                                   std::to_string(connections),
-                                   "-d",
-                                   std::to_string(seconds) + "s",
-                                   "--timeout",
-                                   "5s",
-                                   "-s",
-                                   scriptFile.string(),
-                                   url};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t files;
-  posix_spawn_file_actions_init(&files);
-  posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&files, 1, 2);
-  pid_t pid = 0;
-  int spawned = posix_spawnp(&pid, "wrk", &files, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&files);
-  if (spawned != 0) {
-    load.problem = "cannot run wrk (scripts/install-deps installs it)";
-    return load;
-  }
-  waitpid(pid, nullptr, 0);
-  std::ifstream in(output);
-  std::string line;
-  while (std::getline(in, line)) {
-    long long requests, micros, errorStatus, failed, p99;
-    if (std::sscanf(line.c_str(), "RESULT %lld %lld %lld %lld %lld", &requests, &micros, &errorStatus, &failed, &p99) ==
-        5)
-      return {double(requests), micros / 1e6, double(errorStatus), double(failed), double(p99), ""};
-  }
-  std::stringstream all;
-  all << std::ifstream(output).rdbuf();
-  load.problem = "wrk gave no result: " + all.str();
-  return load;
-}
-
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // CPU time spent on a number of requests.

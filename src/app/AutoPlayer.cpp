@@ -16,6 +16,7 @@
 #include "data/Player.h"
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
+#include "game/DailyChallenge.h"
 #include "game/EnemyController.h"
 #include "game/GameManager.h"
 #include "menu/MenuManager.h"
@@ -39,6 +40,7 @@ bool shown(const engine::Ref<engine::Object>& panel) { return panel && panel->Ac
 AutoPlayer::AutoPlayer(std::optional<int> levels) : _levels(levels) {
   _subscription = GameManager::GameStateChanged.Subscribe([this](GameState state) {
     if (state == GameState::GameOver) ++_gameOvers;
+    if (state == GameState::GameOver && DailyRun::Current()) _dailyOver = true;  // one life: no Restart
     if (state == GameState::GameWon) _won = true;
   });
 }

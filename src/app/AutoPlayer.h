@@ -4,7 +4,7 @@
 // (which it should never cause) it restarts the level. Started before the play screen (on the
 // boot screen), it presses Play on the menu; a menu that holds the player on its registration, or
 // no play screen for a long while, ends the run with a line saying why. It keeps the figures of
-// the run for the summary line printed at exit.
+// the run for the summary line printed at exit. A daily attempt has one life: it ends there.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -34,8 +34,9 @@ class AutoPlayer {
   // Counts what the frame did; call after Tick.
   void AfterFrame(engine::World& world);
 
-  // The run is over: the game is won, the level has risen by `levels`, or play is stuck.
-  bool Finished() const { return _won || _stuck || levelsReached(); }
+  // The run is over: the game is won, a daily attempt is over, the level has risen by `levels`,
+  // or play is stuck.
+  bool Finished() const { return _won || _dailyOver || _stuck || levelsReached(); }
   bool Stuck() const { return _stuck; }
 
   // "autoplay: level A -> B, throws T, hits H, coins C, game overs G, won yes|no"
@@ -57,6 +58,7 @@ class AutoPlayer {
   int32_t _firstGold = 0;
   int _throws = 0, _hits = 0, _coins = 0, _gameOvers = 0;
   bool _won = false, _stuck = false;
+  bool _dailyOver = false;  // a daily attempt met a fragment
   engine::Ref<EnemyController> _enemy;
   int32_t _enemyHealth = 0;
   double _lastProgress = 0;              // game time of the last hit or level gained

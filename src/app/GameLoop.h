@@ -6,10 +6,14 @@
 //   while (loop.Frame()) {}
 //   int status = loop.Finish(std::cout);
 #pragma once
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 #include "app/CommandLine.h"
 #include "app/RunModes.h"
@@ -25,6 +29,7 @@ class ReplayRecorder;
 namespace app {
 
 class AutoPlayer;
+class DailyWatch;
 class EndReview;
 
 class GameLoop {
@@ -52,6 +57,16 @@ class GameLoop {
   // "How it ended", when the game-over panel asked for it and the play's replay holds its end.
   void startReviewIfAsked();
   void endReview();
+  // A daily attempt that has just ended is sent to the board (DailySubmissions).
+  void submitDailyAttempt();
+  // A run of the daily board the menu asked to watch: played on the play screen, then the menu.
+  void startWatchIfAsked();
+  void endWatchIfOver();
+  // The --daily run waits for the board's answer to its attempt before it ends.
+  bool awaitingDailyAnswer();
+  // The --daily run's line: the attempt, and its rank or why it has none; its exit status (online:
+  // 0 only when the board counted it).
+  int dailyLine(std::ostream& out);
 
   GameOptions _options;
   float _dt;
@@ -65,6 +80,11 @@ class GameLoop {
   std::unique_ptr<EndReview> _review;                  // the end of the latest play shown again
   bool _reviewAsked = false;
   uint64_t _reviewSubscription = 0;
+  std::filesystem::path _submitted;                                // the replay file of the last daily attempt sent
+  std::unique_ptr<DailyWatch> _watch;                              // a run of the daily board being watched
+  std::optional<std::pair<std::string, std::string>> _watchAsked;  // its player's name, its replay
+  uint64_t _watchSubscription = 0;
+  std::optional<std::chrono::steady_clock::time_point> _answerAwaitedSince;
   // Without the autoplay, --levels still ends the run once reached: from the level play began at.
   std::optional<int32_t> _firstLevel;
   int _status = 0;

@@ -2,6 +2,7 @@
 #include "app/Script.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <exception>
 #include <fstream>
@@ -20,6 +21,14 @@
 
 namespace app {
 namespace {
+// The longest an await waits, in real time (the service answers within its own time-outs).
+constexpr std::chrono::seconds kAwaitLimit{30};
+
+// Whether a label shows what an await waits for: the text, or its start when it ends with '*'.
+bool shows(const std::string& shown, const std::string& awaited) {
+  if (awaited.empty() || awaited.back() != '*') return shown == awaited;
+  return shown.compare(0, awaited.size() - 1, awaited, 0, awaited.size() - 1) == 0;
+}
 
 struct Token {
   std::string text;
@@ -143,9 +152,11 @@ Script Script::Parse(const std::string& text, const std::string& file) {
       want(1, 1, "press NAME (in double quotes when it holds blanks)");
       c.kind = ScriptCommand::Kind::Press;
       c.name = t[1].text;
-    } else if (verb == "type" || verb == "expect") {
+    } else if (verb == "type" || verb == "expect" || verb == "await") {
       if (t.size() < 2) throw ScriptError(where + ": usage: " + verb + " NAME TEXT");
-      c.kind = verb == "type" ? ScriptCommand::Kind::Type : ScriptCommand::Kind::Expect;
+      c.kind = verb == "type"     ? ScriptCommand::Kind::Type
+               : verb == "expect" ? ScriptCommand::Kind::Expect
+                                  : ScriptCommand::Kind::Await;
       c.name = t[1].text;
       c.text = RestOfLine(line, t, 2);
     } else if (verb == "ad" || verb == "purchase") {
@@ -163,8 +174,9 @@ Script Script::Parse(const std::string& text, const std::string& file) {
       want(0, 0, "quit");
       c.kind = ScriptCommand::Kind::Quit;
     } else {
-      throw ScriptError(where + ": unknown command '" + verb +
-                        "' (wait, frames, tap, swipe, key, press, type, expect, ad, purchase, screenshot, quit)");
+      throw ScriptError(
+          where + ": unknown command '" + verb +
+          "' (wait, frames, tap, swipe, key, press, type, expect, await, ad, purchase, screenshot, quit)");
     }
     script.commands.push_back(std::move(c));
   }
@@ -221,6 +233,8 @@ ScriptPlayer::Next ScriptPlayer::AfterThisFrame() const {
       case Kind::Frames:
         if (c.frames > 0) return Next::Frame;
         break;
+      // An await may end without a frame: this one is drawn, should a screenshot follow it.
+      case Kind::Await:
       case Kind::Screenshot: return Next::Picture;
       case Kind::Quit: return Next::End;
       default: break;  // press, type, expect, ad and purchase take no frame
@@ -306,6 +320,22 @@ bool ScriptPlayer::BeforeFrame(engine::World& world) {
         field->text(c.text);
         ++_next;
         break;
+      }
+      case Kind::Await: {
+        const engine::Object* o = world.Find(c.name);
+        const engine::Label* label = o ? o->GetComponent<engine::Label>() : nullptr;
+        if (label && (shows(label->text(), c.text) || shows(label->PlainText(), c.text))) {
+          _awaitSince.reset();
+          ++_next;
+          break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!_awaitSince) _awaitSince = now;
+        if (now - *_awaitSince > kAwaitLimit)
+          return Fail(c, "await " + Quote(c.name) + " " + Quote(c.text) + ": after " +
+                             std::to_string(kAwaitLimit.count()) + " s it shows " +
+                             (label ? Quote(label->text()) : std::string("no label of that name")));
+        return true;  // another frame
       }
       case Kind::Expect: {
         const std::string what = "expect " + Quote(c.name) + " " + Quote(c.text) + ": ";

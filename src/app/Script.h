@@ -13,6 +13,10 @@
 //   type NAME TEXT        set the text of the input field on the active object named NAME
 //   expect NAME TEXT      the label on the active object named NAME shows TEXT; otherwise the run
 //                         fails (exit status 1) saying what it saw
+//   await NAME TEXT       run frames until the label on the active object named NAME shows TEXT
+//                         (an answer from the service), or begins with TEXT less its last
+//                         character when that is '*'; after 30 s of real time the run fails
+//                         saying what it saw
 //   ad complete|skip      how the next advert ends
 //   purchase complete|fail  how the next purchase ends
 //   screenshot FILE       write the last frame drawn as a PNG
@@ -21,6 +25,7 @@
 // Every message names the script's file and line.
 #pragma once
 #include <stddef.h>
+#include <chrono>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -41,7 +46,7 @@ class ScriptError : public std::runtime_error {
 };
 
 struct ScriptCommand {
-  enum class Kind { Wait, Frames, Tap, Swipe, Key, Press, Type, Expect, Advert, Purchase, Screenshot, Quit };
+  enum class Kind { Wait, Frames, Tap, Swipe, Key, Press, Type, Expect, Await, Advert, Purchase, Screenshot, Quit };
   Kind kind = Kind::Quit;
   int line = 0;
   double seconds = 0;                   // wait; swipe: how long the pointer moves
@@ -49,8 +54,8 @@ struct ScriptCommand {
   engine::Vec2 at{0.5f, 0.5f};          // tap, swipe: fractions from the left and from the top
   engine::Vec2 to{0.5f, 0.5f};          // swipe: where the pointer is let go
   engine::Key key = engine::Key::Back;  // key
-  std::string name;                     // press, type, expect; screenshot: the file
-  std::string text;                     // type, expect
+  std::string name;                     // press, type, expect, await; screenshot: the file
+  std::string text;                     // type, expect, await
   bool complete = false;                // ad, purchase: complete, or skip / fail
 };
 
@@ -99,7 +104,8 @@ class ScriptPlayer {
   int _swipeFrames = 0;                   // its frames: the moves, then the release
   bool _failed = false;
   std::string _message;
-  std::optional<bool> _advert, _purchase;  // how the next one ends: complete (true) or not
+  std::optional<bool> _advert, _purchase;                            // how the next one ends: complete (true) or not
+  std::optional<std::chrono::steady_clock::time_point> _awaitSince;  // the await under way began
 };
 
 }  // namespace app

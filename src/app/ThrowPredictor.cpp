@@ -5,6 +5,8 @@
 #include <stdint.h>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <utility>
@@ -35,6 +37,8 @@ namespace {
 constexpr float kMargin = 0.06f;       // world units added around the weapon's collider
 constexpr float kAngleStep = 0.5f;     // degrees between the shield angles tested in one move
 constexpr float kWidthFactor = 1.25f;  // the weapon is taken this much wider than its collider, to be safe
+// Shapes whose boxes lie this far apart (world units) are apart for every test of the outlines.
+constexpr float kApart = 1e-3f;
 
 struct P {
   float x, y;
@@ -53,36 +57,7 @@ struct Rotation {
 
 float cross(P o, P a, P b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
-bool segmentsCross(P a, P b, P c, P d) {
-  const float d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
-  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
-}
-
-bool insidePolygon(P p, const std::vector<P>& poly) {
-  bool in = false;
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
-      in = !in;
-  return in;
-}
-
-// A polygon against a convex quadrilateral (corners in order).
-bool overlaps(const std::vector<P>& poly, const P (&quad)[4]) {
-  for (const P& q : quad)
-    if (insidePolygon(q, poly)) return true;
-  for (const P& v : poly) {
-    bool inside = true;
-    for (int i = 0; i < 4 && inside; ++i) inside = cross(quad[i], quad[(i + 1) % 4], v) >= 0;
-    if (inside) return true;
-  }
-  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-    for (int k = 0; k < 4; ++k)
-      if (segmentsCross(poly[j], poly[i], quad[k], quad[(k + 1) % 4])) return true;
-  return false;
-}
-
-// An axis-aligned box of the world.
+// An axis-aligned box of the world, or of the shield's own space.
 struct Box {
   float x0, y0, x1, y1;
   float MinDistance(P c) const {
@@ -94,11 +69,58 @@ struct Box {
     const float dy = std::max(std::fabs(y0 - c.y), std::fabs(y1 - c.y));
     return std::sqrt(dx * dx + dy * dy);
   }
+  // Apart by more than kApart on some axis: far beyond any rounding of the tests below, so that
+  // none of them could find the two touching.
+  bool FarFrom(const Box& o) const {
+    return o.x0 > x1 + kApart || x0 > o.x1 + kApart || o.y0 > y1 + kApart || y0 > o.y1 + kApart;
+  }
+  static Box Around(P a, P b) {
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
 };
+
+bool segmentsCross(P a, P b, P c, P d) {
+  const float d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0));
+}
+
+// A point outside the polygon's box crosses its outline an even number of times.
+bool insidePolygon(P p, const std::vector<P>& poly) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+    if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+        p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+      in = !in;
+  return in;
+}
+
+// A polygon (with its box) against a convex quadrilateral (corners in order, with its box). The
+// tests skip only what lies apart by boxes: the answer is that of testing everything.
+bool overlaps(const std::vector<P>& poly, const Box& polyBox, const P (&quad)[4], const Box& quadBox) {
+  if (polyBox.FarFrom(quadBox)) return false;
+  for (const P& q : quad)
+    if (!polyBox.FarFrom({q.x, q.y, q.x, q.y}) && insidePolygon(q, poly)) return true;
+  for (const P& v : poly) {
+    if (quadBox.FarFrom({v.x, v.y, v.x, v.y})) continue;
+    bool inside = true;
+    for (int i = 0; i < 4 && inside; ++i) inside = cross(quad[i], quad[(i + 1) % 4], v) >= 0;
+    if (inside) return true;
+  }
+  Box edges[4];
+  for (int k = 0; k < 4; ++k) edges[k] = Box::Around(quad[k], quad[(k + 1) % 4]);
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const Box edge = Box::Around(poly[j], poly[i]);
+    if (edge.FarFrom(quadBox)) continue;
+    for (int k = 0; k < 4; ++k)
+      if (!edge.FarFrom(edges[k]) && segmentsCross(poly[j], poly[i], quad[k], quad[(k + 1) % 4])) return true;
+  }
+  return false;
+}
 
 // One fragment's collider in the shield's own space.
 struct Fragment {
   std::vector<P> points;
+  Box box{0, 0, 0, 0};  // around the points
   P centre{0, 0};
   float radius = 0;               // bounding circle around centre
   float inner = 1e9f, outer = 0;  // distances from the ring's centre it covers
@@ -111,14 +133,15 @@ struct FragmentSource {
   std::vector<engine::Vec2> points;
   engine::Vec2 offset{0, 0};
   engine::Vec3 scale{0, 0, 0}, position{0, 0, 0}, rootScale{0, 0, 0};
-  float angle = 0;
+  float turn = 0;   // the piece's z turn as set
+  float angle = 0;  // the same in 0..360, as the outline takes it
 
   // Whether this source is `o` with the outline `outline` (compared in place, so that an
   // unchanged fragment costs no copy of its points).
   bool Matches(const FragmentSource& o, const std::vector<engine::Vec2>& outline) const {
     auto same = [](engine::Vec3 a, engine::Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
     return piece == o.piece && offset.x == o.offset.x && offset.y == o.offset.y && same(scale, o.scale) &&
-           same(position, o.position) && same(rootScale, o.rootScale) && angle == o.angle &&
+           same(position, o.position) && same(rootScale, o.rootScale) && turn == o.turn &&
            std::equal(points.begin(), points.end(), outline.begin(), outline.end(),
                       [](engine::Vec2 a, engine::Vec2 b) { return a.x == b.x && a.y == b.y; });
   }
@@ -129,7 +152,20 @@ struct Ring {
   float inner = 1e9f, outer = 0;  // distances from the centre covered by the fragments
   std::vector<Fragment> fragments;
   std::vector<FragmentSource> sources;  // what each fragment's outline was worked out from
+  // Each piece's collider as last found, so that it is looked up only for a new piece.
+  std::vector<std::pair<engine::Ref<const engine::Object>, engine::Ref<const engine::PolygonCollider2D>>> colliders;
 };
+
+// The piece's collider, looked up again only when the piece or its collider is not the one found last.
+const engine::PolygonCollider2D* colliderOf(Ring& ring, size_t index, const engine::Object* piece) {
+  if (ring.colliders.size() <= index) ring.colliders.resize(index + 1);
+  auto& [object, collider] = ring.colliders[index];
+  if (const engine::PolygonCollider2D* known = collider.Get(); known && object.Get() == piece) return known;
+  const auto* found = piece ? piece->GetComponent<engine::PolygonCollider2D>() : nullptr;
+  object.Reset(piece);
+  collider.Reset(found);
+  return found;
+}
 
 // The outline of a fragment in the shield's space, and how near and far it reaches.
 void outlineOf(const FragmentSource& src, Fragment& f) {
@@ -162,6 +198,9 @@ void outlineOf(const FragmentSource& src, Fragment& f) {
     f.centre.y += p.y / f.points.size();
   }
   for (const P& p : f.points) f.radius = std::max(f.radius, std::hypot(p.x - f.centre.x, p.y - f.centre.y));
+  f.box = {f.centre.x, f.centre.y, f.centre.x, f.centre.y};
+  for (const P& p : f.points)
+    f.box = {std::min(f.box.x0, p.x), std::min(f.box.y0, p.y), std::max(f.box.x1, p.x), std::max(f.box.y1, p.y)};
 }
 
 // The ring as it is now, into `ring`, whose outlines are kept from one judgement to the next and
@@ -178,7 +217,7 @@ void ringOf(const Shield& shield, Ring& ring) {
   FragmentSource src;
   for (size_t i = 0; i < shield.Pieces.size(); ++i) {
     const engine::Object* piece = shield.Pieces[i].Get();
-    const auto* collider = piece ? piece->GetComponent<engine::PolygonCollider2D>() : nullptr;
+    const engine::PolygonCollider2D* collider = colliderOf(ring, i, piece);
     if (!collider) continue;
     if (ring.fragments.size() == used) {
       ring.fragments.emplace_back();
@@ -190,8 +229,9 @@ void ringOf(const Shield& shield, Ring& ring) {
     src.scale = piece->localScale;
     src.position = piece->localPosition;
     src.rootScale = rootScale;
-    src.angle = piece->LocalEulerAngles().z;
+    src.turn = piece->LocalRotationZ();
     if (!ring.sources[used].Matches(src, collider->Points())) {
+      src.angle = piece->LocalEulerAngles().z;
       src.points = collider->Points();
       outlineOf(src, f);
       std::swap(ring.sources[used], src);
@@ -215,10 +255,15 @@ bool blocked(const Ring& ring, const Box& box, float angle, bool gapsOpen) {
   for (P& q : quad) q = back({q.x - ring.centre.x, q.y - ring.centre.y});
   const P mid{(quad[0].x + quad[2].x) / 2, (quad[0].y + quad[2].y) / 2};
   const float half = std::hypot(quad[2].x - quad[0].x, quad[2].y - quad[0].y) / 2;
+  Box quadBox = Box::Around(quad[0], quad[2]);
+  for (const P& q : {quad[1], quad[3]})
+    quadBox = {std::min(quadBox.x0, q.x), std::min(quadBox.y0, q.y), std::max(quadBox.x1, q.x),
+               std::max(quadBox.y1, q.y)};
   for (const Fragment& f : ring.fragments) {
     if (f.open && gapsOpen) continue;
+    if (f.box.FarFrom(quadBox)) continue;
     if (std::hypot(f.centre.x - mid.x, f.centre.y - mid.y) > f.radius + half) continue;
-    if (overlaps(f.points, quad)) return true;
+    if (overlaps(f.points, f.box, quad, quadBox)) return true;
   }
   return false;
 }
@@ -325,12 +370,17 @@ ThrowPredictor::Verdict ThrowPredictor::Judge(const GameManager& game, float dt)
       for (int k = from; k <= j; ++k)
         if (!known[k]) return no("the crossing falls after the shield's current turn");
       const bool gapsOpen = now + j * dt < gapChange - 1e-4;
+      float clear = std::numeric_limits<float>::quiet_NaN();  // the angle tested last, found clear
       for (int k = std::max(from, 1); k <= j; ++k) {
         const float a0 = angles[k - 1], a1 = angles[k];
         const int samples = 1 + static_cast<int>(std::ceil(std::fabs(a1 - a0) / kAngleStep));
-        for (int s = 0; s <= samples; ++s)
-          if (blocked(ring, swept, a0 + (a1 - a0) * s / samples, gapsOpen))
+        for (int s = 0; s <= samples; ++s) {
+          const float angle = a0 + (a1 - a0) * s / samples;
+          if (angle == clear) continue;  // one move's last angle is mostly the next one's first
+          if (blocked(ring, swept, angle, gapsOpen))
             return no(contact < 0 ? "a fragment is in the way" : "the weapon would reach the far side");
+          clear = angle;
+        }
       }
     }
     if (contact < 0 && swept.MinDistance(enemy) < enemyRadius - 0.02f) {

@@ -1,6 +1,7 @@
 // The world's step of the save retries (see SaveRetries.h).
 #include "data/SaveRetries.h"
 
+#include "data/DailySubmissions.h"
 #include "data/PlayerStoreSaver.h"
 #include "data/PlayerSync.h"
 
@@ -9,6 +10,7 @@ namespace Service {
 void SaveRetries::EndOfFrame() {
   PlayerStoreSaver::Tick();
   PlayerSync::Tick();
+  DailySubmissions::Tick();
 }
 
 void SaveRetries::Begin() {

@@ -1,5 +1,6 @@
 // SaveRetries: the world's step that tries kept saves again: the offline save the store refused
-// (PlayerStoreSaver) and the online save the service has not taken (PlayerSync). It runs at the
+// (PlayerStoreSaver), the online save the service has not taken (PlayerSync) and the daily
+// attempts still to be sent (DailySubmissions). It runs at the
 // end of every frame, after the frame's own saves, and each try holds the frame only as long as
 // the store's short lock wait. Made on the current world by the first save that has to be kept.
 #pragma once

@@ -1,10 +1,14 @@
 // The day's challenge and the attempt being played (see DailyChallenge.h).
 #include "game/DailyChallenge.h"
 
+#include <stddef.h>
+#include <algorithm>
 #include <stdexcept>
+#include <type_traits>
 #include <utility>
 
 #include "core/ProcessState.h"
+#include "core/Ref.h"
 #include "game/ChapterManager.h"
 #include "game/WeaponManager.h"
 #include "record/DayText.h"

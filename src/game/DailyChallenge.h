@@ -11,6 +11,7 @@
 //   DailyRun::Begin(*DailyChallenge::ForDay("2027-01-02", chapters.TotalLevel(), weapons.Codes()));
 //   world.LoadScreen("Game");
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -11,6 +11,7 @@
 #include "game/Chapter.h"
 #include "game/ChapterManager.h"
 #include "game/Coin.h"
+#include "game/DailyEndPanel.h"
 #include "game/EnemyController.h"
 #include "game/FadeAway.h"
 #include "game/FirstThrowHint.h"
@@ -33,6 +34,7 @@ void RegisterGameTypes() {
   using engine::Types;
   Types::RegisterRecord<WeaponInformation>("WeaponInformation", "weapon");
   Types::RegisterComponent<GameManager>("GameManager");
+  Types::RegisterComponent<DailyEndPanel>("DailyEndPanel");
   Types::RegisterComponent<ChapterManager>("ChapterManager");
   Types::RegisterComponent<Chapter>("Chapter");
   Types::RegisterComponent<EnemyController>("EnemyController");

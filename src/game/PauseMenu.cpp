@@ -25,8 +25,8 @@ void PauseMenu::Update() {
 bool PauseMenu::CanPause() const {
   const GameManager* gm = GameManager::Instance.Get();
   if (!gm) return true;
-  for (const auto& panel : {gm->PanelGameOver, gm->PanelLevelUp, gm->PanelWin})
-    if (panel && panel->ActiveInHierarchy()) return false;
+  for (const engine::Ref<engine::Object>* panel : {&gm->PanelGameOver, &gm->PanelLevelUp, &gm->PanelWin})
+    if (const engine::Object* shown = panel->Get(); shown && shown->ActiveInHierarchy()) return false;
   return true;
 }
 

@@ -131,13 +131,15 @@ void MenuManager::openMenu(MenuType type) {
   show(_rewardMenu, type == MenuType::Reward);
   show(_mapMenu, type == MenuType::Map);
   show(_weaponMenu, type == MenuType::Weapon);
+  show(_dailyMenu, type == MenuType::Daily);
   RefreshPlayerContext();
 }
 
 MenuType MenuManager::OpenPanel() const {
   const std::pair<const engine::Ref<engine::Object>*, MenuType> panels[] = {
       {&_infoMenu, MenuType::Info},     {&_settingsMenu, MenuType::Settings}, {&_shopMenu, MenuType::Shop},
-      {&_rewardMenu, MenuType::Reward}, {&_mapMenu, MenuType::Map},           {&_weaponMenu, MenuType::Weapon}};
+      {&_rewardMenu, MenuType::Reward}, {&_mapMenu, MenuType::Map},           {&_weaponMenu, MenuType::Weapon},
+      {&_dailyMenu, MenuType::Daily}};
   for (auto& [panel, type] : panels)
     if (panel->Get() && (*panel)->ActiveSelf()) return type;
   return MenuType::Registration;
@@ -230,6 +232,7 @@ void MenuManager::Reflect(engine::TypeBuilder<MenuManager>& t) {
       .Field("_shopMenu", &MenuManager::_shopMenu)
       .Field("_rewardMenu", &MenuManager::_rewardMenu)
       .Field("_mapMenu", &MenuManager::_mapMenu)
+      .Field("_dailyMenu", &MenuManager::_dailyMenu)
       .Field("_boss", &MenuManager::_boss)
       .Field("_music", &MenuManager::_music)
       .Field("_click", &MenuManager::_click)
@@ -240,6 +243,7 @@ void MenuManager::Reflect(engine::TypeBuilder<MenuManager>& t) {
       .Operation("OpenReward", &MenuManager::OpenReward)
       .Operation("OpenMap", &MenuManager::OpenMap)
       .Operation("OpenWeapon", &MenuManager::OpenWeapon)
+      .Operation("OpenDaily", &MenuManager::OpenDaily)
       .Operation("OpenGame", &MenuManager::OpenGame)
       .Operation("RegisterNewPlayer", &MenuManager::RegisterNewPlayer)
       .Operation("PlayMusic", &MenuManager::PlayMusic)

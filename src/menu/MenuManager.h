@@ -1,4 +1,4 @@
-// The controller of the menu screen (on the object "Menu Manager"): shows one of seven panels at
+// The controller of the menu screen (on the object "Menu Manager"): shows one of eight panels at
 // a time, holds a player without an identity on the registration panel, shows the boss of the
 // player's chapter beside the information panel, plays the menu music, keeps the player values in
 // the menu's data context current (saving the profile at every refresh), sells the gold packages
@@ -35,6 +35,7 @@ class MenuManager : public engine::Component {
   engine::Ref<engine::Object> _shopMenu;
   engine::Ref<engine::Object> _rewardMenu;
   engine::Ref<engine::Object> _mapMenu;
+  engine::Ref<engine::Object> _dailyMenu;
   engine::Ref<engine::Object> _boss;   // the boss figure's parent, shown with the information panel
   engine::Ref<engine::Object> _music;  // carries the menu music's audio source
   const engine::AudioClip* _click = nullptr;
@@ -47,6 +48,7 @@ class MenuManager : public engine::Component {
   void OpenReward() { openMenu(MenuType::Reward); }
   void OpenMap() { openMenu(MenuType::Map); }
   void OpenWeapon() { openMenu(MenuType::Weapon); }
+  void OpenDaily() { openMenu(MenuType::Daily); }
   // Loads "Game" once the player has registered.
   void OpenGame();
   // Registers the name typed into "Input Player Name"; a blank name is refused: the field shakes

@@ -10,4 +10,5 @@ enum class MenuType : int32_t {
   Map = 4,
   Registration = 5,
   Weapon = 6,
+  Daily = 7,
 };

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "core/Reflection.h"
+#include "menu/DailyBoardRow.h"
+#include "menu/DailyPanel.h"
 #include "menu/FieldRefusal.h"
 #include "menu/Map.h"
 #include "menu/MapItem.h"
@@ -40,4 +42,6 @@ void RegisterMenuTypes() {
   engine::Types::RegisterComponent<RewardBadge>("RewardBadge");
   engine::Types::RegisterComponent<MapProgress>("MapProgress");
   engine::Types::RegisterComponent<PageHint>("PageHint");
+  engine::Types::RegisterComponent<DailyPanel>("DailyPanel");
+  engine::Types::RegisterComponent<DailyBoardRow>("DailyBoardRow");
 }

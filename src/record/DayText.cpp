@@ -2,7 +2,9 @@
 #include "record/DayText.h"
 
 #include <fmt/format.h>
+#include <stddef.h>
 #include <chrono>
+#include <type_traits>
 
 namespace record {
 namespace {

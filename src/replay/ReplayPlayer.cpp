@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "data/Player.h"
 #include "game/DailyChallenge.h"
 #include "game/GameManager.h"
+#include "game/GameState.h"
 #include "replay/PlayStart.h"
 #include "replay/PlayState.h"
 

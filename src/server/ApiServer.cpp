@@ -1,5 +1,6 @@
 // Routes, refusals and the request log of the player service.
 #include "server/ApiServer.h"
+#include "server/ApiExchange.h"
 
 #include <fmt/format.h>
 
@@ -33,8 +34,6 @@ namespace {
 namespace http = boost::beast::http;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kJson = "application/json";
-constexpr const char* kText = "text/plain; charset=utf-8";
 constexpr std::string_view kApi = "/api/";
 constexpr std::string_view kByGuid = "/api/player/byguid/";
 
@@ -93,69 +92,14 @@ void appendUtcNow(fmt::memory_buffer& out) {
 
 }  // namespace
 
-// One request on its way through the service: what the route needs of the request, the reply
-// being made, and the note the log line adds.
-struct ApiServer::Exchange {
-  Clock::time_point started = Clock::now();
-  http::verb method;
-  std::string methodName;
-  std::string path;
-  CappedBody::value_type body;
-  bool multipart = false;
-  HttpServer::Reply reply;
-  boost::asio::any_io_executor connection;
-  HttpResponse response;
-  std::string note;
-
-  void Refuse(http::status status, std::string reason) {
-    response.result(status);
-    response.set(http::field::content_type, kText);
-    response.body() = std::move(reason);
-  }
-  void Json(http::status status, std::string json) {
-    response.result(status);
-    response.set(http::field::content_type, kJson);
-    response.body() = std::move(json);
-  }
-  // Runs store work for this request. A failing database: the client learns only that the
-  // service failed (500) or is unavailable for now (503), the log says why.
-  template <class Work>
-  void Call(const Work& work) {
-    try {
-      work(*this);
-    } catch (const DatabaseUnavailable& e) {
-      note = e.what();
-      Refuse(http::status::service_unavailable, "the service is unavailable; try again later");
-    } catch (const std::exception& e) {
-      note = e.what();
-      Refuse(http::status::internal_server_error, "the service failed; try again later");
-    }
-  }
-  // The body as a player record, or nullopt once the reply refuses it. Whatever the content type
-  // says (curl sends form encoding unless told otherwise), the body must be the record's JSON.
-  std::optional<PlayerEntry> Record() {
-    if (multipart) {
-      Refuse(http::status::bad_request, "the body is multipart form data, not a player record");
-      return std::nullopt;
-    }
-    if (!body.Whole()) {
-      Refuse(http::status::bad_request, fmt::format("the body is over {} bytes", kMaxBodyBytes));
-      return std::nullopt;
-    }
-    try {
-      return PlayerEntry::Parse(body.kept);
-    } catch (const EntryError& e) {
-      Refuse(http::status::bad_request, e.what());
-      return std::nullopt;
-    }
-  }
-};
-
 ApiServer::LogSink ApiServer::DefaultLog() { return RequestLog::Stderr().AsSink(); }
 
 ApiServer::ApiServer(PlayerDatabase& store, LogSink log, ApiOptions options)
     : _store(store), _log(std::move(log)), _options(std::move(options)) {
   _options.Http.MaxBodyBytes = kMaxBodyBytes;
+  _options.Http.BodyCap = [](http::verb method, std::string_view target) {
+    return method == http::verb::post && target.starts_with("/api/daily/") ? kMaxDailyBodyBytes : kMaxBodyBytes;
+  };
 }
 
 ApiServer::~ApiServer() { Stop(); }
@@ -167,10 +111,16 @@ int ApiServer::Start(const std::string& host, int port) {
   if (!_options.WebFolder.empty()) _web = std::make_unique<StaticFiles>(_options.WebFolder);
   int threads = _options.DatabaseThreads > 0 ? _options.DatabaseThreads : _store.Concurrency();
   _database = std::make_unique<DatabaseQueue>(threads, _options.MaxQueuedRequests, _options.DatabaseWait);
+  const DailyOptions& daily = _options.Daily;
+  VerifierOptions verifier = daily.Verifier;
+  if (verifier.Program.empty()) verifier.Program = VerifierBesideExecutable();
+  _verifiers = std::make_unique<VerifierPool>(verifier);
+  _perPlayer = std::make_unique<TokenBuckets>(daily.PlayerPerMinute, daily.PlayerBurst);
+  _perAddress = std::make_unique<TokenBuckets>(daily.AddressPerMinute, daily.AddressBurst);
+  _boards = std::make_unique<BoardCache>(daily.BoardCacheLife);
   _http = std::make_unique<HttpServer>(
-      [this](HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection) {
-        handle(request, std::move(reply), std::move(connection));
-      },
+      [this](HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection,
+             const std::string& address) { handle(request, std::move(reply), std::move(connection), address); },
       _log, _options.Http);
   _host = host;
   _port = _http->Start(host, port);
@@ -185,20 +135,30 @@ void ApiServer::Stop() {
   _http.reset();
 }
 
-// Past the stop grace: what waits for the database gets 503 at once, and the store's calls in
-// progress end now rather than at their deadlines (a frozen database would hold them seconds).
+// Past the stop grace: what waits for a verifier or the database gets 503 at once, and the store's
+// calls in progress end now rather than at their deadlines (a frozen database would hold them
+// seconds).
 void ApiServer::abandonDatabase() {
+  _verifiers->Stop();
   _store.Interrupt(true);
   _database->Stop();
   _store.Interrupt(false);
 }
 
-void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection) {
+void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asio::any_io_executor connection,
+                       const std::string& address) {
   auto exchange = std::make_shared<Exchange>();
   exchange->method = request.method();
   exchange->methodName = std::string(request.method_string());
   std::string_view target = request.target();
-  exchange->path = std::string(target.substr(0, target.find('?')));
+  size_t question = target.find('?');
+  exchange->path = std::string(target.substr(0, question));
+  if (question != std::string_view::npos) exchange->query = std::string(target.substr(question + 1));
+  exchange->address = address;
+  const std::string& header = _options.Daily.ClientAddressHeader;
+  bool loopback = (address.size() == 4 && address[0] == 127) || address == std::string(15, '\0') + '\1';
+  if (!header.empty() && loopback && request.count(header) > 0)
+    exchange->address = "proxied " + std::string(request[header]);
   exchange->body = std::move(request.body());
   exchange->multipart = request[http::field::content_type].starts_with("multipart/");
   exchange->reply = std::move(reply);
@@ -236,6 +196,7 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
   if (get && path == "/api/parameter")
     return onDatabase(exchange,
                       [this](Exchange& e) { e.Json(http::status::ok, ParameterRow::ListToJson(_store.Parameters())); });
+  if (handleDaily(exchange)) return;
   bool post = exchange->method == http::verb::post && path == "/api/player";
   bool put = exchange->method == http::verb::put && path == "/api/player/byguid";
   if (post || put) {
@@ -269,7 +230,7 @@ void ApiServer::handle(HttpRequest& request, HttpServer::Reply reply, boost::asi
 // waiting when the service stops, gets 503.
 void ApiServer::onDatabase(const std::shared_ptr<Exchange>& exchange, std::function<void(Exchange&)> work) {
   // The log line and the reply are made on the connection's thread: the database thread goes on.
-  auto reply = [this, exchange] { boost::asio::post(exchange->connection, [this, exchange] { finish(*exchange); }); };
+  auto reply = [this, exchange] { finishOnConnection(exchange); };
   auto run = [exchange, work = std::move(work), reply] {
     exchange->Call(work);
     reply();
@@ -287,6 +248,10 @@ void ApiServer::onDatabase(const std::shared_ptr<Exchange>& exchange, std::funct
     exchange->Refuse(http::status::service_unavailable, "the service is busy; try again later");
     finish(*exchange);
   }
+}
+
+void ApiServer::finishOnConnection(const std::shared_ptr<Exchange>& exchange) {
+  boost::asio::post(exchange->connection, [this, exchange] { finish(*exchange); });
 }
 
 // The duration in milliseconds to the microsecond, formatted from whole microseconds.

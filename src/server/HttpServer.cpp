@@ -154,6 +154,11 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   // A client that asks (curl does for bodies over 1 KiB) is told to go on before it sends its body.
   void onHeader(beast::error_code ec) {
     if (ec || _parser->is_done()) return onRead(ec);
+    if (_server._limits.BodyCap) {
+      const HttpRequest& header = _parser->get();
+      _parser->get().body().cap =
+          std::min(_server._limits.DrainBytes, _server._limits.BodyCap(header.method(), header.target()));
+    }
     if (!beast::iequals(_parser->get()[http::field::expect], "100-continue")) return readBody();
     asio::async_write(_socket, asio::buffer(kContinue.data(), kContinue.size()),
                       [self = shared_from_this()](beast::error_code ec, size_t) {
@@ -205,7 +210,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
       asio::post(executor, [self, shared] { self->write(std::move(*shared)); });
     };
     try {
-      _server._handler(_request, std::move(reply), _socket.get_executor());
+      _server._handler(_request, std::move(reply), _socket.get_executor(), _address);
     } catch (const std::exception& e) {
       _server._log(fmt::format("(handler failed) 500 - ({})", e.what()));
       write(plainReply(http::status::internal_server_error, "the service failed; try again later"));
@@ -282,7 +287,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
 HttpServer::HttpServer(Handler handler, LogSink log, HttpLimits limits)
     : _handler(std::move(handler)),
       _log(std::move(log)),
-      _limits(limits),
+      _limits(std::move(limits)),
       _acceptor(_acceptContext),
       _pause(_acceptContext) {
   int threads = _limits.Threads > 0 ? _limits.Threads : std::max(2u, std::thread::hardware_concurrency());

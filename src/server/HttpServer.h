@@ -17,6 +17,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <boost/beast/http/verb.hpp>
 
 #include <stddef.h>
 #include <atomic>
@@ -48,14 +49,19 @@ struct HttpLimits {
   size_t MaxBodyBytes = size_t{64} * 1024;  // kept of a body; the handler sees whether there was more
   size_t DrainBytes = size_t{1024} * 1024;  // read (and dropped) past MaxBodyBytes before the connection closes
   int Threads = 0;                          // I/O threads besides the accepting one; 0: one per core
+  // The body kept of a request, by its method and target, decided once its headers are read;
+  // empty: MaxBodyBytes for every request. At most DrainBytes.
+  std::function<size_t(boost::beast::http::verb method, std::string_view target)> BodyCap;
 };
 
 class HttpServer {
  public:
   using Reply = std::function<void(HttpResponse&&)>;
   // `connection` is the executor of the request's connection: work done elsewhere can come back
-  // to it, and a Reply called there writes at once.
-  using Handler = std::function<void(HttpRequest& request, Reply reply, boost::asio::any_io_executor connection)>;
+  // to it, and a Reply called there writes at once. `address` is the client's address as bytes (4
+  // for IPv4, mapped or not; 16 for IPv6), a key for limits by address.
+  using Handler = std::function<void(HttpRequest& request, Reply reply, boost::asio::any_io_executor connection,
+                                     const std::string& address)>;
   using LogSink = std::function<void(std::string_view line)>;
 
   // `log` gets a line for what never reached the handler: requests that could not be read and

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "server/DailyBoard.h"
 #include "server/ParameterRow.h"
 #include "server/PlayerEntry.h"
 
@@ -53,6 +54,22 @@ class PlayerDatabase {
   virtual UpdateResult Update(const PlayerEntry& record) = 0;
   // Every parameter row, in table order.
   virtual std::vector<ParameterRow> Parameters() = 0;
+
+  // The daily board (DailyBoard.h). Keeps the attempt when its player has no entry that day or it
+  // scores strictly better than the entry (which it replaces), in one transaction with the
+  // counting tree, and answers the player's standing after it.
+  virtual DailyStanding SubmitDaily(const DailyAttempt& attempt) = 0;
+  // The day's first `limit` entries.
+  virtual DailyTop DailyBoardTop(int64_t day, int limit) = 0;
+  // The player's entry of the day and up to `each` entries on either side of it.
+  virtual DailyNeighbours DailyBoardAround(int64_t day, const std::string& guid, int each) = 0;
+  // DailyBoardAround when it can be answered at once on the calling thread (as TryFindJson).
+  virtual bool TryDailyBoardAround(int64_t /*day*/, const std::string& /*guid*/, int /*each*/,
+                                   DailyNeighbours& /*around*/) {
+    return false;
+  }
+  // The replay JSON of the day's entry with the run id; none when there is no such entry.
+  virtual std::optional<std::string> DailyReplay(int64_t day, const std::string& run) = 0;
   // How many threads may usefully call the store at once.
   virtual int Concurrency() const = 0;
   // While on, calls in progress and new ones end at once with DatabaseUnavailable rather than wait

@@ -56,6 +56,8 @@ struct PlayerColumns {
 
 // The largest request body the service reads.
 inline constexpr size_t kMaxBodyBytes = size_t{64} * 1024;
+// ... for a daily attempt (its replay in it).
+inline constexpr size_t kMaxDailyBodyBytes = size_t{256} * 1024;
 
 // The all-zero GUID: the game's mark of a player who has not registered.
 inline constexpr std::string_view kNoPlayerGuid = "00000000-0000-0000-0000-000000000000";

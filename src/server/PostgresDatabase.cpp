@@ -1,6 +1,8 @@
 // Players and parameters in PostgreSQL through libpq.
 #include "server/PostgresDatabase.h"
+#include "server/DailySql.h"
 #include "server/Schema.h"
+#include "server/ScoreTree.h"
 
 #include <fmt/format.h>
 #include <libpq-fe.h>
@@ -40,6 +42,30 @@ std::string firstLine(const char* message) {
 void ignoreNotice(void*, const char*) {}
 
 constexpr const char* kStopping = "the service is stopping";
+
+const DailySql& dailySql() {
+  static const DailySql sql(SqlDialect::Postgres);
+  return sql;
+}
+
+// A PostgreSQL array literal of numbers: "{1,2,3}".
+std::string arrayText(const std::vector<int64_t>& numbers) {
+  std::string text = "{";
+  for (int64_t n : numbers) text += (text.size() > 1 ? "," : "") + std::to_string(n);
+  return text + "}";
+}
+
+// Entry rows of the columns name, cleared, ticks, run.
+std::vector<DailyEntry> entryRows(pg_result* rows) {
+  std::vector<DailyEntry> out;
+  out.reserve(static_cast<size_t>(PQntuples(rows)));
+  for (int i = 0; i < PQntuples(rows); ++i)
+    out.push_back({0,
+                   std::string(PQgetvalue(rows, i, 0), PQgetlength(rows, i, 0)),
+                   {std::atoi(PQgetvalue(rows, i, 1)), std::atoll(PQgetvalue(rows, i, 2))},
+                   PQgetvalue(rows, i, 3)});
+  return out;
+}
 
 // Errors that say "not now" rather than "wrong": a lost connection (class 08), a cancelled
 // statement (57014: statement_timeout), a server shutting down (57P), resources (53), lock
@@ -239,6 +265,9 @@ void PostgresDatabase::createSchema(Slot& slot) {
     if (PQresultStatus(made.get()) != PGRES_COMMAND_OK)
       throw DatabaseError(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
     run(slot, AddRevisionColumnSql(SqlDialect::Postgres).c_str());
+    Result daily(PQexec(c, DailySql(SqlDialect::Postgres).Schema.c_str()));
+    if (PQresultStatus(daily.get()) != PGRES_COMMAND_OK)
+      throw DatabaseError(fmt::format("PostgreSQL: {}", firstLine(PQerrorMessage(c))));
     Result count = run(slot, "SELECT count(*) FROM parameter");
     if (std::atoll(PQgetvalue(count.get(), 0, 0)) == 0) {
       int position = 0;
@@ -327,6 +356,136 @@ std::vector<ParameterRow> PostgresDatabase::Parameters() {
     out.push_back({cell(0), cell(1), cell(2), cell(3), cell(4), cell(5)});
   }
   return out;
+}
+
+std::map<int64_t, int64_t> PostgresDatabase::counts(Slot& slot, int64_t day, const std::vector<int64_t>& nodes) {
+  Result rows = run(slot, "SELECT node, entries FROM daily_count WHERE day = $1 AND node = ANY($2::bigint[])",
+                    {std::to_string(day), arrayText(nodes)});
+  std::map<int64_t, int64_t> out;
+  for (int i = 0; i < PQntuples(rows.get()); ++i)
+    out[std::atoll(PQgetvalue(rows.get(), i, 0))] = std::atoll(PQgetvalue(rows.get(), i, 1));
+  return out;
+}
+
+DailyStanding PostgresDatabase::SubmitDaily(const DailyAttempt& attempt) {
+  Lease c(*this);
+  run(*c, "BEGIN");
+  try {
+    DailyStanding standing = submitDaily(*c, attempt);
+    run(*c, "COMMIT");
+    return standing;
+  } catch (...) {
+    if (!(*c).broken) {
+      try {
+        run(*c, "ROLLBACK");
+      } catch (const DatabaseError&) {
+        (*c).broken = true;
+      }
+    }
+    throw;
+  }
+}
+
+// The player's row of the day is locked (FOR UPDATE) before the tree's nodes, which every writer
+// takes in ascending order: two instances writing at once wait for each other, never deadlock.
+DailyStanding PostgresDatabase::submitDaily(Slot& slot, const DailyAttempt& a) {
+  const DailySql& sql = dailySql();
+  DailyStanding standing;
+  Result player = run(slot, sql.PlayerName.c_str(), {a.Guid});
+  if (PQntuples(player.get()) == 0) return standing;
+  standing.PlayerKnown = true;
+  std::string name(PQgetvalue(player.get(), 0, 0), PQgetlength(player.get(), 0, 0));
+  std::string day = std::to_string(a.Day);
+  int64_t newSlot = ScoreTree::Slot(a.Score);
+  std::vector<std::string> row = {day,
+                                  a.Guid,
+                                  a.Run,
+                                  name,
+                                  std::to_string(a.Score.Cleared),
+                                  std::to_string(a.Score.Ticks),
+                                  std::to_string(newSlot),
+                                  std::to_string(a.SubmittedMs),
+                                  a.Replay};
+  std::optional<int64_t> stored;
+  // A first entry that another instance inserts meanwhile is found, locked, on the next round.
+  for (int round = 0;; ++round) {
+    Result found = run(slot, sql.LockEntry.c_str(), {day, a.Guid});
+    if (PQntuples(found.get()) > 0) {
+      stored = std::atoll(PQgetvalue(found.get(), 0, 0));
+      break;
+    }
+    Result inserted = run(slot, sql.InsertEntry.c_str(), row);
+    if (std::string_view(PQcmdTuples(inserted.get())) == "1") break;
+    if (round == 2) throw DatabaseUnavailable("the player's daily entry changed under every attempt to write it");
+  }
+  standing.Best = !stored || newSlot < *stored;
+  if (standing.Best) {
+    if (stored) run(slot, sql.ReplaceEntry.c_str(), row);
+    std::vector<int64_t> nodes, deltas;
+    for (auto [node, delta] : ScoreTree::Move(stored, newSlot)) {
+      nodes.push_back(node);
+      deltas.push_back(delta);
+    }
+    if (!nodes.empty())
+      run(slot,
+          "INSERT INTO daily_count (day, node, entries) SELECT $1, n, d FROM unnest($2::bigint[], $3::bigint[]) "
+          "AS t(n, d) ORDER BY n ON CONFLICT (day, node) DO UPDATE SET entries = daily_count.entries + "
+          "excluded.entries",
+          {day, arrayText(nodes), arrayText(deltas)});
+  }
+  int64_t bestSlot = standing.Best ? newSlot : *stored;
+  std::vector<int64_t> nodes = ScoreTree::BetterNodes(bestSlot);
+  nodes.push_back(ScoreTree::kSlots);
+  std::map<int64_t, int64_t> found = counts(slot, a.Day, nodes);
+  standing.Rank = RankOf(bestSlot, found);
+  standing.Total = CountAt(found, ScoreTree::kSlots);
+  return standing;
+}
+
+DailyTop PostgresDatabase::DailyBoardTop(int64_t day, int limit) {
+  Lease c(*this);
+  DailyTop top;
+  Result rows = run(*c, dailySql().Top.c_str(), {std::to_string(day), std::to_string(limit)});
+  top.Entries = entryRows(rows.get());
+  RankFromTheTop(top.Entries);
+  top.Total = CountAt(counts(*c, day, {ScoreTree::kSlots}), ScoreTree::kSlots);
+  return top;
+}
+
+DailyNeighbours PostgresDatabase::DailyBoardAround(int64_t day, const std::string& guid, int each) {
+  const DailySql& sql = dailySql();
+  Lease c(*this);
+  DailyNeighbours around;
+  std::string dayText = std::to_string(day);
+  Result found = run(*c, sql.FindEntry.c_str(), {dayText, guid});
+  if (PQntuples(found.get()) > 0) {
+    pg_result* r = found.get();
+    std::vector<std::string> at = {dayText, PQgetvalue(r, 0, 0), PQgetvalue(r, 0, 1), PQgetvalue(r, 0, 2),
+                                   std::to_string(each)};
+    around.Player = DailyEntry{0,
+                               std::string(PQgetvalue(r, 0, 3), PQgetlength(r, 0, 3)),
+                               {std::atoi(PQgetvalue(r, 0, 4)), std::atoll(PQgetvalue(r, 0, 5))},
+                               PQgetvalue(r, 0, 2)};
+    Result better = run(*c, sql.Better.c_str(), at);
+    std::vector<DailyEntry> above = entryRows(better.get());
+    around.Entries.assign(above.rbegin(), above.rend());
+    around.Entries.push_back(*around.Player);
+    Result worse = run(*c, sql.Worse.c_str(), at);
+    for (DailyEntry& e : entryRows(worse.get())) around.Entries.push_back(std::move(e));
+  }
+  std::map<int64_t, int64_t> counted = counts(*c, day, RankNodes(around.Entries));
+  SetRanks(around.Entries, counted);
+  for (const DailyEntry& e : around.Entries)
+    if (e.Run == around.Player->Run) around.Player->Rank = e.Rank;
+  around.Total = CountAt(counted, ScoreTree::kSlots);
+  return around;
+}
+
+std::optional<std::string> PostgresDatabase::DailyReplay(int64_t day, const std::string& run) {
+  Lease c(*this);
+  Result rows = this->run(*c, dailySql().Replay.c_str(), {std::to_string(day), run});
+  if (PQntuples(rows.get()) == 0) return std::nullopt;
+  return std::string(PQgetvalue(rows.get(), 0, 0), PQgetlength(rows.get(), 0, 0));
 }
 
 }  // namespace server

@@ -11,12 +11,15 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "server/DailyBoard.h"
 #include "server/ParameterRow.h"
 #include "server/PlayerDatabase.h"
 #include "server/PlayerEntry.h"
@@ -46,6 +49,10 @@ class PostgresDatabase : public PlayerDatabase {
   bool Insert(const PlayerEntry& record) override;
   UpdateResult Update(const PlayerEntry& record) override;
   std::vector<ParameterRow> Parameters() override;
+  DailyStanding SubmitDaily(const DailyAttempt& attempt) override;
+  DailyTop DailyBoardTop(int64_t day, int limit) override;
+  DailyNeighbours DailyBoardAround(int64_t day, const std::string& guid, int each) override;
+  std::optional<std::string> DailyReplay(int64_t day, const std::string& run) override;
   int Concurrency() const override { return _limits.Connections; }
   void Interrupt(bool on) override;
 
@@ -74,6 +81,9 @@ class PostgresDatabase : public PlayerDatabase {
   Result findRow(const std::string& guid);
   // Runs a write of the record's first `parameters` cells as $1, $2, ...
   Result write(const std::string& sql, const PlayerEntry& record, size_t parameters);
+  // The counts of the day's tree nodes.
+  std::map<int64_t, int64_t> counts(Slot& slot, int64_t day, const std::vector<int64_t>& nodes);
+  DailyStanding submitDaily(Slot& slot, const DailyAttempt& attempt);
 
   std::string _conninfo;
   PostgresLimits _limits;

@@ -1,6 +1,8 @@
 // Players and parameters in a SQLite file.
 #include "server/SqliteDatabase.h"
+#include "server/DailySql.h"
 #include "server/Schema.h"
+#include "server/ScoreTree.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -23,6 +25,9 @@
 
 namespace server {
 namespace {
+
+// The nodes one count statement reads: a rank's at most.
+constexpr int kCountedNodes = 22;
 
 // A write holding or waiting for the connection, counted so that reads go to the database
 // thread behind it rather than wait on the connection's thread.
@@ -105,6 +110,21 @@ SqliteDatabase::SqliteDatabase(const std::string& path) : _path(path) {
   _parameters = prepare(
       "SELECT group_code, code, value, detail1, detail2, detail3 FROM parameter "
       "ORDER BY position");
+  DailySql daily(SqlDialect::Sqlite);
+  _playerName = prepare(daily.PlayerName.c_str());
+  _findEntry = prepare(daily.FindEntry.c_str());
+  _insertEntry = prepare(daily.InsertEntry.c_str());
+  _replaceEntry = prepare(daily.ReplaceEntry.c_str());
+  _top = prepare(daily.Top.c_str());
+  _better = prepare(daily.Better.c_str());
+  _worse = prepare(daily.Worse.c_str());
+  _replay = prepare(daily.Replay.c_str());
+  std::string nodes;
+  for (int i = 0; i < kCountedNodes; ++i) nodes += fmt::format("{}?{}", i ? ", " : "", i + 2);
+  _count = prepare(fmt::format("SELECT node, entries FROM daily_count WHERE day = ?1 AND node IN ({})", nodes).c_str());
+  _addCount = prepare(
+      "INSERT INTO daily_count (day, node, entries) VALUES (?1, ?2, ?3) "
+      "ON CONFLICT (day, node) DO UPDATE SET entries = entries + excluded.entries");
 }
 
 SqliteDatabase::~SqliteDatabase() = default;
@@ -151,6 +171,7 @@ void SqliteDatabase::createSchema() {
   exec("BEGIN IMMEDIATE");
   try {
     exec(SchemaSql(SqlDialect::Sqlite).c_str());
+    exec(DailySql(SqlDialect::Sqlite).Schema.c_str());
     Statement revision = prepare("SELECT count(*) FROM pragma_table_info('player') WHERE name = 'revision'");
     if (sqlite3_step(revision.get()) != SQLITE_ROW) fail("table info");
     if (sqlite3_column_int(revision.get(), 0) == 0) exec(AddRevisionColumnSql(SqlDialect::Sqlite).c_str());
@@ -196,14 +217,20 @@ std::optional<std::string> SqliteDatabase::FindJson(const std::string& guid) {
   return findJson(guid);
 }
 
-bool SqliteDatabase::TryFindJson(const std::string& guid, std::optional<std::string>& json) {
-  if (_writes.load(std::memory_order_relaxed) > 0) return false;
+// Another read holds the connection for a few microseconds: spinning that long costs less than
+// sleeping on the mutex and being woken.
+std::optional<std::unique_lock<std::mutex>> SqliteDatabase::readAtOnce() {
+  if (_writes.load(std::memory_order_relaxed) > 0) return std::nullopt;
   checkFile(true);
-  // Another read holds the connection for a few microseconds: spinning that long costs less than
-  // sleeping on the mutex and being woken.
   std::unique_lock lock(_mutex, std::defer_lock);
   for (int spin = 0; spin < 200 && !lock.try_lock(); ++spin) __builtin_ia32_pause();
   if (!lock) lock.lock();
+  return lock;
+}
+
+bool SqliteDatabase::TryFindJson(const std::string& guid, std::optional<std::string>& json) {
+  auto lock = readAtOnce();
+  if (!lock) return false;
   json = findJson(guid);
   return true;
 }
@@ -281,6 +308,184 @@ std::vector<ParameterRow> SqliteDatabase::Parameters() {
         {columnText(s, 0), columnText(s, 1), columnText(s, 2), columnText(s, 3), columnText(s, 4), columnText(s, 5)});
   if (rc != SQLITE_DONE) fail("parameters");
   return out;
+}
+
+// Up to kCountedNodes nodes a statement: the statement's unused parameters name node 0, which no
+// row has.
+std::map<int64_t, int64_t> SqliteDatabase::counts(int64_t day, const std::vector<int64_t>& nodes) {
+  std::map<int64_t, int64_t> out;
+  sqlite3_stmt* s = _count.get();
+  for (size_t from = 0; from < nodes.size(); from += kCountedNodes) {
+    Reset guard(s);
+    sqlite3_bind_int64(s, 1, day);
+    for (int i = 0; i < kCountedNodes; ++i) sqlite3_bind_int64(s, i + 2, from + i < nodes.size() ? nodes[from + i] : 0);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) out[sqlite3_column_int64(s, 0)] = sqlite3_column_int64(s, 1);
+    if (rc != SQLITE_DONE) fail("daily count");
+  }
+  return out;
+}
+
+template <class Bind>
+std::vector<DailyEntry> SqliteDatabase::entries(sqlite3_stmt* s, const Bind& bind) {
+  Reset guard(s);
+  bind(s);
+  std::vector<DailyEntry> out;
+  int rc;
+  while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+    out.push_back({0, columnText(s, 0), {sqlite3_column_int(s, 1), sqlite3_column_int64(s, 2)}, columnText(s, 3)});
+  if (rc != SQLITE_DONE) fail("daily board");
+  return out;
+}
+
+DailyStanding SqliteDatabase::SubmitDaily(const DailyAttempt& attempt) {
+  CountedWrite counted(_writes);
+  std::lock_guard lock(_mutex);
+  checkFile(false);
+  exec("BEGIN IMMEDIATE");
+  try {
+    DailyStanding standing = submitDaily(attempt);
+    exec("COMMIT");
+    return standing;
+  } catch (...) {
+    sqlite3_exec(_db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+DailyStanding SqliteDatabase::submitDaily(const DailyAttempt& a) {
+  DailyStanding standing;
+  std::string name;
+  {
+    Reset guard(_playerName.get());
+    bindText(_playerName.get(), 1, a.Guid);
+    int rc = sqlite3_step(_playerName.get());
+    if (rc == SQLITE_DONE) return standing;
+    if (rc != SQLITE_ROW) fail("daily player");
+    standing.PlayerKnown = true;
+    name = columnText(_playerName.get(), 0);
+  }
+  std::optional<int64_t> stored;
+  {
+    sqlite3_stmt* s = _findEntry.get();
+    Reset guard(s);
+    sqlite3_bind_int64(s, 1, a.Day);
+    bindText(s, 2, a.Guid);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW)
+      stored = sqlite3_column_int64(s, 0);
+    else if (rc != SQLITE_DONE)
+      fail("daily entry");
+  }
+  int64_t slot = ScoreTree::Slot(a.Score);
+  standing.Best = !stored || slot < *stored;
+  if (standing.Best) {
+    sqlite3_stmt* s = stored ? _replaceEntry.get() : _insertEntry.get();
+    Reset guard(s);
+    sqlite3_bind_int64(s, 1, a.Day);
+    bindText(s, 2, a.Guid);
+    bindText(s, 3, a.Run);
+    bindText(s, 4, name);
+    sqlite3_bind_int(s, 5, a.Score.Cleared);
+    sqlite3_bind_int64(s, 6, a.Score.Ticks);
+    sqlite3_bind_int64(s, 7, slot);
+    sqlite3_bind_int64(s, 8, a.SubmittedMs);
+    bindText(s, 9, a.Replay);
+    if (sqlite3_step(s) != SQLITE_DONE) fail("daily write");
+    for (auto [node, delta] : ScoreTree::Move(stored, slot)) {
+      Reset add(_addCount.get());
+      sqlite3_bind_int64(_addCount.get(), 1, a.Day);
+      sqlite3_bind_int64(_addCount.get(), 2, node);
+      sqlite3_bind_int64(_addCount.get(), 3, delta);
+      if (sqlite3_step(_addCount.get()) != SQLITE_DONE) fail("daily count");
+    }
+  }
+  int64_t bestSlot = standing.Best ? slot : *stored;
+  std::vector<int64_t> nodes = ScoreTree::BetterNodes(bestSlot);
+  nodes.push_back(ScoreTree::kSlots);
+  std::map<int64_t, int64_t> found = counts(a.Day, nodes);
+  standing.Rank = RankOf(bestSlot, found);
+  standing.Total = CountAt(found, ScoreTree::kSlots);
+  return standing;
+}
+
+DailyTop SqliteDatabase::DailyBoardTop(int64_t day, int limit) {
+  checkFile(true);
+  std::lock_guard lock(_mutex);
+  DailyTop top;
+  top.Entries = entries(_top.get(), [&](sqlite3_stmt* s) {
+    sqlite3_bind_int64(s, 1, day);
+    sqlite3_bind_int(s, 2, limit);
+  });
+  RankFromTheTop(top.Entries);
+  top.Total = CountAt(counts(day, {ScoreTree::kSlots}), ScoreTree::kSlots);
+  return top;
+}
+
+DailyNeighbours SqliteDatabase::DailyBoardAround(int64_t day, const std::string& guid, int each) {
+  checkFile(true);
+  std::lock_guard lock(_mutex);
+  return dailyBoardAround(day, guid, each);
+}
+
+bool SqliteDatabase::TryDailyBoardAround(int64_t day, const std::string& guid, int each, DailyNeighbours& around) {
+  auto lock = readAtOnce();
+  if (!lock) return false;
+  around = dailyBoardAround(day, guid, each);
+  return true;
+}
+
+DailyNeighbours SqliteDatabase::dailyBoardAround(int64_t day, const std::string& guid, int each) {
+  DailyNeighbours around;
+  int64_t slot = 0, submitted = 0;
+  std::string run;
+  {
+    sqlite3_stmt* s = _findEntry.get();
+    Reset guard(s);
+    sqlite3_bind_int64(s, 1, day);
+    bindText(s, 2, guid);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      slot = sqlite3_column_int64(s, 0);
+      submitted = sqlite3_column_int64(s, 1);
+      run = columnText(s, 2);
+      around.Player = DailyEntry{0, columnText(s, 3), {sqlite3_column_int(s, 4), sqlite3_column_int64(s, 5)}, run};
+    } else if (rc != SQLITE_DONE) {
+      fail("daily entry");
+    }
+  }
+  if (around.Player) {
+    auto bind = [&](sqlite3_stmt* s) {
+      sqlite3_bind_int64(s, 1, day);
+      sqlite3_bind_int64(s, 2, slot);
+      sqlite3_bind_int64(s, 3, submitted);
+      bindText(s, 4, run);
+      sqlite3_bind_int(s, 5, each);
+    };
+    std::vector<DailyEntry> better = entries(_better.get(), bind);
+    around.Entries.assign(better.rbegin(), better.rend());
+    around.Entries.push_back(*around.Player);
+    for (DailyEntry& e : entries(_worse.get(), bind)) around.Entries.push_back(std::move(e));
+  }
+  std::map<int64_t, int64_t> found = counts(day, RankNodes(around.Entries));
+  SetRanks(around.Entries, found);
+  for (const DailyEntry& e : around.Entries)
+    if (e.Run == around.Player->Run) around.Player->Rank = e.Rank;
+  around.Total = CountAt(found, ScoreTree::kSlots);
+  return around;
+}
+
+std::optional<std::string> SqliteDatabase::DailyReplay(int64_t day, const std::string& run) {
+  checkFile(true);
+  std::lock_guard lock(_mutex);
+  sqlite3_stmt* s = _replay.get();
+  Reset guard(s);
+  sqlite3_bind_int64(s, 1, day);
+  bindText(s, 2, run);
+  int rc = sqlite3_step(s);
+  if (rc == SQLITE_DONE) return std::nullopt;
+  if (rc != SQLITE_ROW) fail("daily replay");
+  return columnText(s, 0);
 }
 
 }  // namespace server

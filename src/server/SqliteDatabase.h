@@ -10,12 +10,15 @@
 // whether the opened file still has a name (one fstat: a file deleted, or renamed over, has none).
 #pragma once
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "server/DailyBoard.h"
 #include "server/ParameterRow.h"
 #include "server/PlayerDatabase.h"
 #include "server/PlayerEntry.h"
@@ -40,6 +43,11 @@ class SqliteDatabase : public PlayerDatabase {
   // as a read takes microseconds.
   bool TryFindJson(const std::string& guid, std::optional<std::string>& json) override;
   std::vector<ParameterRow> Parameters() override;
+  DailyStanding SubmitDaily(const DailyAttempt& attempt) override;
+  DailyTop DailyBoardTop(int64_t day, int limit) override;
+  DailyNeighbours DailyBoardAround(int64_t day, const std::string& guid, int each) override;
+  bool TryDailyBoardAround(int64_t day, const std::string& guid, int each, DailyNeighbours& around) override;
+  std::optional<std::string> DailyReplay(int64_t day, const std::string& run) override;
   int Concurrency() const override { return 1; }
 
  private:
@@ -61,6 +69,15 @@ class SqliteDatabase : public PlayerDatabase {
   // Throws DatabaseUnavailable unless the path still names the file that was opened; `quick`: only
   // unless the opened file has lost its name.
   void checkFile(bool quick) const;
+  // The counts of the day's tree nodes, under the lock the caller holds.
+  std::map<int64_t, int64_t> counts(int64_t day, const std::vector<int64_t>& nodes);
+  // Up to `limit` entries of a board statement (day, ..., limit) whose middle parameters bind does.
+  template <class Bind>
+  std::vector<DailyEntry> entries(sqlite3_stmt* statement, const Bind& bind);
+  DailyStanding submitDaily(const DailyAttempt& attempt);
+  DailyNeighbours dailyBoardAround(int64_t day, const std::string& guid, int each);
+  // Takes the connection for a read on the calling thread, unless a write holds or waits for it.
+  std::optional<std::unique_lock<std::mutex>> readAtOnce();
 
   std::string _path;
   int _file = -1;  // the opened file, to compare with the path; closed after the connection
@@ -75,6 +92,7 @@ class SqliteDatabase : public PlayerDatabase {
   } _fileCloser{_file};                 // declared before the connection: closes the file after it
   std::unique_ptr<sqlite3, Close> _db;  // declared first: the statements finalise before it closes
   Statement _find, _insert, _update, _updateOnRevision, _parameters;
+  Statement _playerName, _findEntry, _insertEntry, _replaceEntry, _top, _better, _worse, _replay, _count, _addCount;
 };
 
 }  // namespace server

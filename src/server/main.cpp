@@ -2,6 +2,9 @@
 //   gapstrike-server [--listen HOST:PORT] [--db FILE | --postgres CONNINFO [--connections N]]
 //                    [--web DIR] [--max-connections N] [--max-connections-per-address N]
 //                    [--request-timeout S] [--idle-timeout S] [--threads N]
+//                    [--verifier PATH] [--verify-workers N] [--verify-queue N] [--verify-timeout S]
+//                    [--submits-per-minute N] [--submits-per-minute-per-address N] [--board-cache S]
+//                    [--client-address-header NAME]
 // Serves until SIGINT or SIGTERM, then closes within two seconds. Exit status 2 for a bad command
 // line, 1 when the store cannot be opened or the address cannot be bound (a port in use included).
 #include <fmt/format.h>
@@ -9,6 +12,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -24,6 +28,7 @@
 #include "server/PostgresDatabase.h"
 #include "server/RequestLog.h"
 #include "server/SqliteDatabase.h"
+#include "server/VerifierPool.h"
 
 namespace {
 
@@ -64,7 +69,8 @@ int main(int argc, char** argv) try {
   std::string web;
   server::PostgresLimits postgresLimits;
   server::ApiOptions options;
-  double requestTimeout = 10, idleTimeout = 5;
+  double requestTimeout = 10, idleTimeout = 5, verifyTimeout = 10, boardCache = 1;
+  server::DailyOptions& daily = options.Daily;
   cli.add_option("--listen", listen, "HOST:PORT to serve on")->capture_default_str();
   auto* dbOption = cli.add_option("--db", db, "SQLite database file, created when missing")->capture_default_str();
   cli.add_option("--postgres", postgres, "PostgreSQL connection string instead of SQLite")->excludes(dbOption);
@@ -92,6 +98,36 @@ int main(int argc, char** argv) try {
   cli.add_option("--idle-timeout", idleTimeout, "seconds a kept-alive connection may wait for its next request")
       ->check(CLI::Range(0.1, 3600.0))
       ->capture_default_str();
+  cli.add_option("--verifier", daily.Verifier.Program,
+                 "the gapstrike-verify program that plays daily attempts again (default: the one beside this "
+                 "executable)");
+  cli.add_option("--verify-workers", daily.Verifier.Workers, "verifier processes; 0: one per core")
+      ->check(CLI::Range(0, 1024))
+      ->capture_default_str();
+  cli.add_option("--verify-queue", daily.Verifier.QueueCapacity,
+                 "daily attempts waiting for a verifier; past them a new one gets 503")
+      ->check(CLI::Range(1, 100000))
+      ->capture_default_str();
+  cli.add_option("--verify-timeout", verifyTimeout,
+                 "seconds a verifier may take over one attempt before it is killed and started again")
+      ->check(CLI::Range(0.1, 3600.0))
+      ->capture_default_str();
+  cli.add_option("--submits-per-minute", daily.PlayerPerMinute,
+                 "daily attempts a player may submit per minute (a burst of as many at once)")
+      ->check(CLI::Range(0.01, 100000.0))
+      ->capture_default_str();
+  cli.add_option("--submits-per-minute-per-address", daily.AddressPerMinute,
+                 "daily attempts one client address may submit per minute (a burst of half as many)")
+      ->check(CLI::Range(0.01, 1000000.0))
+      ->capture_default_str();
+  cli.add_option("--board-cache", boardCache,
+                 "seconds a day's top board is kept before it is read again (this instance's own submissions "
+                 "renew it at once); 0: not kept")
+      ->check(CLI::Range(0.0, 3600.0))
+      ->capture_default_str();
+  cli.add_option("--client-address-header", daily.ClientAddressHeader,
+                 "behind a proxy on this machine: the header naming the client's address (X-Real-IP), for the "
+                 "per-address submission limit");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -128,6 +164,10 @@ int main(int argc, char** argv) try {
     options.Http.RequestDeadline = millis(requestTimeout);
     options.Http.IdleTimeout = millis(idleTimeout);
     options.WebFolder = web;
+    daily.Verifier.TimeLimit = millis(verifyTimeout);
+    daily.PlayerBurst = std::max(1.0, daily.PlayerPerMinute);
+    daily.AddressBurst = std::max(1.0, daily.AddressPerMinute / 2);
+    daily.BoardCacheLife = millis(boardCache);
     server::ApiServer api(*store, log, options);
     api.Start(address->host, address->port);
     log(fmt::format("gapstrike-server: serving {} on {} store{}", api.BaseUrl(),

@@ -182,13 +182,14 @@ TEST_F(MenuE2ETest, EveryPanelAndPopupIsDrawn) {
   const Outcome fresh = Play("wait 1.2\n" + shot("boot") + "wait 1.4\n" + shot("registration"), 1, "fresh");
   ASSERT_EQ(fresh.status, 0) << fresh.err;
   const Outcome tour =
-      Play("wait 2.6\n" + shot("info") + "press \"Nav Weapons\"\nframes 20\n" + shot("weapons") +
-           "press \"Nav Shop\"\nframes 20\n" + shot("shop") + "press \"Nav Reward\"\nframes 20\n" + shot("reward") +
-           "press \"Nav Map\"\nframes 20\n" + shot("map") + "press \"Nav Settings\"\nframes 20\n" + shot("settings") +
+      Play("wait 2.6\n" + shot("info") + "press \"Button Daily\"\nframes 20\n" + shot("daily") +
+           "press \"Nav Weapons\"\nframes 20\n" + shot("weapons") + "press \"Nav Shop\"\nframes 20\n" + shot("shop") +
+           "press \"Nav Reward\"\nframes 20\n" + shot("reward") + "press \"Nav Map\"\nframes 20\n" + shot("map") +
+           "press \"Nav Settings\"\nframes 20\n" + shot("settings") +
            "press \"Nav Weapons\"\nframes 5\ntap 0.804 0.663\nframes 30\n" + shot("popup_unlock") +
            "press \"Button Yes\"\nframes 30\n" + shot("popup_not_enough_gold") + "quit\n");
   ASSERT_EQ(tour.status, 0) << tour.err;
-  for (const char* name : {"boot", "registration", "info", "weapons", "shop", "reward", "map", "settings",
+  for (const char* name : {"boot", "registration", "info", "weapons", "shop", "reward", "map", "daily", "settings",
                            "popup_unlock", "popup_not_enough_gold"})
     EXPECT_GT(DistinctColours((shots / ("menu_" + std::string(name) + ".png")).string()), 2000u) << name;
 }

@@ -91,7 +91,7 @@ void ServerFixture::start() {
                                           std::chrono::milliseconds(1000)});
   else
     _store = std::make_unique<server::SqliteDatabase>((_folder / "server.db").string());
-  _api = std::make_unique<server::ApiServer>(*_store, log->Sink());
+  _api = std::make_unique<server::ApiServer>(*_store, log->Sink(), Options());
   _api->Start("127.0.0.1", 0);
 }
 

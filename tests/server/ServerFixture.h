@@ -53,6 +53,10 @@ class ServerFixture : public ::testing::TestWithParam<StoreKind> {
   void ExecuteSql(const std::string& sql);
 
   std::string BaseUrl() const { return _api->BaseUrl(); }
+  server::ApiServer& Api() { return *_api; }
+  server::PlayerDatabase& Store() { return *_store; }
+  // The options the server starts with; a fixture that needs others overrides this.
+  virtual server::ApiOptions Options() { return {}; }
   // The PostgreSQL connection string of the server's database (Postgres only).
   const std::string& PostgresConninfo() const { return _postgres; }
   httplib::Result Get(const std::string& path);

@@ -355,6 +355,36 @@ cases.OnlineRoundTripThroughTheSameOrigin = async ({ browser, origin }) => {
   await context.close();
 };
 
+// The daily challenge in the browser: a player registered on the page plays the day's attempt with
+// the autoplay; the page sends it to its own origin's board and the run ends with its rank. The
+// Daily panel then shows the board with the player on it.
+cases.DailyAttemptGoesToTheBoardAndThePanelShowsIt = async ({ browser, origin }) => {
+  const context = await browser.createBrowserContext();
+  const game = await openGame(context, null);
+  await game.go(origin + "/?connection=online&seed=3&" +
+                scriptParam('wait 2.6\ntype "Input Player Name" Dana\npress "Button Register"\nwait 1\n' +
+                            'expect "Player Name" Dana\n'));
+  assert.equal(await runEnd(game), 0, game.log.join("\n"));
+  await game.go(origin + "/?connection=online&daily&autoplay&seed=3");
+  assert.equal(await runEnd(game, 300000), 0, game.log.join("\n"));
+  const line = game.log.find((l) => l.startsWith("daily: ")) || "";
+  assert.match(line, /^daily: \d{4}-\d\d-\d\d cleared 10, ticks \d+, rank 1 of 1$/, game.log.join("\n"));
+  assert.ok(game.requests.some((r) => /^POST .*\/api\/daily\/\d{4}-\d\d-\d\d\/runs$/.test(r)), game.requests.join("\n"));
+  // The panel, held open for its picture once the board is in; a row that is not as expected
+  // ends the run (status 1).
+  await game.go(origin + "/?connection=online&seed=4&" +
+                scriptParam('wait 2.6\npress "Button Daily"\nawait "Row 1 Name" Dana\nexpect "Row 1 Rank" 1\n' +
+                            'expect "Row 1 Cleared" 10\nwait 600\n'));
+  for (let i = 0; i < 1200 && !game.log.some((l) => /^The daily board of .*: 1 player/.test(l)); i++) await sleep(100);
+  assert.ok(game.log.some((l) => /^The daily board of .*: 1 player/.test(l)), game.log.join("\n"));
+  const frames = await game.page.evaluate(() => Module.frameCount);
+  await waitFrames(game, frames + 30).catch((e) => assert.fail(e + "\n" + game.log.join("\n")));
+  assert.ok(!game.log.some((line) => /the run ended/.test(line)), game.log.join("\n"));
+  assert.deepEqual(game.errors, []);
+  await game.page.screenshot({ path: path.join(shots, "daily-board.png") });
+  await context.close();
+};
+
 // Counts the page's navigator.vibrate calls in window.vibrations (a phone's buzz, stubbed so a
 // headless desktop browser can count it).
 async function countVibrations(page) {

@@ -88,7 +88,7 @@ void Animator::TakeTransition() {
     if (t.trigger.empty()) {
       if (!StateEnded()) continue;
     } else {
-      if (!IsTriggerSet(t.trigger)) continue;
+      if (_triggers.empty() || !IsTriggerSet(t.trigger)) continue;
       ResetTrigger(t.trigger);
     }
     Enter(t.to);

@@ -143,30 +143,43 @@ void Armature::Advance(float dt) {
 }
 
 void Armature::EvaluatePose() {
-  // States by layer, highest first; the order within a layer is kept.
-  std::vector<const ArmatureAnimationState*> order;
-  for (auto& s : _states) order.push_back(&s);
-  std::stable_sort(order.begin(), order.end(), [](auto* a, auto* b) { return a->layer > b->layer; });
+  // States by layer, highest first; the order within a layer is kept (an insertion sort: there
+  // are a few, and it needs no buffer).
+  _order.clear();
+  for (auto& s : _states) {
+    _order.push_back(&s);
+    for (size_t i = _order.size() - 1; i > 0 && _order[i - 1]->layer < _order[i]->layer; --i)
+      std::swap(_order[i - 1], _order[i]);
+  }
+  // Each state's time, and its track of each bone (none where its animation leaves the bone alone).
+  const size_t bones = Data->bones.size();
+  _times.clear();
+  _tracks.assign(_order.size() * bones, nullptr);
+  for (size_t k = 0; k < _order.size(); ++k) {
+    _times.push_back(_order[k]->CurrentTime());
+    for (const auto& [bone, track] : _order[k]->animation->bones)
+      if (bone >= 0 && static_cast<size_t>(bone) < bones) _tracks[k * bones + static_cast<size_t>(bone)] = &track;
+  }
+  auto trackOf = [&](size_t state, size_t bone) { return _tracks[state * bones + bone]; };
 
-  for (size_t b = 0; b < Data->bones.size(); ++b) {
-    const int bone = static_cast<int>(b);
+  for (size_t b = 0; b < bones; ++b) {
     float remaining = 1, rotation = 0;
     Vec2 translation{0, 0}, scale{0, 0};  // scale as a change from 1
-    for (size_t i = 0; i < order.size() && remaining > 0;) {
+    for (size_t i = 0; i < _order.size() && remaining > 0;) {
       size_t end = i;
       float sum = 0;
-      for (; end < order.size() && order[end]->layer == order[i]->layer; ++end)
-        if (order[end]->animation->bones.count(bone)) sum += order[end]->weight;
+      for (; end < _order.size() && _order[end]->layer == _order[i]->layer; ++end)
+        if (trackOf(end, b)) sum += _order[end]->weight;
       if (sum > 0) {
         const float share = std::min(sum, remaining) / sum;
         for (size_t k = i; k < end; ++k) {
-          auto track = order[k]->animation->bones.find(bone);
-          if (track == order[k]->animation->bones.end()) continue;
-          const float w = order[k]->weight * share;
-          const float t = order[k]->CurrentTime();
-          rotation += track->second.rotation.Evaluate(t, 0.0f) * w;
-          translation = translation + track->second.translation.Evaluate(t, Vec2{0, 0}) * w;
-          scale = scale + (track->second.scale.Evaluate(t, Vec2{1, 1}) - Vec2{1, 1}) * w;
+          const BoneTrack* track = trackOf(k, b);
+          if (!track) continue;
+          const float w = _order[k]->weight * share;
+          const float t = _times[k];
+          rotation += track->rotation.Evaluate(t, 0.0f) * w;
+          translation = translation + track->translation.Evaluate(t, Vec2{0, 0}) * w;
+          scale = scale + (track->scale.Evaluate(t, Vec2{1, 1}) - Vec2{1, 1}) * w;
         }
         remaining -= std::min(sum, remaining);
       }

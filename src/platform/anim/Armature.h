@@ -105,6 +105,10 @@ class Armature : public Component {
   const ArmatureData* _current = nullptr;
   std::vector<ArmatureAnimationState> _states;
   std::vector<Transform2D> _local;  // per bone
+  // Kept from one pose to the next: the states in blending order, their times, their tracks by bone.
+  std::vector<const ArmatureAnimationState*> _order;
+  std::vector<float> _times;
+  std::vector<const BoneTrack*> _tracks;
   mutable std::vector<ArmaturePartPose> _parts;
 };
 

@@ -30,10 +30,6 @@ void Component::SetEnabled(bool enabled) {
   }
 }
 
-bool Component::IsActiveAndEnabled() const {
-  return _enabled && _object && _object->ActiveInHierarchy() && _token->alive;
-}
-
 void Component::StartRoutine(Routine routine) {
   World* w = GetWorld();
   if (!w) {

@@ -41,8 +41,9 @@ class Component {
 
   bool Enabled() const { return _enabled; }
   void SetEnabled(bool enabled);
-  // The component is enabled and its object active in the hierarchy.
-  bool IsActiveAndEnabled() const;
+  // The component is enabled and its object active in the hierarchy (asked of every component in
+  // every tick, so it is inline).
+  bool IsActiveAndEnabled() const { return _enabled && _object && _object->ActiveInHierarchy() && _token->alive; }
   bool Started() const { return _started; }
   bool IsDestroyRequested() const { return _destroyRequested; }
 

@@ -5,16 +5,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <initializer_list>
 #include <iterator>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "core/Angles.h"
 #include "core/Log.h"
+#include "core/PortableTrig.h"
 #include "core/Ref.h"
 #include "core/Time.h"
 #include "physics/Box2DShapes.h"
@@ -30,6 +33,8 @@ constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 // The frames a step's sweeps keep apart; more frames between two steps (a paused clock) fold
 // into the last one.
 constexpr size_t kMaxFrames = 32;
+// The shape sets a collider keeps for the scales it met; more, and it begins again.
+constexpr size_t kMaxShapeSets = 256;
 
 using Pair = std::pair<uint64_t, uint64_t>;
 
@@ -59,8 +64,14 @@ struct ColliderState {
   Placement placement;
   Rigidbody2D* body = nullptr;
   uint64_t bodiesSeen = 0;  // the bodies' version `body` was found for (0: never)
-  // The pieces for the world scale `scale`; older ones stay while this step's frames use them.
-  std::vector<std::unique_ptr<Box2DShapes>> shapes;
+  // The pieces for the world scale `scale` (`current`). Polygons, dear to build, are kept for each
+  // scale met since the geometry last changed, by the scale's bits (an animation that scales a
+  // collider plays the same scales each time it runs); circles only while current (`loose`).
+  // Retired sets stay while this step's frames use them, then are built again in place.
+  std::unordered_map<uint64_t, std::unique_ptr<Box2DShapes>> built;
+  std::unique_ptr<Box2DShapes> loose;
+  const Box2DShapes* current = nullptr;
+  std::vector<std::unique_ptr<Box2DShapes>> retired, spare;
   Vec2 scale{std::numeric_limits<float>::quiet_NaN(), 0};
   uint64_t shapesVersion = 0;
   bool warned = false;
@@ -71,7 +82,8 @@ struct ColliderState {
   std::vector<Stretch> stretches;
   bool live = false;  // solid in some stretch of this step
   bool activeAtStep = false;
-  b2AABB bounds;  // of the whole sweep (of scenery: only once exactBounds says so)
+  uint64_t preparedStep = kNever;  // the step whose stretches are made (scenery: only when sought)
+  b2AABB bounds;                   // of the whole sweep (of scenery: only once exactBounds says so)
   bool exactBounds = false;
   // The bounds were made for a collider resting at this pose with these pieces.
   bool boundsAtRest = false;
@@ -120,16 +132,20 @@ struct PhysicsSystem2D::Impl {
   std::vector<Pair> nowTouching;
   std::vector<Contact> contacts;
   std::vector<ColliderState*> found;
+  std::vector<ColliderState*> scenery;  // of this step, solid in some frame
   std::vector<Moving> moving;
   std::vector<ColliderPiece> pieces;
-  ParentSpaces parents;  // of the colliders' parents, for one AddFrame
+  ParentSpaces parents;  // of the colliders' and bodies' parents, kept from pass to pass
 
   void StepBodies(float dt);
   void AddFrame(double time, bool replaceLast);
   Keyframe Sample(ColliderState& s);
   const Box2DShapes& ShapesFor(ColliderState& s, Vec2 scale);
   void Prepare(ColliderState& s);
-  static b2AABB CoarseBounds(const ColliderState& s);
+  void PrepareSought(ColliderState& s);
+  void SetAside(ColliderState& s);
+  static bool MayReach(const ColliderState& s, const b2AABB& box);
+  static bool MayTouchInFrame(const b2AABB& box, const Pose& pose, const b2AABB& local, float margin);
   void ExactBounds(ColliderState& s);
   void Place(ColliderState& s, const b2AABB& box);
   // Only a collider that moves with a body can report a contact.
@@ -209,7 +225,7 @@ void PhysicsSystem2D::Teleport(Object& object) {
     ColliderState* s = c->_system == this ? c->_state : nullptr;
     if (!s) continue;
     // The frames noted so far see it where it is now: the way there is never swept.
-    const Pose now = PoseOf(s->placement.Read(c->GetObject()));
+    const Pose now = PoseOf(Placement::Now(c->GetObject()));
     for (Keyframe& k : s->frames) {
       k.pose = now;
       k.placed = Finite(now);
@@ -278,7 +294,7 @@ Keyframe PhysicsSystem2D::Impl::Sample(ColliderState& s) {
   const Object& o = c.GetObject();
   if (!o.ActiveInHierarchy()) return k;
   Placement::Change change = Placement::Change::None;
-  const WorldPlacement& w = s.placement.Read(o, &change, &parents);
+  const WorldPlacement& w = s.placement.Read(o, &change, parents);
   if (change == Placement::Change::Reparented || s.bodiesSeen != bodiesVersion) {
     s.body = c.AttachedRigidbody();
     s.bodiesSeen = bodiesVersion;
@@ -295,14 +311,28 @@ Keyframe PhysicsSystem2D::Impl::Sample(ColliderState& s) {
 
 const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale) {
   Collider2D& c = *s.collider;
-  if (!s.shapes.empty() && !c._geometryChanged && scale == s.scale) return *s.shapes.back();
+  if (s.current && !c._geometryChanged && scale == s.scale) return *s.current;
+  if (c._geometryChanged || s.built.size() >= kMaxShapeSets) {
+    for (auto& [key, set] : s.built) s.retired.push_back(std::move(set));
+    s.built.clear();
+  }
   c._geometryChanged = false;
   s.scale = scale;
   ++s.shapesVersion;
+  uint32_t bits[2] = {0, 0};  // std::bit_cast is missing from the browser build's library
+  std::memcpy(bits, &scale, sizeof bits);
+  const uint64_t key = uint64_t{bits[0]} << 32 | bits[1];
+  if (s.loose) s.retired.push_back(std::move(s.loose));
+  if (auto known = s.built.find(key); known != s.built.end()) return *(s.current = known->second.get());
   pieces.clear();
   c.BuildPieces(scale, pieces);
-  // The pieces in use by this step's frames stay; a fresh set takes their place.
-  auto shapes = std::make_unique<Box2DShapes>();
+  std::unique_ptr<Box2DShapes> shapes;
+  if (s.spare.empty()) {
+    shapes = std::make_unique<Box2DShapes>();
+  } else {
+    shapes = std::move(s.spare.back());
+    s.spare.pop_back();
+  }
   const size_t dropped = shapes->Build(pieces);
   // A shape scaled to nothing (a fragment animated out) is silent by design, not a fault.
   const bool visible = std::fabs(scale.x) > 1e-4f && std::fabs(scale.y) > 1e-4f;
@@ -313,8 +343,12 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
                                : "Collider on '" + path + "': " + std::to_string(dropped) +
                                      " piece(s) too thin to collide were left out");
   }
-  s.shapes.push_back(std::move(shapes));
-  return *s.shapes.back();
+  s.current = shapes.get();
+  if (std::any_of(pieces.begin(), pieces.end(), [](const ColliderPiece& p) { return !p.circle; }))
+    s.built.emplace(key, std::move(shapes));
+  else
+    s.loose = std::move(shapes);
+  return *s.current;
 }
 
 // ---- the step -------------------------------------------------------------------------------
@@ -328,7 +362,13 @@ void PhysicsSystem2D::FixedStep(float dt) {
   // noted at that frame's end (with what moved since).
   const bool endNoted = m.times.size() > 1 && m.notedFrame + 1 == Time::FrameCount();
   m.AddFrame(endNoted ? m.times.back() : Time::GameTime() - Time::DeltaTime(), endNoted);
-  for (auto& s : m.colliders) m.Prepare(*s);
+  // Scenery is prepared only when a sweep that can report comes near it (FindContacts).
+  m.scenery.clear();
+  for (auto& s : m.colliders)
+    if (Impl::MovesWithBody(*s))
+      m.Prepare(*s);
+    else
+      m.SetAside(*s);
   m.FindContacts();
   m.Restart();
   m.Deliver();
@@ -337,8 +377,10 @@ void PhysicsSystem2D::FixedStep(float dt) {
     if (!s->frames.empty() && !s->collider->IsActiveAndEnabled()) s->frames.front().shapes = nullptr;
 }
 
-// The stretches in which the collider is solid, their bounds, and its place in the tree.
+// The stretches in which the collider is solid, their bounds, and its place in the tree (which
+// holds only what moves with a body).
 void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
+  s.preparedStep = step;
   s.stretches.clear();
   s.exactBounds = false;
   s.activeAtStep = s.collider->IsActiveAndEnabled();
@@ -362,33 +404,97 @@ void PhysicsSystem2D::Impl::Prepare(ColliderState& s) {
     return;
   }
   // Scenery (what moves with no body) needs exact bounds only when something that moves with a
-  // body comes near: its place in the tree is a coarse box that needs no turning at all.
+  // body comes near, and no place in the tree: it is found by MayReach.
   if (!MovesWithBody(s)) {
     s.boundsAtRest = false;
-    Place(s, CoarseBounds(s));
     return;
   }
   ExactBounds(s);
   Place(s, s.bounds);
 }
 
-// A box around everything the collider covers over this step: each frame origin goes straight
-// from c0 to c1 less its turned offset to localCenter, and the shapes lie within their reach of it.
-b2AABB PhysicsSystem2D::Impl::CoarseBounds(const ColliderState& s) {
-  b2AABB box;
-  bool first = true;
-  for (const Stretch& st : s.stretches) {
-    const float r = st.shapes->Reach() + st.motion.localCenter.Length() + b2_linearSlop;
-    b2AABB b;
-    b.lowerBound = b2Min(st.motion.c0, st.motion.c1) - b2Vec2(r, r);
-    b.upperBound = b2Max(st.motion.c0, st.motion.c1) + b2Vec2(r, r);
-    if (first)
-      box = b;
-    else
-      box.Combine(b);
-    first = false;
+// Scenery found near a sweep that can report: its stretches, once a step.
+void PhysicsSystem2D::Impl::PrepareSought(ColliderState& s) {
+  if (s.preparedStep != step) Prepare(s);
+}
+
+// Scenery waits to be sought: until then its stretches are not made and it has no place in the
+// tree. What is solid in none of its frames is not even looked at.
+void PhysicsSystem2D::Impl::SetAside(ColliderState& s) {
+  s.boundsAtRest = false;
+  if (s.proxy != b2_nullNode) tree.DestroyProxy(s.proxy);
+  s.proxy = b2_nullNode;
+  if (std::any_of(s.frames.begin(), s.frames.end(), [](const Keyframe& k) { return k.shapes; })) scenery.push_back(&s);
+}
+
+// Whether anything the collider covers over this step may lie in `box`, from its frames alone
+// (no turning worked out): a rigid move of at most a half turn keeps the frame's origin within the
+// circle whose diameter joins its two ends, and the shapes lie within their reach of the origin.
+// The margin covers what the exact bounds add (a slop, the bow of a turn between its poses).
+bool PhysicsSystem2D::Impl::MayReach(const ColliderState& s, const b2AABB& box) {
+  constexpr float kMargin = b2_aabbExtension;
+  float reach = 0, chord = 0;  // chord: the longest move between two frames, taken as |dx| + |dy|
+  bool solid = false;
+  const Keyframe* before = nullptr;
+  b2Vec2 lo(0, 0), hi(0, 0);
+  for (const Keyframe& k : s.frames) {
+    if (k.shapes) {
+      solid = true;
+      reach = std::max(reach, k.shapes->Reach());
+    }
+    if (!k.placed) continue;
+    const b2Vec2 p = k.pose.p;
+    if (before) {
+      chord = std::max(chord, std::fabs(p.x - before->pose.p.x) + std::fabs(p.y - before->pose.p.y));
+      lo = b2Min(lo, p);
+      hi = b2Max(hi, p);
+    } else {
+      lo = hi = p;
+    }
+    before = &k;
   }
-  return box;
+  if (!solid || !before) return false;
+  const float r = reach + chord + kMargin;
+  if (box.lowerBound.x > hi.x + r || box.lowerBound.y > hi.y + r || lo.x - r > box.upperBound.x ||
+      lo.y - r > box.upperBound.y)
+    return false;
+  // Near enough by that: looked at from the collider's own frame, where its shapes lie still (a
+  // fragment of a ring has its frame's origin at the ring's centre, so the circle holds the ring).
+  // Over the move to the next frame no point of the shapes goes farther from where it was than the
+  // origin's move plus the turn times their reach.
+  for (size_t i = 0; i < s.frames.size(); ++i) {
+    const Keyframe& k = s.frames[i];
+    const Keyframe* next = i + 1 < s.frames.size() ? &s.frames[i + 1] : nullptr;
+    const Box2DShapes* a = k.shapes;
+    const Box2DShapes* b = next ? next->shapes : nullptr;
+    if (!k.placed || (!a && !b)) continue;
+    b2AABB local = a ? a->LocalBounds() : b->LocalBounds();
+    if (a && b) local.Combine(b->LocalBounds());
+    float move = 0;
+    if (next && next->placed) {
+      const float far = std::max(a ? a->Reach() : 0.0f, b ? b->Reach() : 0.0f);
+      move = std::fabs(next->pose.p.x - k.pose.p.x) + std::fabs(next->pose.p.y - k.pose.p.y) +
+             std::fabs(next->pose.angle - k.pose.angle) * far;
+    }
+    if (MayTouchInFrame(box, k.pose, local, move + kMargin)) return true;
+  }
+  return false;
+}
+
+// Whether the world box, brought into the frame at `pose`, comes within `margin` of `local`.
+bool PhysicsSystem2D::Impl::MayTouchInFrame(const b2AABB& box, const Pose& pose, const b2AABB& local, float margin) {
+  b2Rot q;
+  SinCos(pose.angle, &q.s, &q.c);
+  const b2Vec2 corners[4] = {box.lowerBound, box.upperBound, b2Vec2(box.lowerBound.x, box.upperBound.y),
+                             b2Vec2(box.upperBound.x, box.lowerBound.y)};
+  b2Vec2 lo = b2MulT(q, corners[0] - pose.p), hi = lo;
+  for (const b2Vec2& c : corners) {
+    const b2Vec2 p = b2MulT(q, c - pose.p);
+    lo = b2Min(lo, p);
+    hi = b2Max(hi, p);
+  }
+  return !(lo.x > local.upperBound.x + margin || lo.y > local.upperBound.y + margin ||
+           local.lowerBound.x - margin > hi.x || local.lowerBound.y - margin > hi.y);
 }
 
 // The bounds of the collider's sweep over this step, made once a step.
@@ -427,7 +533,8 @@ void PhysicsSystem2D::Impl::Place(ColliderState& s, const b2AABB& box) {
 }
 
 // Candidate pairs from the swept bounds, each pair once. Only a collider that moves with a body
-// can report, so the tree is searched from those alone; scenery is found from their side.
+// can report, so the search starts from those alone: the others that move with a body from the
+// tree, scenery by MayReach (and prepared once found).
 void PhysicsSystem2D::Impl::FindContacts() {
   contacts.clear();
   nowTouching.clear();
@@ -445,6 +552,11 @@ void PhysicsSystem2D::Impl::FindContacts() {
     found.clear();
     Query q{&tree, &found};
     tree.Query(&q, seeker.bounds);
+    for (ColliderState* op : scenery)
+      if (MayReach(*op, seeker.bounds)) {
+        PrepareSought(*op);
+        found.push_back(op);
+      }
     for (ColliderState* other : found) {
       if (other == &seeker || !other->live) continue;
       if (MovesWithBody(*other) && other->id < seeker.id) continue;  // found from its own side
@@ -528,7 +640,8 @@ void PhysicsSystem2D::Impl::Restart() {
       s.frames.resize(1);
     }
     s.first = 0;
-    if (s.shapes.size() > 1) s.shapes.erase(s.shapes.begin(), s.shapes.end() - 1);
+    std::move(s.retired.begin(), s.retired.end(), std::back_inserter(s.spare));
+    s.retired.clear();
   }
 }
 
@@ -553,7 +666,7 @@ void PhysicsSystem2D::Impl::Deliver() {
     // where they are now whether the pair still overlaps, so the contact is not heard twice.
     if (!a->_state || !b->_state) continue;
     const Keyframe &ka = sa.frames.back(), &kb = sb.frames.back();
-    const Pose pa = PoseOf(sa.placement.Read(a->GetObject())), pb = PoseOf(sb.placement.Read(b->GetObject()));
+    const Pose pa = PoseOf(Placement::Now(a->GetObject())), pb = PoseOf(Placement::Now(b->GetObject()));
     const Pair key{std::min(sa.id, sb.id), std::max(sa.id, sb.id)};
     const auto at = std::lower_bound(touching.begin(), touching.end(), key);
     const bool present = at != touching.end() && *at == key;
@@ -591,6 +704,7 @@ bool PhysicsSystem2D::Impl::Interacts(const ColliderState& a, const ColliderStat
 void PhysicsSystem2D::Impl::StepBodies(float dt) {
   if (bodies.empty()) return;
   moving.clear();
+  parents.Clear();       // nothing moves until every body has been read
   bool canMove = false;  // Box2D has something to integrate
   for (Rigidbody2D* rb : bodies) {
     b2Body* b = rb->Body();
@@ -611,7 +725,7 @@ void PhysicsSystem2D::Impl::StepBodies(float dt) {
     b->SetAngularDamping(std::max(0.0f, rb->angularDrag));
     if (b->IsFixedRotation() != rb->freezeRotation) b->SetFixedRotation(rb->freezeRotation);
     // A move of the object from code (or by its parent) carries the body along.
-    const Vec3 p = rb->GetObject().Position();
+    const Vec3 p = parents.Position(rb->GetObject());
     const Pose now{b2Vec2(p.x, p.y), rb->GetObject().WorldRotationZ() * kDegToRad};
     if (!Finite(now)) continue;
     if (!rb->_wrote || b2DistanceSquared(now.p, b2Vec2(rb->_writtenPosition.x, rb->_writtenPosition.y)) > 1e-10f ||

@@ -13,7 +13,8 @@
 //
 // Only what changed is worked out again: a collider's pieces when its geometry or world scale
 // changed, its sweep bounds when it moved, its rigid body when the hierarchy or the bodies changed;
-// Box2D steps only while a body can move.
+// the sweeps of scenery (colliders that move with no body) only when the sweep of one that moves
+// with a body comes near them in that step; Box2D steps only while a body can move.
 //
 // Reached through World::GetSystem<PhysicsSystem2D>() or the Physics2D helpers.
 #pragma once

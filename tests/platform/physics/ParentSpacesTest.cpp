@@ -3,10 +3,14 @@
 // it carries into a trigger's way is still hit.
 #include <bit>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "PhysicsFixture.h"
 #include "core/Object.h"
 #include "physics/ParentSpaces.h"
+#include "physics/Placement.h"
 
 using namespace engine;
 using namespace physics_test;
@@ -46,6 +50,67 @@ TEST_F(PhysicsTest, AChildReadThroughItsParentsKeptSpaceIsWhereObjectPositionPut
   ExpectSameBits(parents.Position(*a), a->Position());
 }
 
+void ExpectSameBits(const WorldPlacement& a, const WorldPlacement& b) {
+  for (auto [x, y] : {std::pair{a.position.x, b.position.x}, std::pair{a.position.y, b.position.y},
+                      std::pair{a.angle, b.angle}, std::pair{a.scale.x, b.scale.x}, std::pair{a.scale.y, b.scale.y}})
+    EXPECT_EQ(std::bit_cast<uint32_t>(x), std::bit_cast<uint32_t>(y));
+}
+
+// A kept reading, pass after pass, is the placement worked out afresh to the last bit, whatever
+// changed in between: the child, its parent, an object higher up, or the chain itself.
+TEST_F(PhysicsTest, AKeptPlacementIsTheFreshOneAfterEveryKindOfChange) {
+  Object* top = w.world().CreateObject("Top");
+  Object* ring = w.world().CreateObject("Ring");
+  Object* other = w.world().CreateObject("Other");
+  Object* child = w.world().CreateObject("Child");
+  ring->SetParent(top, false);
+  child->SetParent(ring, false);
+  top->localPosition = {0.3f, -1.7f, 0};
+  top->localScale = {1.3f, 0.7f, 1};
+  ring->localPosition = {0.1f, 2.9f, 0};
+  child->localPosition = {1.1f, 0.35f, 0};
+  other->localScale = {0.9f, 1.1f, 1};
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+    Placement::Change expected;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [] {}, Placement::Change::None},
+      {"the child moved", [&] { child->localPosition.x += 0.25f; }, Placement::Change::Moved},
+      {"the child scaled",
+       [&] {
+         child->localScale = {0.5f, 0.25f, 1};
+       },
+       Placement::Change::Moved},
+      {"the parent turned",
+       [&] {
+         ring->SetLocalEulerAngles({0, 0, 1234.567f});
+       },
+       Placement::Change::Moved},
+      {"the top turned and scaled",
+       [&] {
+         top->SetLocalEulerAngles({0, 0, 33.3f});
+         top->localScale = {1.7f, 0.3f, 1};
+       },
+       Placement::Change::Moved},
+      {"the parent went under another", [&] { ring->SetParent(other, false); }, Placement::Change::Reparented},
+      {"the child went to the top", [&] { child->SetParent(top, false); }, Placement::Change::Reparented},
+  };
+  ParentSpaces parents;
+  Placement kept;
+  Placement::Change change = Placement::Change::None;
+  kept.Read(*child, &change, parents);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    c.apply();
+    parents.Clear();
+    const WorldPlacement& read = kept.Read(*child, &change, parents);
+    EXPECT_EQ(change, c.expected);
+    ExpectSameBits(read, Placement::Now(*child));
+  }
+}
+
 // Two colliders share one turning parent; the parent is turned from code between steps so that
 // the far one comes into a resting trigger's way, and the near one leaves it.
 TEST_F(PhysicsTest, AColliderCarriedByATurnedParentIsHitWhereItIsNow) {
@@ -64,6 +129,30 @@ TEST_F(PhysicsTest, AColliderCarriedByATurnedParentIsHitWhereItIsNow) {
   w.Step(2, 0.02f);
   EXPECT_EQ(HeardBy("Far"), std::vector<std::string>{"Trigger"});
   EXPECT_TRUE(HeardBy("Near").empty());
+}
+
+// The fragments of a turning ring have their origin at the ring's centre and their shapes far out:
+// a trigger that flies across the ring while it turns hears the fragment whose shape it meets, and
+// not the one on the far side, whose origin it passes just as near.
+TEST_F(PhysicsTest, ARingFragmentWhoseShapeLiesFarFromItsOriginIsHitWhereItsShapeIs) {
+  Object* ring = Spawn(R"({"name":"Ring","position":[0,0]})");
+  Object* near = Spawn(R"({"name":"Near","components":[
+                            {"type":"BoxCollider2D","size":[0.5,0.05],"offset":[0,2]},{"type":"ContactLog"}]})");
+  Object* far = Spawn(R"({"name":"Far","rotation":[0,0,180],"components":[
+                           {"type":"BoxCollider2D","size":[0.5,0.05],"offset":[0,2]},{"type":"ContactLog"}]})");
+  near->SetParent(ring);
+  far->SetParent(ring);
+  Object* trigger = Spawn(R"({"name":"Trigger","position":[0,1],"components":[{"type":"Rigidbody2D","bodyType":1},
+             {"type":"CircleCollider2D","isTrigger":true,"radius":0.1},{"type":"ContactLog"}]})");
+  w.Step(2, 0.02f);
+  ASSERT_TRUE(gHeard.empty());
+  for (int i = 1; i <= 20; ++i) {
+    trigger->localPosition.y += 0.1f;
+    ring->SetLocalEulerAngles({0, 0, 0.2f * static_cast<float>(i)});
+    w.Step(1, 0.02f);
+  }
+  EXPECT_EQ(HeardBy("Near"), std::vector<std::string>{"Trigger"});
+  EXPECT_TRUE(HeardBy("Far").empty());
 }
 
 }  // namespace
