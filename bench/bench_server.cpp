@@ -3,7 +3,8 @@
 // figures come back as counters: requests per second, the 99th percentile of latency, replies
 // with an error status or failed (connect, read, write errors and time-outs), and the CPU time
 // the server spent per request (this process's CPU time: wrk, and PostgreSQL's own processes,
-// are not counted). The machine's other load moves the rates; the CPU time per request moves less.
+// are not counted). The machine's other load moves the rates; the CPU time per request moves less,
+// and cpu_over_floor, the CPU time per request over the floor's in alternating runs, least.
 //   Floor      a bare Boost.Beast server answering a constant (one acceptor, two threads, nothing
 //              else): the floor the service is measured against, side by side in one run
 //   HttpCore   the service's HTTP core (HttpServer) answering the same constant: what its deadlines,
@@ -63,7 +64,9 @@ constexpr int kManyPlayers = 1000000;
 // The GUID of stored player i, the same form in SQL (SQLite printf, PostgreSQL to_hex) and in Lua.
 constexpr const char* kSqliteGuid = "printf('%08x-0000-4000-8000-%012x', value, value)";
 constexpr const char* kPostgresGuid = "lpad(to_hex(i), 8, '0') || '-0000-4000-8000-' || lpad(to_hex(i), 12, '0')";
-constexpr const char* kRecordColumns = "1442, 45, 'Bench', '2026-12-23T14:07:45', '[\"A001\",\"A002\"]', 'A002'";
+// The columns after the GUID, in the table's order: gold, level, name, next reward, weapons, the
+// selected weapon and the revision.
+constexpr const char* kRecordColumns = "1442, 45, 'Bench', '2026-12-23T14:07:45', '[\"A001\",\"A002\"]', 'A002', 1";
 constexpr const char* kPutBody =
     R"({"Gold":1442,"Guid":"00000000-0000-4000-8000-000000000000","Level":46,"Name":"Bench",)"
     R"("NextRewardTime":"2026-12-23T14:07:45","OwnedWeapons":["A001","A002"],"SelectedWeapon":"A002"})";
@@ -230,9 +233,12 @@ std::unique_ptr<Target> sqliteService(int players, int threads = 2) {
                     std::to_string(players - 1) + ") INSERT INTO player SELECT " + kSqliteGuid + ", " + kRecordColumns +
                     " FROM n; COMMIT;";
   char* error = nullptr;
+  // A seed that fails would leave every GET a 404: the case fails instead of measuring those.
   if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-    std::fprintf(stderr, "bench_server: seeding SQLite failed: %s\n", error);
+    std::string why = std::string("seeding SQLite failed: ") + (error ? error : "?");
     sqlite3_free(error);
+    sqlite3_close(db);
+    throw std::runtime_error(why);
   }
   sqlite3_close(db);
   return std::make_unique<Service>(std::make_unique<server::SqliteDatabase>(file.string()), threads);
@@ -246,8 +252,11 @@ std::unique_ptr<Target> postgresService() {
   PGconn* c = PQconnectdb(conninfo.c_str());
   std::string sql = std::string("INSERT INTO player SELECT ") + kPostgresGuid + ", " + kRecordColumns +
                     " FROM generate_series(0, " + std::to_string(kPlayers - 1) + ") AS i";
-  PQclear(PQexec(c, sql.c_str()));
+  PGresult* seeded = PQexec(c, sql.c_str());
+  std::string why = PQresultStatus(seeded) == PGRES_COMMAND_OK ? "" : std::string(PQerrorMessage(c));
+  PQclear(seeded);
   PQfinish(c);
+  if (!why.empty()) throw std::runtime_error("seeding PostgreSQL failed: " + why);
   return std::make_unique<Service>(std::move(store));
 }
 
@@ -273,10 +282,42 @@ Target& target(const std::string& kind) {
   return *t;
 }
 
-void BM_Load(benchmark::State& state, std::string kind, std::string method, int players) {
+// CPU time spent on a number of requests.
+struct Work {
+  double cpu = 0, requests = 0;
+  void Add(const Work& w) {
+    cpu += w.cpu;
+    requests += w.requests;
+  }
+  double PerRequest() const { return requests > 0 ? cpu / requests : 0; }
+};
+
+// One second of GETs.
+Work measureSecond(Target& t, int connections, int players) {
+  double before = cpuSeconds();
+  Load load = runWrk(t.Port(), connections, "/", getScript(players), 1);
+  return {cpuSeconds() - before, load.requests};
+}
+
+// The case's CPU time per request over the floor's, from one-second runs of each in turn: the
+// rest of the machine loads both alike (the floor's own CPU per request moves by a third with the
+// machine's load, as a busy server takes more ready connections per wake-up).
+double cpuOverFloor(Target& t, int connections, int players) {
+  constexpr int kRounds = 3;
+  Target& floor = target("Floor");
+  Work mine, floors;
+  for (int i = 0; i < kRounds; ++i) {
+    floors.Add(measureSecond(floor, connections, players));
+    mine.Add(measureSecond(t, connections, players));
+  }
+  return floors.PerRequest() > 0 ? mine.PerRequest() / floors.PerRequest() : 0;
+}
+
+// `overFloor`: also the CPU time per request over the floor's (cpuOverFloor).
+void BM_Load(benchmark::State& state, std::string kind, std::string method, int players, bool overFloor) {
   int connections = static_cast<int>(state.range(0));
   Load load;
-  double cpu = 0;
+  double cpu = 0, ratio = 0;
   try {
     Target& t = target(kind);
     bool put = method == "PUT";
@@ -284,6 +325,7 @@ void BM_Load(benchmark::State& state, std::string kind, std::string method, int 
       double before = cpuSeconds();
       load = runWrk(t.Port(), connections, put ? "/api/player/byguid" : "/", put ? putScript() : getScript(players));
       cpu = cpuSeconds() - before;
+      if (overFloor) ratio = cpuOverFloor(t, connections, players);
     }
   } catch (const std::exception& e) {
     load.problem = e.what();
@@ -296,11 +338,13 @@ void BM_Load(benchmark::State& state, std::string kind, std::string method, int 
   state.counters["p99_ms"] = load.p99Micros / 1000;
   state.counters["errors"] = load.errorStatus + load.failed;
   state.counters["cpu_us_per_request"] = load.requests > 0 ? cpu / load.requests * 1e6 : 0;
+  if (overFloor) state.counters["cpu_over_floor"] = ratio;
 }
 
-void registerLoad(const std::string& kind, const std::string& method, int players, std::vector<int64_t> connections) {
+void registerLoad(const std::string& kind, const std::string& method, int players, std::vector<int64_t> connections,
+                  bool overFloor = false) {
   auto* b = benchmark::RegisterBenchmark(("Load/" + kind + "/" + method).c_str(),
-                                         [=](benchmark::State& s) { BM_Load(s, kind, method, players); });
+                                         [=](benchmark::State& s) { BM_Load(s, kind, method, players, overFloor); });
   for (int64_t c : connections) b->Arg(c);
   b->ArgName("connections")->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 }
@@ -317,7 +361,8 @@ int main(int argc, char** argv) {
   // The floor, the HTTP core and the service's read beside one another, case by case.
   const std::vector<int64_t> sideBySide = {8, 64, 1000};
   for (int64_t c : sideBySide)
-    for (const char* kind : {"Floor", "HttpCore", "Sqlite", "SqliteAllCores"}) registerLoad(kind, "GET", kPlayers, {c});
+    for (const char* kind : {"Floor", "HttpCore", "Sqlite", "SqliteAllCores"})
+      registerLoad(kind, "GET", kPlayers, {c}, std::string(kind) != "Floor");
   registerLoad("Sqlite", "GET", kPlayers, {200});
   registerLoad("Sqlite", "PUT", kPlayers, all);
   registerLoad("Postgres", "GET", kPlayers, all);

@@ -49,24 +49,27 @@ bool guidAt(std::string_view text, size_t at) {
   return true;
 }
 
-// The path as it may appear in the log: the GUID, the player's only credential, keeps only its
-// first group wherever it appears (a mis-routed path too); after the GUID route, a text that is
-// no GUID is not shown at all; bytes that could break the line or the terminal become '?'.
-std::string logPath(std::string_view path) {
-  if (path.starts_with(kByGuid) && !Guid::IsCanonical(path.substr(kByGuid.size())))
-    return std::string(kByGuid) + "(not a GUID)";
-  std::string out;
-  for (size_t i = 0; i < path.size() && out.size() < 200; ++i) {
+// Appends the path as it may appear in the log: the GUID, the player's only credential, keeps only
+// its first group wherever it appears (a mis-routed path too); after the GUID route, a text that
+// is no GUID is not shown at all; bytes that could break the line or the terminal become '?'.
+void appendLogPath(fmt::memory_buffer& out, std::string_view path) {
+  auto append = [&](std::string_view text) { out.append(text.data(), text.data() + text.size()); };
+  if (path.starts_with(kByGuid) && !Guid::IsCanonical(path.substr(kByGuid.size()))) {
+    append(kByGuid);
+    append("(not a GUID)");
+    return;
+  }
+  const size_t start = out.size();
+  for (size_t i = 0; i < path.size() && out.size() - start < 200; ++i) {
     if (guidAt(path, i)) {
-      out.append(path.substr(i, 8));
-      out += "-...";
+      append(path.substr(i, 8));
+      append("-...");
       i += 35;
       continue;
     }
     unsigned char c = static_cast<unsigned char>(path[i]);
-    out += c < 0x20 || c == 0x7f ? '?' : path[i];
+    out.push_back(c < 0x20 || c == 0x7f ? '?' : path[i]);
   }
-  return out;
 }
 
 // Appends the time for the log line, to the millisecond. The text of the second is kept per
@@ -251,12 +254,14 @@ void ApiServer::finishOnConnection(const std::shared_ptr<Exchange>& exchange) {
   boost::asio::post(exchange->connection, [this, exchange] { finish(*exchange); });
 }
 
+// The duration in milliseconds to the microsecond, formatted from whole microseconds.
 void ApiServer::finish(Exchange& e) {
-  double ms = std::chrono::duration<double, std::milli>(Clock::now() - e.started).count();
+  auto micros = std::chrono::round<std::chrono::microseconds>(Clock::now() - e.started).count();
   fmt::memory_buffer line;
   appendUtcNow(line);
-  fmt::format_to(std::back_inserter(line), " {} {} {} {:.3f} ms", e.methodName, logPath(e.path),
-                 e.response.result_int(), ms);
+  fmt::format_to(std::back_inserter(line), " {} ", e.methodName);
+  appendLogPath(line, e.path);
+  fmt::format_to(std::back_inserter(line), " {} {}.{:03} ms", e.response.result_int(), micros / 1000, micros % 1000);
   if (!e.note.empty()) fmt::format_to(std::back_inserter(line), " ({})", e.note);
   _log(std::string_view(line.data(), line.size()));
   e.reply(std::move(e.response));

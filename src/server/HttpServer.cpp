@@ -1,5 +1,5 @@
 // Connections of the HTTP core: one Session per socket, every step an asynchronous operation on the
-// socket's strand, with the stream's expiry as the deadline of the step.
+// socket's thread, with one deadline per connection that each step moves.
 #include "server/HttpServer.h"
 
 #include <fmt/format.h>
@@ -12,7 +12,6 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/string.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/write.hpp>
@@ -79,15 +78,19 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   // `refusal` is null for a counted connection, else the 503 it gets at once; `address` is the
   // client's (the key of its count).
   Session(HttpServer& server, tcp::socket socket, std::string address, const std::string* refusal)
-      : _server(server), _stream(std::move(socket)), _address(std::move(address)), _refusal(refusal) {}
+      : _server(server),
+        _socket(std::move(socket)),
+        _timer(_socket.get_executor()),
+        _address(std::move(address)),
+        _refusal(refusal) {}
   ~Session() { _server.forget(this, _refusal ? nullptr : &_address); }
 
   void Run() {
-    asio::dispatch(_stream.get_executor(),
+    asio::dispatch(_socket.get_executor(),
                    [self = shared_from_this()] { self->_refusal ? self->refuseFull() : self->readRequest(true); });
   }
 
-  boost::asio::any_io_executor Executor() { return _stream.get_executor(); }
+  boost::asio::any_io_executor Executor() { return _socket.get_executor(); }
 
   // From Stop: a connection between requests closes now, one with a request in flight after its
   // reply; `force` closes it whatever it does.
@@ -97,6 +100,31 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
 
  private:
   enum class State { Waiting, Reading, Handling, Writing, Closed };
+  using Clock = asio::steady_timer::clock_type;
+
+  // The step begun now must end within `limit`, or the connection closes. One timer serves every
+  // step: a later deadline costs a clock read, and the timer, when it fires before the deadline,
+  // waits again for it (a timer of each step's own would be set and cancelled twice a request).
+  void setDeadline(Clock::duration limit) {
+    _deadline = Clock::now() + limit;
+    if (!_timerSet || _deadline < _timer.expiry()) setTimer();
+  }
+  // No deadline while the handler makes the reply.
+  void clearDeadline() { _deadline = Clock::time_point::max(); }
+
+  void setTimer() {
+    _timerSet = true;
+    _timer.expires_at(_deadline);  // a wait for another time ends, as cancelled, and does nothing
+    _timer.async_wait([self = shared_from_this()](beast::error_code ec) { self->onTimer(ec); });
+  }
+
+  void onTimer(beast::error_code ec) {
+    if (ec == asio::error::operation_aborted || _state == State::Closed) return;
+    _timerSet = false;
+    if (_deadline == Clock::time_point::max()) return;
+    if (Clock::now() >= _deadline) return close();  // what the step waits for ends, aborted
+    setTimer();
+  }
 
   void readRequest(bool first) {
     if (_server._stopping) return close();
@@ -107,8 +135,8 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     // A new connection has the request deadline from its start; a kept-alive one may idle first,
     // and its deadline runs from the first byte of the next request.
     if (first || _buffer.size() > 0) return readRest();
-    _stream.expires_after(_server._limits.IdleTimeout);
-    _stream.async_read_some(_buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t n) {
+    setDeadline(_server._limits.IdleTimeout);
+    _socket.async_read_some(_buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t n) {
       self->_buffer.commit(n);
       if (ec || n == 0) return self->close();
       self->readRest();
@@ -118,8 +146,8 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   void readRest() {
     if (_state == State::Closed) return;
     _state = State::Reading;
-    _stream.expires_after(_server._limits.RequestDeadline);
-    http::async_read_header(_stream, _buffer, *_parser,
+    setDeadline(_server._limits.RequestDeadline);
+    http::async_read_header(_socket, _buffer, *_parser,
                             [self = shared_from_this()](beast::error_code ec, size_t) { self->onHeader(ec); });
   }
 
@@ -132,7 +160,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
           std::min(_server._limits.DrainBytes, _server._limits.BodyCap(header.method(), header.target()));
     }
     if (!beast::iequals(_parser->get()[http::field::expect], "100-continue")) return readBody();
-    asio::async_write(_stream, asio::buffer(kContinue.data(), kContinue.size()),
+    asio::async_write(_socket, asio::buffer(kContinue.data(), kContinue.size()),
                       [self = shared_from_this()](beast::error_code ec, size_t) {
                         if (ec) return self->close();
                         self->readBody();
@@ -140,7 +168,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   }
 
   void readBody() {
-    http::async_read(_stream, _buffer, *_parser,
+    http::async_read(_socket, _buffer, *_parser,
                      [self = shared_from_this()](beast::error_code ec, size_t) { self->onRead(ec); });
   }
 
@@ -153,7 +181,7 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
       _keepAlive = false;
       return handle();
     }
-    if (ec == http::error::end_of_stream || ec == beast::error::timeout || ec == asio::error::operation_aborted ||
+    if (ec == http::error::end_of_stream || ec == asio::error::operation_aborted ||
         ec == asio::error::connection_reset || ec == asio::error::eof)
       return close();
     if (ec) {
@@ -169,19 +197,20 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
 
   void handle() {
     _state = State::Handling;
+    clearDeadline();
     _request = _parser->release();
     _head = _request.method() == http::verb::head;
     // A reply made on the connection's own thread (most are) is written at once; one from another
     // thread goes to it.
     Reply reply = [self = shared_from_this()](HttpResponse&& res) {
-      boost::asio::any_io_executor executor = self->_stream.get_executor();
+      boost::asio::any_io_executor executor = self->_socket.get_executor();
       auto* own = executor.target<asio::io_context::executor_type>();
       if (own && own->running_in_this_thread()) return self->write(std::move(res));
       auto shared = std::make_shared<HttpResponse>(std::move(res));
       asio::post(executor, [self, shared] { self->write(std::move(*shared)); });
     };
     try {
-      _server._handler(_request, std::move(reply), _stream.get_executor(), _address);
+      _server._handler(_request, std::move(reply), _socket.get_executor(), _address);
     } catch (const std::exception& e) {
       _server._log(fmt::format("(handler failed) 500 - ({})", e.what()));
       write(plainReply(http::status::internal_server_error, "the service failed; try again later"));
@@ -201,8 +230,8 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
       _response.body().clear();
       _response.content_length(length);
     }
-    _stream.expires_after(_server._limits.RequestDeadline);
-    http::async_write(_stream, _response, [self = shared_from_this(), keep](beast::error_code ec, size_t) {
+    setDeadline(_server._limits.RequestDeadline);
+    http::async_write(_socket, _response, [self = shared_from_this(), keep](beast::error_code ec, size_t) {
       if (ec || !keep) return self->close();
       self->readRequest(false);
     });
@@ -212,19 +241,19 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
   // client's close (so the client reads the reply rather than a reset), for a second at most.
   void refuseFull() {
     _state = State::Writing;
-    _stream.expires_after(std::chrono::seconds(1));
-    asio::async_write(_stream, asio::buffer(_refusal->data(), _refusal->size()),
+    setDeadline(std::chrono::seconds(1));
+    asio::async_write(_socket, asio::buffer(_refusal->data(), _refusal->size()),
                       [self = shared_from_this()](beast::error_code ec, size_t) {
                         if (ec) return self->close();
                         beast::error_code ignored;
-                        self->_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+                        self->_socket.shutdown(tcp::socket::shutdown_send, ignored);
                         self->drain();
                       });
   }
 
   void drain() {
     _buffer.clear();
-    _stream.async_read_some(_buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t) {
+    _socket.async_read_some(_buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, size_t) {
       if (ec) return self->close();
       self->drain();
     });
@@ -234,12 +263,16 @@ class HttpServer::Session : public std::enable_shared_from_this<Session> {
     if (_state == State::Closed) return;
     _state = State::Closed;
     beast::error_code ignored;
-    _stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    _stream.close();
+    _socket.shutdown(tcp::socket::shutdown_send, ignored);
+    _socket.close(ignored);
+    _timer.cancel();  // its wait holds the session
   }
 
   HttpServer& _server;
-  beast::tcp_stream _stream;
+  tcp::socket _socket;
+  asio::steady_timer _timer;
+  Clock::time_point _deadline = Clock::time_point::max();
+  bool _timerSet = false;
   std::string _address;
   const std::string* _refusal;
   State _state = State::Waiting;

@@ -42,7 +42,14 @@ class CountedWrite {
   std::atomic<int>& _writes;
 };
 
-// Leaves a shared statement ready for its next use, whatever happens to this one.
+// SQLite's allocation statistics are off in this process: with them, every allocation of SQLite
+// (and a statement's step makes several, as this build has no lookaside memory) takes one global
+// mutex, which the I/O threads reading at once would contend on; nothing here reads them. Set
+// before main, as SQLite takes it only before its first use.
+const bool kStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
+// Leaves a shared statement ready for its next use, whatever happens to this one: reset, and its
+// parameters unbound (so a parameter a use leaves out is NULL, and no bound text outlives its use).
 class Reset {
  public:
   explicit Reset(sqlite3_stmt* s) : _s(s) {}
@@ -55,8 +62,10 @@ class Reset {
   sqlite3_stmt* _s;
 };
 
+// SQLite reads the text in place rather than copying it: every caller binds inside the scope of
+// the statement's Reset, and the text outlives that scope unchanged.
 void bindText(sqlite3_stmt* s, int index, const std::string& text) {
-  sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 std::string columnText(sqlite3_stmt* s, int index) {

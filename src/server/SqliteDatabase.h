@@ -82,8 +82,10 @@ class SqliteDatabase : public PlayerDatabase {
   std::string _path;
   int _file = -1;  // the opened file, to compare with the path; closed after the connection
 
-  std::mutex _mutex;
-  std::atomic<int> _writes{0};  // writes holding or waiting for the mutex
+  // Each on a cache line of its own: every read takes the mutex after it reads the count, and a
+  // count beside the mutex would be taken from the other I/O thread's cache at each read.
+  alignas(64) std::mutex _mutex;
+  alignas(64) std::atomic<int> _writes{0};  // writes holding or waiting for the mutex
   struct FileCloser {
     int& file;
     ~FileCloser();

@@ -84,6 +84,22 @@ TEST(ServerConnections, KeptAliveConnectionServesManyRequestsAndClosesOnceIdle) 
   close(fd);
 }
 
+// Each request moves the connection's deadline on: one in use for longer than its idle time-out
+// (a request every 50 ms for 2.5 s, with a time-out of 1 s) is never closed as idle.
+TEST(ServerConnections, KeptAliveConnectionInUseOutlastsItsIdleTimeOut) {
+  RunningServer server({"--idle-timeout", "1"});
+  int fd = ConnectLoopback(server.port);
+  ASSERT_GE(fd, 0);
+  const auto started = Clock::now();
+  for (int i = 0; Clock::now() - started < 2500ms; ++i) {
+    SCOPED_TRACE(i);
+    std::string reply = Ask(fd, kGetParameters);
+    ASSERT_TRUE(reply.starts_with("HTTP/1.1 200 ")) << "closed while in use: " << reply.substr(0, 100);
+    std::this_thread::sleep_for(50ms);  // idle between requests, well within the time-out
+  }
+  close(fd);
+}
+
 TEST(ServerConnections, ExpectContinueIsAnsweredBeforeTheBodyIsSent) {
   RunningServer server;
   const std::string body = R"({"Gold":1,"Guid":"3f2504e0-4f89-41d3-9a0c-0305e82c3301","Level":2,"Name":"Ann",)"
