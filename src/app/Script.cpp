@@ -21,8 +21,9 @@
 
 namespace app {
 namespace {
-// The longest an await waits, in real time (the service answers within its own time-outs).
-constexpr std::chrono::seconds kAwaitLimit{30};
+// The longest an await waits, in real time: the service answers within its own time-outs, but
+// the frames before the label shows (a watched run) may crawl on a loaded or sanitised build.
+constexpr std::chrono::seconds kAwaitLimit{300};
 
 // Whether a label shows what an await waits for: the text, or its start when it ends with '*'.
 bool shows(const std::string& shown, const std::string& awaited) {

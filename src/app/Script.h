@@ -15,7 +15,7 @@
 //                         fails (exit status 1) saying what it saw
 //   await NAME TEXT       run frames until the label on the active object named NAME shows TEXT
 //                         (an answer from the service), or begins with TEXT less its last
-//                         character when that is '*'; after 30 s of real time the run fails
+//                         character when that is '*'; after 5 minutes of real time the run fails
 //                         saying what it saw
 //   ad complete|skip      how the next advert ends
 //   purchase complete|fail  how the next purchase ends
