@@ -15,7 +15,6 @@
 #include <fmt/format.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -310,10 +309,7 @@ void BM_CountRank(benchmark::State& state, std::string kind) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
+  benchload::RaiseOpenFileLimit();
 
   for (const char* kind : {"Sqlite", "Postgres"}) {
     std::string name = kind;

@@ -19,7 +19,6 @@
 #include <libpq-fe.h>
 #include <spawn.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -352,10 +351,7 @@ void registerLoad(const std::string& kind, const std::string& method, int player
 }  // namespace
 
 int main(int argc, char** argv) {
-  rlimit limit{};
-  getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = limit.rlim_max;
-  setrlimit(RLIMIT_NOFILE, &limit);
+  benchload::RaiseOpenFileLimit();
 
   const std::vector<int64_t> all = {8, 64, 200, 1000};
   // The floor, the HTTP core and the service's read beside one another, case by case.

@@ -4,17 +4,7 @@
 # fragment), a top run watched on the play screen, and a game over of an attempt with its rank.
 # Usage: docs/screenshots/make-daily.sh [build folder]   (run from the repository's root)
 set -euo pipefail
-build=${1:-build/default}
-bin=$build/gapstrike
-out=docs/screenshots
-work=$(mktemp -d)
-port=18791
-"$build/gapstrike-server" --listen "127.0.0.1:$port" --db "$work/server.db" >"$work/server.log" 2>&1 &
-server=$!
-trap 'kill $server; wait $server 2>/dev/null || true; rm -rf "$work"' EXIT
-api="http://127.0.0.1:$port/api"
-for _ in $(seq 100); do curl -sf "$api/parameter" >/dev/null && break; sleep 0.1; done
-online="--connection online --server $api"
+. "$(dirname "$0")/start-service.sh" "${1:-build/default}" 18791
 day=$(date -u +%F)
 
 # Attempts played offline: the autoplay clears the day; taps every 0.15 s meet a fragment.

@@ -4,17 +4,7 @@
 # typed with a mistake, and the right code waiting for the player to confirm.
 # Usage: docs/screenshots/make-transfer.sh [build folder]   (run from the repository's root)
 set -euo pipefail
-build=${1:-build/default}
-bin=$build/gapstrike
-out=docs/screenshots
-work=$(mktemp -d)
-port=18790
-"$build/gapstrike-server" --listen "127.0.0.1:$port" --db "$work/server.db" >"$work/server.log" 2>&1 &
-server=$!
-trap 'kill $server; wait $server 2>/dev/null || true; rm -rf "$work"' EXIT
-api="http://127.0.0.1:$port/api"
-for _ in $(seq 100); do curl -sf "$api/parameter" >/dev/null && break; sleep 0.1; done
-online="--connection online --server $api"
+. "$(dirname "$0")/start-service.sh" "${1:-build/default}" 18790
 
 # Ada, on the service, and a device that keeps her identifier.
 guid=5ada0001-4e5f-4789-abcd-ef0123456789
