@@ -191,14 +191,21 @@ Vec3 Object::WorldSpace::Apply(Vec3 p) const {
 
 Vec3 Object::TransformPoint(Vec3 p) const { return Space().Apply(p); }
 
-Vec3 Object::InverseTransformPoint(Vec3 w) const {
-  const Vec3 s = LossyScale();
-  const float a = -WorldRotationZ() * kDegToRad;
+Vec3 Object::WorldSpace::Unapply(Vec3 w, float turnDegrees) const {
+  const Vec3 s = scale;
+  const float a = -turnDegrees * kDegToRad;
   float c = 0, sn = 0;
   SinCos(a, &sn, &c);
-  const Vec3 d = w - Position();
+  const Vec3 d = w - origin;
   const float x = c * d.x - sn * d.y, y = sn * d.x + c * d.y;
   return {s.x != 0 ? x / s.x : x, s.y != 0 ? y / s.y : y, s.z != 0 ? d.z / s.z : d.z};
+}
+
+Vec3 Object::InverseTransformPoint(Vec3 w) const {
+  WorldSpace space;
+  space.scale = LossyScale();
+  space.origin = Position();
+  return space.Unapply(w, WorldRotationZ());
 }
 
 Vec3 Object::Position() const { return _parent ? _parent->TransformPoint(localPosition) : localPosition; }

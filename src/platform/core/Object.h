@@ -95,6 +95,9 @@ class Object {
     float sine = 0, cosine = 1;
     Vec3 origin{0, 0, 0};
     Vec3 Apply(Vec3 local) const;
+    // A world point into this space, whose turn is `turnDegrees` (the sum WorldRotationZ gives):
+    // InverseTransformPoint, to the last bit.
+    Vec3 Unapply(Vec3 world, float turnDegrees) const;
   };
   WorldSpace Space() const;
   Vec3 InverseTransformPoint(Vec3 world) const;

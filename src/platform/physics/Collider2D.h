@@ -30,6 +30,8 @@ struct ColliderPiece {
   Vec2 center{0, 0};           // circles
   float radius = 0;            // circles
   std::vector<Vec2> vertices;  // polygons: convex, counter-clockwise, 3 to 8 corners
+
+  friend bool operator==(const ColliderPiece& a, const ColliderPiece& b) = default;
 };
 
 class Collider2D : public Component {

@@ -73,7 +73,7 @@ void ParentSpaces::Read(Parent& p, const Object& object) {
 
 // As Object::Space() has it, to the last bit (the same sums and products in the same order), from
 // the values of the chain and the space of the object's own parent.
-Object::WorldSpace ParentSpaces::SpaceOf(const Parent& p, const Object& object) {
+Object::WorldSpace ParentSpaces::SpaceOf(Parent& p, const Object& object) {
   Object::WorldSpace w;
   w.scale = p.chain[0].scale;
   float turn = 0;
@@ -83,6 +83,7 @@ Object::WorldSpace ParentSpaces::SpaceOf(const Parent& p, const Object& object) 
     turn += p.chain[i].rotationZ;
   }
   SinCos(turn * kDegToRad, &w.sine, &w.cosine);
+  p.turn = turn;
   const Object* parent = object.Parent();
   w.origin = parent ? Of(*parent).space.Apply(object.localPosition) : object.localPosition;
   return w;
@@ -92,6 +93,16 @@ Vec3 ParentSpaces::Position(const Object& object) {
   const Object* parent = object.Parent();
   if (!parent) return object.localPosition;
   return Of(*parent).space.Apply(object.localPosition);
+}
+
+void ParentSpaces::SetPosition(Object& object, Vec3 world) {
+  const Object* parent = object.Parent();
+  const Parent* p = parent ? &Of(*parent) : nullptr;
+  if (p && p->depth == 0) {  // a chain too deep to keep
+    object.SetPosition(world);
+  } else {
+    object.localPosition = p ? p->space.Unapply(world, p->turn) : world;
+  }
 }
 
 }  // namespace engine

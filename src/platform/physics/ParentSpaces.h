@@ -39,6 +39,7 @@ class ParentSpaces {
     uint64_t moved = 0;    // readings that found some local value of the chain changed
     uint64_t rebuilt = 0;  // readings that found another chain of objects
     Object::WorldSpace space;
+    float turn = 0;     // degrees, as WorldRotationZ sums them
     uint64_t pass = 0;  // of the last reading
   };
 
@@ -49,10 +50,13 @@ class ParentSpaces {
   const Parent& Of(const Object& parent);
   // The object's world position, exactly as Object::Position() has it.
   Vec3 Position(const Object& object);
+  // Puts the object at a world position, exactly as Object::SetPosition() does (moving an object
+  // with children moves chains read in this pass: a new pass must follow).
+  void SetPosition(Object& object, Vec3 world);
 
  private:
   void Read(Parent& p, const Object& object);
-  Object::WorldSpace SpaceOf(const Parent& p, const Object& object);
+  Object::WorldSpace SpaceOf(Parent& p, const Object& object);
 
   std::vector<std::unique_ptr<Parent>> _parents;  // each where it stays while the others come and go
   uint64_t _pass = 1;

@@ -66,10 +66,12 @@ struct ColliderState {
   uint64_t bodiesSeen = 0;  // the bodies' version `body` was found for (0: never)
   // The pieces for the world scale `scale` (`current`). Polygons, dear to build, are kept for each
   // scale met since the geometry last changed, by the scale's bits (an animation that scales a
-  // collider plays the same scales each time it runs); circles only while current (`loose`).
-  // Retired sets stay while this step's frames use them, then are built again in place.
+  // collider plays the same scales each time it runs); circles only while current (`loose`, made
+  // from `loosePieces`). Retired sets stay while this step's frames use them, then are built again
+  // in place.
   std::unordered_map<uint64_t, std::unique_ptr<Box2DShapes>> built;
   std::unique_ptr<Box2DShapes> loose;
+  std::vector<ColliderPiece> loosePieces;
   const Box2DShapes* current = nullptr;
   std::vector<std::unique_ptr<Box2DShapes>> retired, spare;
   Vec2 scale{std::numeric_limits<float>::quiet_NaN(), 0};
@@ -135,6 +137,11 @@ struct PhysicsSystem2D::Impl {
   std::vector<ColliderState*> scenery;  // of this step, solid in some frame
   std::vector<Moving> moving;
   std::vector<ColliderPiece> pieces;
+  // The set built last in this pass over the colliders, from `lastPieces`: colliders of one
+  // outline (the fragments of a ring) at one scale take a copy of it.
+  const Box2DShapes* lastBuilt = nullptr;
+  std::vector<ColliderPiece> lastPieces;
+  size_t lastDropped = 0;
   ParentSpaces parents;  // of the colliders' and bodies' parents, kept from pass to pass
 
   void StepBodies(float dt);
@@ -277,6 +284,7 @@ void PhysicsSystem2D::Impl::AddFrame(double time, bool replaceLast) {
     times.push_back(time);
   const size_t frame = times.size() - 1;
   parents.Clear();  // nothing moves while the frame is noted
+  lastBuilt = nullptr;
   for (auto& sp : colliders) {
     ColliderState& s = *sp;
     if (s.frames.empty()) s.first = frame;
@@ -312,6 +320,18 @@ Keyframe PhysicsSystem2D::Impl::Sample(ColliderState& s) {
 const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale) {
   Collider2D& c = *s.collider;
   if (s.current && !c._geometryChanged && scale == s.scale) return *s.current;
+  pieces.clear();
+  bool piecesMade = false;
+  if (s.loose && !c._geometryChanged) {
+    c.BuildPieces(scale, pieces);
+    piecesMade = true;
+    // Circles of the same pieces at another scale (a coin turning about its upright axis keeps its
+    // radius) are the same shapes.
+    if (pieces == s.loosePieces) {
+      s.scale = scale;
+      return *s.loose;
+    }
+  }
   if (c._geometryChanged || s.built.size() >= kMaxShapeSets) {
     for (auto& [key, set] : s.built) s.retired.push_back(std::move(set));
     s.built.clear();
@@ -324,8 +344,7 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
   const uint64_t key = uint64_t{bits[0]} << 32 | bits[1];
   if (s.loose) s.retired.push_back(std::move(s.loose));
   if (auto known = s.built.find(key); known != s.built.end()) return *(s.current = known->second.get());
-  pieces.clear();
-  c.BuildPieces(scale, pieces);
+  if (!piecesMade) c.BuildPieces(scale, pieces);
   std::unique_ptr<Box2DShapes> shapes;
   if (s.spare.empty()) {
     shapes = std::make_unique<Box2DShapes>();
@@ -333,7 +352,15 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
     shapes = std::move(s.spare.back());
     s.spare.pop_back();
   }
-  const size_t dropped = shapes->Build(pieces);
+  // The same pieces make the same shapes: a copy of the set built last is what Build would make.
+  const bool asLast = lastBuilt && pieces == lastPieces;
+  if (asLast)
+    shapes->CopyFrom(*lastBuilt);
+  else
+    lastDropped = shapes->Build(pieces);
+  const size_t dropped = lastDropped;
+  lastBuilt = shapes.get();
+  if (!asLast) lastPieces.swap(pieces);
   // A shape scaled to nothing (a fragment animated out) is silent by design, not a fault.
   const bool visible = std::fabs(scale.x) > 1e-4f && std::fabs(scale.y) > 1e-4f;
   if (visible && (dropped > 0 || shapes->Empty()) && !s.warned) {
@@ -344,10 +371,12 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
                                      " piece(s) too thin to collide were left out");
   }
   s.current = shapes.get();
-  if (std::any_of(pieces.begin(), pieces.end(), [](const ColliderPiece& p) { return !p.circle; }))
+  if (std::any_of(lastPieces.begin(), lastPieces.end(), [](const ColliderPiece& p) { return !p.circle; })) {
     s.built.emplace(key, std::move(shapes));
-  else
+  } else {
     s.loose = std::move(shapes);
+    s.loosePieces = lastPieces;
+  }
   return *s.current;
 }
 
@@ -748,14 +777,16 @@ void PhysicsSystem2D::Impl::StepBodies(float dt) {
     const b2Vec2 p = b->GetPosition();
     const float a = b->GetAngle();
     if (p == mv.p && a == mv.a) continue;
+    // The parents' spaces read before the step still hold: Box2D moved no object.
     Object& o = mv.rb->GetObject();
-    o.SetPosition({p.x, p.y, o.Position().z});
+    parents.SetPosition(o, {p.x, p.y, parents.Position(o).z});
     Vec3 e = o.LocalEulerAngles();
     e.z += a / kDegToRad - o.WorldRotationZ();
     o.SetLocalEulerAngles(e);
-    const Vec3 wp = o.Position();
+    const Vec3 wp = parents.Position(o);
     mv.rb->_writtenPosition = {wp.x, wp.y};
     mv.rb->_writtenAngle = o.WorldRotationZ() * kDegToRad;
+    if (!o.Children().empty()) parents.Clear();  // it carries others: their chains are read anew
   }
 }
 
