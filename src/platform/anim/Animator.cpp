@@ -83,6 +83,8 @@ float Animator::ClipTime() const {
 }
 
 void Animator::TakeTransition() {
+  // With no trigger set only a transition at the clip's end could be taken.
+  if (_triggers.empty() && !(Controller->states[_state].leavesAtEnd && StateEnded())) return;
   for (const AnimatorTransition& t : Controller->transitions) {
     if (t.from >= 0 && t.from != _state) continue;
     if (t.trigger.empty()) {
@@ -128,7 +130,7 @@ void Animator::Apply() {
 
 void Animator::Step(float dt) {
   if (!Controller) return;
-  Ensure();
+  if (_current != Controller) Ensure();
   if (!_fresh) _time += dt * Controller->states[_state].speed;
   TakeTransition();
   Apply();

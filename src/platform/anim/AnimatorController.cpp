@@ -103,6 +103,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const Json& doc, c
       t.to = c->FindState(to);
       if (t.to < 0) tr.Fail("no state '" + to + "' to go to");
       if (t.trigger.empty() && t.from < 0) tr.Fail("a transition from \"any\" state needs a trigger");
+      if (t.trigger.empty()) c->states[static_cast<size_t>(t.from)].leavesAtEnd = true;
       c->transitions.push_back(t);
     }
   }

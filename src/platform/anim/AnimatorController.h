@@ -44,6 +44,7 @@ struct AnimatorState {
   int clip = -1;  // index into the controller's clips; -1 for none
   bool loop = false;
   float speed = 1;
+  bool leavesAtEnd = false;  // a transition with no trigger goes from it (made by Parse)
 };
 
 struct AnimatorTransition {

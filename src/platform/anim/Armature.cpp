@@ -55,6 +55,7 @@ const ArmatureData& Armature::RequireData() const {
 
 void Armature::Sync() {
   if (_current == Data) return;
+  _posePending = false;  // the rest pose below stands in for it, as it would have
   _current = Data;
   _states.clear();
   _local.clear();
@@ -77,6 +78,7 @@ void Armature::FadeIn(const std::string& animationName, float fadeInTime, int pl
                       const std::string& group, AnimationFadeOutMode fadeOutMode) {
   const ArmatureData& d = RequireData();
   Sync();
+  SettlePose();  // from the states as the last step left them
   auto it = d.animations.find(animationName);
   if (it == d.animations.end()) throw std::out_of_range(Describe() + " has no animation '" + animationName + "'");
   const SkeletalAnimation& anim = it->second;
@@ -121,12 +123,10 @@ void Armature::Advance(float dt) {
   if (!Data) return;
   Sync();
   dt *= TimeScale;
-  std::vector<ArmatureAnimationState> kept;
-  for (auto& s : _states) {
+  std::erase_if(_states, [dt](ArmatureAnimationState& s) {
     if (s.fresh) {
       s.fresh = false;
-      kept.push_back(s);
-      continue;
+      return false;
     }
     s.time += dt;
     if (s.playTimes > 0) s.time = std::min(s.time, s.playTimes * s.animation->duration);
@@ -135,14 +135,18 @@ void Armature::Advance(float dt) {
       const float progress = s.fadeElapsed / s.fadeTime;
       s.weight = s.fadingOut ? s.fadeFrom * (1 - progress) : s.fadeFrom + (1 - s.fadeFrom) * progress;
     }
-    if (s.fadingOut && (s.weight <= 0 || s.fadeElapsed >= s.fadeTime)) continue;  // faded out
-    kept.push_back(s);
-  }
-  _states = std::move(kept);
+    return s.fadingOut && (s.weight <= 0 || s.fadeElapsed >= s.fadeTime);  // faded out
+  });
+  _posePending = true;
+}
+
+void Armature::SettlePose() const {
+  if (!_posePending) return;
+  _posePending = false;
   EvaluatePose();
 }
 
-void Armature::EvaluatePose() {
+void Armature::EvaluatePose() const {
   // States by layer, highest first; the order within a layer is kept (an insertion sort: there
   // are a few, and it needs no buffer).
   _order.clear();
@@ -193,6 +197,7 @@ void Armature::EvaluatePose() {
 }
 
 std::vector<Transform2D> Armature::WorldBones() const {
+  SettlePose();
   const Object& o = GetObject();
   const Vec3 p = o.Position();
   const Vec3 s = o.LossyScale();
@@ -209,6 +214,7 @@ std::vector<Transform2D> Armature::WorldBones() const {
 Transform2D Armature::BoneLocal(const std::string& bone) const {
   const int b = RequireData().FindBone(bone);
   if (b < 0) throw std::out_of_range(Describe() + " has no bone '" + bone + "'");
+  SettlePose();
   return _current == Data ? _local[b] : Data->bones[b].rest;
 }
 

@@ -8,7 +8,9 @@
 // TimeScale and the pose is evaluated: per bone, higher layers take their weight first and lower
 // layers share what is left; weight that no animation claims keeps the rest pose. An animation
 // played a counted number of times stops on its last pose and stays there.
-// An animation faded in during a frame shows its first pose in that frame.
+// An animation faded in during a frame shows its first pose in that frame. The pose of a step is
+// worked out when something first reads it (drawing, a bone's placement), not in the step itself:
+// a process that draws nothing never needs it.
 #pragma once
 #include <map>
 #include <string>
@@ -98,17 +100,19 @@ class Armature : public Component {
  private:
   const ArmatureData& RequireData() const;
   void Sync();  // follows a change of Data
-  void EvaluatePose();
+  void EvaluatePose() const;
+  void SettlePose() const;  // the pose of the last step, when it is still to be worked out
   std::vector<Transform2D> WorldBones() const;
   std::string Describe() const;
 
   const ArmatureData* _current = nullptr;
   std::vector<ArmatureAnimationState> _states;
-  std::vector<Transform2D> _local;  // per bone
+  mutable std::vector<Transform2D> _local;  // per bone
+  mutable bool _posePending = false;        // _local is still to be worked out from _states
   // Kept from one pose to the next: the states in blending order, their times, their tracks by bone.
-  std::vector<const ArmatureAnimationState*> _order;
-  std::vector<float> _times;
-  std::vector<const BoneTrack*> _tracks;
+  mutable std::vector<const ArmatureAnimationState*> _order;
+  mutable std::vector<float> _times;
+  mutable std::vector<const BoneTrack*> _tracks;
   mutable std::vector<ArmaturePartPose> _parts;
 };
 
