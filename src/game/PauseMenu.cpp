@@ -18,8 +18,20 @@ void PauseMenu::Update() {
   } else if (engine::Input::FocusLost() && !IsPaused()) {
     Pause();
   }
-  if (auto* button = PauseButton ? PauseButton->GetComponent<engine::Button>() : nullptr)
-    button->interactable = CanPause();
+  if (engine::Button* button = pauseButtonComponent()) button->interactable = CanPause();
+}
+
+// The button component of PauseButton, looked up again only when the object or its button changed
+// (components are only ever added after the others, so the first button found stays the first).
+engine::Button* PauseMenu::pauseButtonComponent() {
+  engine::Object* object = PauseButton.Get();
+  if (!object) return nullptr;
+  engine::Button* button = _pauseButton.Get();
+  if (!button || button->ObjectPtr() != object) {
+    button = object->GetComponent<engine::Button>();
+    _pauseButton.Reset(button);
+  }
+  return button;
 }
 
 bool PauseMenu::CanPause() const {

@@ -14,6 +14,10 @@
 #include "core/Ref.h"
 #include "core/Reflection.h"
 
+namespace engine {
+class Button;
+}
+
 class PauseMenu : public engine::Component {
  public:
   engine::Ref<engine::Object> Panel;          // the pause panel, hidden while playing
@@ -36,4 +40,7 @@ class PauseMenu : public engine::Component {
 
  private:
   void setPaused(bool paused);
+  engine::Button* pauseButtonComponent();
+
+  engine::Ref<engine::Button> _pauseButton;  // PauseButton's Button, found once
 };

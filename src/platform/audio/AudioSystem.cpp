@@ -19,6 +19,7 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::EndOfFrame() {
+  if (_playing.empty()) return;
   auto sources = _playing;
   for (auto& r : sources)
     if (AudioSource* s = r.Get(); s && !s->IsPlaying()) s->Release();

@@ -18,9 +18,7 @@ void ParentSpaces::Clear() {
   _last = nullptr;
 }
 
-const ParentSpaces::Parent& ParentSpaces::Of(const Object& parent) {
-  // Siblings are mostly read one after the other: the parent asked for last comes first.
-  if (_last && _last->object == &parent && _last->pass == _pass) return *_last;
+const ParentSpaces::Parent& ParentSpaces::Find(const Object& parent) {
   auto it = std::find_if(_parents.begin(), _parents.end(), [&](const auto& p) { return p->object == &parent; });
   Parent* p = nullptr;
   if (it == _parents.end()) {

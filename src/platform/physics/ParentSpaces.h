@@ -47,7 +47,11 @@ class ParentSpaces {
   // asked for in the last kPassesKept passes are forgotten.
   void Clear();
   // The parent read for this pass.
-  const Parent& Of(const Object& parent);
+  const Parent& Of(const Object& parent) {
+    // Siblings are mostly read one after the other: the parent asked for last comes first.
+    if (_last && _last->object == &parent && _last->pass == _pass) return *_last;
+    return Find(parent);
+  }
   // The object's world position, exactly as Object::Position() has it.
   Vec3 Position(const Object& object);
   // Puts the object at a world position, exactly as Object::SetPosition() does (moving an object
@@ -55,6 +59,7 @@ class ParentSpaces {
   void SetPosition(Object& object, Vec3 world);
 
  private:
+  const Parent& Find(const Object& parent);
   void Read(Parent& p, const Object& object);
   Object::WorldSpace SpaceOf(Parent& p, const Object& object);
 

@@ -35,6 +35,8 @@ constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 constexpr size_t kMaxFrames = 32;
 // The shape sets a collider keeps for the scales it met; more, and it begins again.
 constexpr size_t kMaxShapeSets = 256;
+// The sets the system keeps by their pieces for every collider; more, and it begins again.
+constexpr size_t kMaxKnownShapes = 2048;
 
 using Pair = std::pair<uint64_t, uint64_t>;
 
@@ -137,17 +139,24 @@ struct PhysicsSystem2D::Impl {
   std::vector<ColliderState*> scenery;  // of this step, solid in some frame
   std::vector<Moving> moving;
   std::vector<ColliderPiece> pieces;
-  // The set built last in this pass over the colliders, from `lastPieces`: colliders of one
-  // outline (the fragments of a ring) at one scale take a copy of it.
-  const Box2DShapes* lastBuilt = nullptr;
-  std::vector<ColliderPiece> lastPieces;
-  size_t lastDropped = 0;
+  // Every set built, by its pieces: the same pieces make the same shapes, so a collider that meets
+  // pieces built before (the fragments of a ring share one outline, and each level's ring is a new
+  // copy of it) takes a copy, which costs far less than building.
+  struct KnownShapes {
+    std::vector<ColliderPiece> pieces;
+    Box2DShapes shapes;
+    size_t dropped = 0;
+  };
+  std::unordered_multimap<uint64_t, std::unique_ptr<KnownShapes>> knownShapes;  // by HashOf(pieces)
   ParentSpaces parents;  // of the colliders' and bodies' parents, kept from pass to pass
 
   void StepBodies(float dt);
   void AddFrame(double time, bool replaceLast);
   Keyframe Sample(ColliderState& s);
+  // The shapes for a new scale or geometry.
   const Box2DShapes& ShapesFor(ColliderState& s, Vec2 scale);
+  size_t BuildShapes(const std::vector<ColliderPiece>& pieces, Box2DShapes& shapes);
+  static uint64_t HashOf(const std::vector<ColliderPiece>& pieces);
   void Prepare(ColliderState& s);
   void PrepareSought(ColliderState& s);
   void SetAside(ColliderState& s);
@@ -284,7 +293,6 @@ void PhysicsSystem2D::Impl::AddFrame(double time, bool replaceLast) {
     times.push_back(time);
   const size_t frame = times.size() - 1;
   parents.Clear();  // nothing moves while the frame is noted
-  lastBuilt = nullptr;
   for (auto& sp : colliders) {
     ColliderState& s = *sp;
     if (s.frames.empty()) s.first = frame;
@@ -310,7 +318,8 @@ Keyframe PhysicsSystem2D::Impl::Sample(ColliderState& s) {
   k.pose = PoseOf(w);
   k.placed = Finite(k.pose);
   if (!k.placed || !c.IsActiveAndEnabled()) return k;
-  const Box2DShapes& shapes = ShapesFor(s, w.scale);
+  const bool same = s.current && !c._geometryChanged && w.scale == s.scale;  // what most frames find
+  const Box2DShapes& shapes = same ? *s.current : ShapesFor(s, w.scale);
   if (shapes.Empty()) return k;
   k.shapes = &shapes;
   k.shapesVersion = s.shapesVersion;
@@ -319,7 +328,6 @@ Keyframe PhysicsSystem2D::Impl::Sample(ColliderState& s) {
 
 const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale) {
   Collider2D& c = *s.collider;
-  if (s.current && !c._geometryChanged && scale == s.scale) return *s.current;
   pieces.clear();
   bool piecesMade = false;
   if (s.loose && !c._geometryChanged) {
@@ -352,15 +360,7 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
     shapes = std::move(s.spare.back());
     s.spare.pop_back();
   }
-  // The same pieces make the same shapes: a copy of the set built last is what Build would make.
-  const bool asLast = lastBuilt && pieces == lastPieces;
-  if (asLast)
-    shapes->CopyFrom(*lastBuilt);
-  else
-    lastDropped = shapes->Build(pieces);
-  const size_t dropped = lastDropped;
-  lastBuilt = shapes.get();
-  if (!asLast) lastPieces.swap(pieces);
+  const size_t dropped = BuildShapes(pieces, *shapes);
   // A shape scaled to nothing (a fragment animated out) is silent by design, not a fault.
   const bool visible = std::fabs(scale.x) > 1e-4f && std::fabs(scale.y) > 1e-4f;
   if (visible && (dropped > 0 || shapes->Empty()) && !s.warned) {
@@ -371,13 +371,52 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
                                      " piece(s) too thin to collide were left out");
   }
   s.current = shapes.get();
-  if (std::any_of(lastPieces.begin(), lastPieces.end(), [](const ColliderPiece& p) { return !p.circle; })) {
+  if (std::any_of(pieces.begin(), pieces.end(), [](const ColliderPiece& p) { return !p.circle; })) {
     s.built.emplace(key, std::move(shapes));
   } else {
     s.loose = std::move(shapes);
-    s.loosePieces = lastPieces;
+    s.loosePieces = pieces;
   }
   return *s.current;
+}
+
+// Makes `shapes` from the pieces, as Box2DShapes::Build does (a copy of a set built from the same
+// pieces before); returns how many pieces were dropped.
+size_t PhysicsSystem2D::Impl::BuildShapes(const std::vector<ColliderPiece>& pieces, Box2DShapes& shapes) {
+  const uint64_t hash = HashOf(pieces);
+  for (auto [at, end] = knownShapes.equal_range(hash); at != end; ++at)
+    if (at->second->pieces == pieces) {
+      shapes.CopyFrom(at->second->shapes);
+      return at->second->dropped;
+    }
+  const size_t dropped = shapes.Build(pieces);
+  if (knownShapes.size() >= kMaxKnownShapes) knownShapes.clear();
+  auto known = std::make_unique<KnownShapes>();
+  known->pieces = pieces;
+  known->shapes.CopyFrom(shapes);
+  known->dropped = dropped;
+  knownShapes.emplace(hash, std::move(known));
+  return dropped;
+}
+
+uint64_t PhysicsSystem2D::Impl::HashOf(const std::vector<ColliderPiece>& pieces) {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a over the values' bits
+  auto add = [&h](float v) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    h = (h ^ bits) * 1099511628211ull;
+  };
+  for (const ColliderPiece& p : pieces) {
+    add(p.circle ? 1.0f : 0.0f);
+    add(p.center.x);
+    add(p.center.y);
+    add(p.radius);
+    for (Vec2 v : p.vertices) {
+      add(v.x);
+      add(v.y);
+    }
+  }
+  return h;
 }
 
 // ---- the step -------------------------------------------------------------------------------
