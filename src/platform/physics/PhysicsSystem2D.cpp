@@ -137,6 +137,7 @@ struct PhysicsSystem2D::Impl {
   std::vector<Contact> contacts;
   std::vector<ColliderState*> found;
   std::vector<ColliderState*> scenery;  // of this step, solid in some frame
+  std::vector<ColliderState*> noted;    // what the frame being noted reads, in order of registration
   std::vector<Moving> moving;
   std::vector<ColliderPiece> pieces;
   // Every set built, by its pieces: the same pieces make the same shapes, so a collider that meets
@@ -151,6 +152,8 @@ struct PhysicsSystem2D::Impl {
   ParentSpaces parents;  // of the colliders' and bodies' parents, kept from pass to pass
 
   void StepBodies(float dt);
+  void SelectNoted(bool passSleepers);
+  static bool Sleeps(const ColliderState& s);
   void AddFrame(double time, bool replaceLast);
   Keyframe Sample(ColliderState& s);
   // The shapes for a new scale or geometry.
@@ -279,12 +282,28 @@ void PhysicsSystem2D::EndOfFrame() {
   if (m.stepFrame == Time::FrameCount() && Time::DeltaTime() == Time::FixedDeltaTime) return;
   // A frame in which no game time passed (a paused clock) is one moment with the frame before.
   const bool sameMoment = m.times.size() > 1 && m.times.back() == Time::GameTime();
+  m.SelectNoted(false);
   m.AddFrame(Time::GameTime(), sameMoment || m.times.size() >= kMaxFrames);
   m.notedFrame = Time::FrameCount();
 }
 
-// Notes every collider's state as a frame at `time`; replaceLast puts it in place of the frame
-// noted last since the step.
+// The colliders the next frame notes: all of them, or all but those that sleep.
+void PhysicsSystem2D::Impl::SelectNoted(bool passSleepers) {
+  noted.clear();
+  for (auto& sp : colliders)
+    if (!passSleepers || !Sleeps(*sp)) noted.push_back(sp.get());
+}
+
+// A collider on an inactive object that was so at the last step too, with nothing kept for it (no
+// place in the tree, no retired shapes, no stretch it could seek with): a step of one frame leaves
+// it exactly as it was, so such a step may pass it by.
+bool PhysicsSystem2D::Impl::Sleeps(const ColliderState& s) {
+  return s.frames.size() == 1 && !s.frames.front().placed && !s.frames.front().shapes && s.proxy == b2_nullNode &&
+         s.retired.empty() && !(s.live && MovesWithBody(s)) && !s.collider->GetObject().ActiveInHierarchy();
+}
+
+// Notes the state of the selected colliders as a frame at `time`; replaceLast puts it in place of
+// the frame noted last since the step.
 void PhysicsSystem2D::Impl::AddFrame(double time, bool replaceLast) {
   replaceLast = replaceLast && times.size() > 1;
   if (replaceLast)
@@ -293,7 +312,7 @@ void PhysicsSystem2D::Impl::AddFrame(double time, bool replaceLast) {
     times.push_back(time);
   const size_t frame = times.size() - 1;
   parents.Clear();  // nothing moves while the frame is noted
-  for (auto& sp : colliders) {
+  for (ColliderState* sp : noted) {
     ColliderState& s = *sp;
     if (s.frames.empty()) s.first = frame;
     const Keyframe k = Sample(s);
@@ -429,10 +448,11 @@ void PhysicsSystem2D::FixedStep(float dt) {
   // The state a step sees is the one the last frame ended with: it takes the place of the state
   // noted at that frame's end (with what moved since).
   const bool endNoted = m.times.size() > 1 && m.notedFrame + 1 == Time::FrameCount();
+  m.SelectNoted(m.times.size() <= 1);  // a step of one frame (the game's ticks) passes sleepers by
   m.AddFrame(endNoted ? m.times.back() : Time::GameTime() - Time::DeltaTime(), endNoted);
   // Scenery is prepared only when a sweep that can report comes near it (FindContacts).
   m.scenery.clear();
-  for (auto& s : m.colliders)
+  for (ColliderState* s : m.noted)
     if (Impl::MovesWithBody(*s))
       m.Prepare(*s);
     else
@@ -696,11 +716,12 @@ float PhysicsSystem2D::Impl::StepTime(size_t frame, float local) const {
   return static_cast<float>(std::clamp((at - times.front()) / span, 0.0, 1.0));
 }
 
-// The step's last frame is where the next step's sweeps begin.
+// The step's last frame is where the next step's sweeps begin (the colliders the step passed by
+// are as they were).
 void PhysicsSystem2D::Impl::Restart() {
   const double last = times.empty() ? 0 : times.back();
   times.assign(1, last);
-  for (auto& sp : colliders) {
+  for (ColliderState* sp : noted) {
     ColliderState& s = *sp;
     s.fresh = s.frames.empty();
     if (!s.frames.empty()) {
