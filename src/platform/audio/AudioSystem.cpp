@@ -19,10 +19,16 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::EndOfFrame() {
-  if (_playing.empty()) return;
-  auto sources = _playing;
-  for (auto& r : sources)
-    if (AudioSource* s = r.Get(); s && !s->IsPlaying()) s->Release();
+  auto ended = [](const Ref<AudioSource>& r) {
+    const AudioSource* s = r.Get();
+    return s && !s->IsPlaying();
+  };
+  // Releasing takes a source out of the list: the walk goes over a copy, made only when one ended.
+  if (std::any_of(_playing.begin(), _playing.end(), ended)) {
+    auto sources = _playing;
+    for (auto& r : sources)
+      if (ended(r)) r.Get()->Release();
+  }
   _playing.erase(std::remove_if(_playing.begin(), _playing.end(), [](auto& r) { return !r.Get(); }), _playing.end());
 }
 

@@ -184,11 +184,6 @@ Object::WorldSpace Object::Space() const {
   return w;
 }
 
-Vec3 Object::WorldSpace::Apply(Vec3 p) const {
-  const float x = p.x * scale.x, y = p.y * scale.y;
-  return {origin.x + cosine * x - sine * y, origin.y + sine * x + cosine * y, origin.z + p.z * scale.z};
-}
-
 Vec3 Object::TransformPoint(Vec3 p) const { return Space().Apply(p); }
 
 Vec3 Object::WorldSpace::Unapply(Vec3 w, float turnDegrees) const {

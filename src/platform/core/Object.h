@@ -94,7 +94,10 @@ class Object {
     Vec3 scale{1, 1, 1};
     float sine = 0, cosine = 1;
     Vec3 origin{0, 0, 0};
-    Vec3 Apply(Vec3 local) const;
+    Vec3 Apply(Vec3 local) const {
+      const float x = local.x * scale.x, y = local.y * scale.y;
+      return {origin.x + cosine * x - sine * y, origin.y + sine * x + cosine * y, origin.z + local.z * scale.z};
+    }
     // A world point into this space, whose turn is `turnDegrees` (the sum WorldRotationZ gives):
     // InverseTransformPoint, to the last bit.
     Vec3 Unapply(Vec3 world, float turnDegrees) const;

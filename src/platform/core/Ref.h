@@ -24,13 +24,12 @@ class Ref {
   void Reset(T* target) {
     _ptr = target;
     _token = target ? target->Token() : std::weak_ptr<AliveToken>();
+    _alive = _token.lock().get();
   }
 
-  T* Get() const {
-    if (!_ptr) return nullptr;
-    auto t = _token.lock();
-    return (t && t->alive) ? _ptr : nullptr;
-  }
+  // Objects and components live on the engine's one thread: a token that has not expired is there
+  // to be read, with no lock taken.
+  T* Get() const { return _ptr && !_token.expired() && _alive->alive ? _ptr : nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
@@ -42,6 +41,7 @@ class Ref {
  private:
   T* _ptr = nullptr;
   std::weak_ptr<AliveToken> _token;
+  const AliveToken* _alive = nullptr;  // what _token watches, read while it has not expired
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ bool Same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 }  // namespace
 
 // Compares the object's own values and its parent's counts with the last reading, noting them.
-Placement::Change Placement::Note(const Object& object, const ParentSpaces::Parent* p) {
+inline Placement::Change Placement::Note(const Object& object, const ParentSpaces::Parent* p) {
   const Object* parent = object.Parent();
   const uint64_t id = p ? p->id : 0, moved = p ? p->moved : 0, rebuilt = p ? p->rebuilt : 0;
   const bool reparented =

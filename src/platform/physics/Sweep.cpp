@@ -76,8 +76,6 @@ bool firstTouchOfPair(const b2Shape* sa, const Motion& ma, const b2Shape* sb, co
 }
 }  // namespace
 
-bool Finite(const Pose& p) { return std::isfinite(p.p.x) && std::isfinite(p.p.y) && std::isfinite(p.angle); }
-
 b2Transform Motion::At(float t) const {
   b2Transform xf;
   xf.q = rotation(a0 + (a1 - a0) * t);

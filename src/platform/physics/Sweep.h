@@ -3,6 +3,7 @@
 #pragma once
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <vector>
 
 namespace engine {
@@ -12,7 +13,7 @@ struct Pose {
   float angle = 0;  // radians, not wrapped
 };
 inline bool operator==(const Pose& a, const Pose& b) { return a.p == b.p && a.angle == b.angle; }
-bool Finite(const Pose& pose);
+inline bool Finite(const Pose& p) { return std::isfinite(p.p.x) && std::isfinite(p.p.y) && std::isfinite(p.angle); }
 
 // How a collider's frame moves over a stretch: the point `localCenter` of the frame goes straight
 // from c0 to c1 while the frame turns from a0 to a1. A pure turn about a point (a shield ring
