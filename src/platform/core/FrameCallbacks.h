@@ -2,9 +2,12 @@
 // callback kind (FixedUpdate, Update, LateUpdate), so the frame loop visits only the components
 // whose type overrides that callback. Each list keeps the order in which the components joined
 // the world; a component taken out leaves a hole until Compact (the frame loop may be walking a
-// list at that moment).
+// list at that moment). Beside each list a flag per entry says whether its component has
+// started: the walk passes over the many that have not (those on objects never yet active)
+// without reading them.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/Component.h"
@@ -19,6 +22,8 @@ class FrameCallbacks {
   void Add(Component* c);
   // Takes it out of its lists; a second call does nothing.
   void Remove(Component* c);
+  // The component has started (its flag in each list it is in).
+  void Started(const Component* c);
   void Compact();
   size_t Count() const { return _count; }  // components in the world, with callbacks or not
 
@@ -27,14 +32,16 @@ class FrameCallbacks {
   template <class F>
   void ForEach(Kind kind, F&& f) {
     const std::vector<Component*>& list = _lists[kind];
+    const std::vector<uint8_t>& started = _started[kind];
     for (size_t i = 0; i < list.size(); ++i)
-      if (Component* c = list[i]; c && c->_started && c->IsActiveAndEnabled()) f(c);
+      if (Component* c = list[i]; started[i] && c && c->_started && c->IsActiveAndEnabled()) f(c);
   }
 
  private:
   static bool Overrides(const Component* c, Kind kind);
 
   std::vector<Component*> _lists[kKinds];
+  std::vector<uint8_t> _started[kKinds];  // _started[k][i]: _lists[k][i] has started
   size_t _count = 0;
   bool _holes = false;
 };

@@ -277,6 +277,7 @@ void World::Tick(float dt, bool draw) {
     Component* c = r.Get();
     if (!c || c->_started || !c->IsActiveAndEnabled()) continue;
     c->_started = true;
+    _frameCallbacks.Started(c);
     Guard(c, "Start", [&] { c->Start(); });
   }
 
