@@ -295,11 +295,11 @@ void PhysicsSystem2D::Impl::SelectNoted(bool passSleepers) {
 }
 
 // A collider on an inactive object that was so at the last step too, with nothing kept for it (no
-// place in the tree, no retired shapes, no stretch it could seek with): a step of one frame leaves
-// it exactly as it was, so such a step may pass it by.
+// place in the tree, which a collider that could seek would have; no retired shapes): a step of
+// one frame leaves it exactly as it was, so such a step may pass it by.
 bool PhysicsSystem2D::Impl::Sleeps(const ColliderState& s) {
   return s.frames.size() == 1 && !s.frames.front().placed && !s.frames.front().shapes && s.proxy == b2_nullNode &&
-         s.retired.empty() && !(s.live && MovesWithBody(s)) && !s.collider->GetObject().ActiveInHierarchy();
+         s.retired.empty() && !s.collider->GetObject().ActiveInHierarchy();
 }
 
 // Notes the state of the selected colliders as a frame at `time`; replaceLast puts it in place of

@@ -77,6 +77,26 @@ TEST_F(ArmatureTest, AFadeInReplacesTheSameLayerAndGroupAndLeavesAnotherLayer) {
   EXPECT_FALSE(a.Playing(0)->fadingOut);
 }
 
+// The pose is worked out when first read: read after a fade-in made later in the frame, it is still
+// the pose the frame's step left, whether or not anything read it before the fade-in.
+TEST_F(ArmatureTest, APoseReadAfterALaterFadeInIsThePoseOfTheStep) {
+  Armature& readAtOnce = Spawn();
+  Armature& readLater = Spawn();
+  for (Armature* a : {&readAtOnce, &readLater}) a->FadeIn("GotShot", 0, 0);
+  world.Step(3, kDt);
+  const engine::Transform2D before = readAtOnce.BoneLocal("Body");
+  for (Armature* a : {&readAtOnce, &readLater}) a->FadeIn("Idle", 0, 0);  // replaces GotShot at once
+  for (Armature* a : {&readAtOnce, &readLater}) {
+    const engine::Transform2D read = a->BoneLocal("Body");
+    EXPECT_EQ(read.rotation, before.rotation);
+    EXPECT_EQ(read.position.x, before.position.x);
+    EXPECT_EQ(read.position.y, before.position.y);
+  }
+  ASSERT_NE(before.rotation, 0.0f);  // GotShot turns the body: the case tells the two poses apart
+  world.Step(1, kDt);
+  EXPECT_EQ(readLater.BoneLocal("Body").rotation, 0.0f);  // Idle keys only the body's translation
+}
+
 struct FadeOutCase {
   AnimationFadeOutMode mode;
   std::vector<std::string> left;

@@ -120,6 +120,31 @@ INSTANTIATE_TEST_SUITE_P(
                    {"name":"Bar","components":[{"type":"BoxCollider2D","size":[4,0.05]}]}]})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// At the game's ticks (one frame a physics step) a collider whose object stays inactive sleeps
+// through the steps; back on its object, it is heard of again where it overlaps, and only then.
+struct Slept {
+  const char* name;
+  const char* sleeper;  // the object put to sleep and woken over the other
+};
+class SleepTest : public PhysicsTest, public ::testing::WithParamInterface<Slept> {};
+
+TEST_P(SleepTest, AColliderWokenOnItsObjectIsHeardOfWhereItOverlaps) {
+  constexpr float kTick = 1.0f / 240;
+  Spawn(Bar("Bar", 0, 0));
+  Spawn(Weapon("Weapon", 0, 0));
+  w.Step(2, kTick);
+  ASSERT_EQ(HeardBy("Weapon"), std::vector<std::string>{"Bar"});
+  Object* sleeper = w.world().FindIncludingInactive(GetParam().sleeper);
+  sleeper->SetActive(false);
+  w.Step(12, kTick);
+  EXPECT_EQ(HeardBy("Weapon"), std::vector<std::string>{"Bar"});
+  sleeper->SetActive(true);
+  w.Step(3, kTick);
+  EXPECT_EQ(HeardBy("Weapon"), (std::vector<std::string>{"Bar", "Bar"}));
+}
+INSTANTIATE_TEST_SUITE_P(Cases, SleepTest, ::testing::Values(Slept{"TheBar", "Bar"}, Slept{"TheWeapon", "Weapon"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PhysicsTest, EnterIsReportedOncePerOverlap) {
   Spawn(Bar("Bar", 0, 0));
   Object* weapon = Spawn(Weapon("Weapon", 0, 0));

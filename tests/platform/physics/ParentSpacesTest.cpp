@@ -111,6 +111,57 @@ TEST_F(PhysicsTest, AKeptPlacementIsTheFreshOneAfterEveryKindOfChange) {
   }
 }
 
+// A body's object put back where the physics moved it, through its parent's kept space, lands
+// exactly where Object::SetPosition puts it, under every kind of chain: none, turned, scaled
+// unevenly, mirrored, flattened to nothing along one axis, and the chain of a child that turns
+// back the whole way.
+TEST_F(PhysicsTest, APositionSetThroughAKeptSpaceIsTheOneObjectSetPositionSets) {
+  struct Link {
+    Vec3 position;
+    float turn;
+    Vec3 scale;
+  };
+  struct Case {
+    const char* chain;
+    std::vector<Link> links;  // from the top down to the moved object's parent
+  };
+  const std::vector<Case> cases = {
+      {"no parent", {}},
+      {"plain", {{{0, 0, 0}, 0, {1, 1, 1}}}},
+      {"turned and moved", {{{0.3f, -1.7f, 0.5f}, 33.3f, {1, 1, 1}}}},
+      {"scaled unevenly", {{{0.1f, 2.9f, 0}, 1234.567f, {1.3f, 0.7f, 2}}}},
+      {"mirrored", {{{-4, 1, 0}, -90, {-1, 1, 1}}}},
+      {"flat along y", {{{0, 0, 0}, 12, {2, 0, 1}}}},
+      {"deep, turned back",
+       {{{1, 2, 0}, 45, {1.5f, 1.5f, 1}}, {{0.25f, -0.5f, 0}, -45, {0.5f, 2, 1}}, {{3, 0, 0}, 720.5f, {1, -1, 1}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chain);
+    Object* parent = nullptr;
+    for (const Link& l : c.links) {
+      Object* o = w.world().CreateObject("Link");
+      if (parent) o->SetParent(parent, false);
+      o->localPosition = l.position;
+      o->SetLocalEulerAngles({0, 0, l.turn});
+      o->localScale = l.scale;
+      parent = o;
+    }
+    Object* moved = w.world().CreateObject("Moved");
+    Object* fresh = w.world().CreateObject("Fresh");
+    if (parent) {
+      moved->SetParent(parent, false);
+      fresh->SetParent(parent, false);
+    }
+    for (const Vec3 target :
+         {Vec3{0, 0, 0}, Vec3{-0.0f, 0.0f, 0}, Vec3{1.7f, -3.3f, 0.25f}, Vec3{-123.4f, 56.7f, -1}}) {
+      ParentSpaces parents;
+      parents.SetPosition(*moved, target);
+      fresh->SetPosition(target);
+      ExpectSameBits(moved->localPosition, fresh->localPosition);
+    }
+  }
+}
+
 // Two colliders share one turning parent; the parent is turned from code between steps so that
 // the far one comes into a resting trigger's way, and the near one leaves it.
 TEST_F(PhysicsTest, AColliderCarriedByATurnedParentIsHitWhereItIsNow) {
