@@ -16,6 +16,7 @@ namespace {
 const char* kLayerNames[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "VFx"};
 
 float Normalize360(float a) {
+  if (a >= 0 && a < 360.0f) return a;  // what fmod gives for these (-0 included), for less
   float r = std::fmod(a, 360.0f);
   if (r < 0) r += 360.0f;
   if (r >= 360.0f) r -= 360.0f;

@@ -33,20 +33,6 @@ std::vector<b2Vec2> UsableCorners(const std::vector<Vec2>& vertices) {
 }
 }  // namespace
 
-void Box2DShapes::ListAll() {
-  _all.clear();
-  for (auto& s : _polygons) _all.push_back(&s);
-  for (auto& s : _circles) _all.push_back(&s);
-}
-
-void Box2DShapes::CopyFrom(const Box2DShapes& other) {
-  _polygons = other._polygons;
-  _circles = other._circles;
-  ListAll();
-  _bounds = other._bounds;
-  _reach = other._reach;
-}
-
 size_t Box2DShapes::Build(const std::vector<ColliderPiece>& pieces) {
   _polygons.clear();
   _circles.clear();
@@ -74,7 +60,8 @@ size_t Box2DShapes::Build(const std::vector<ColliderPiece>& pieces) {
     shape.Set(corners.data(), static_cast<int32>(corners.size()));
     _polygons.push_back(shape);
   }
-  ListAll();
+  for (auto& s : _polygons) _all.push_back(&s);
+  for (auto& s : _circles) _all.push_back(&s);
   b2Transform identity;
   identity.SetIdentity();
   for (size_t i = 0; i < _all.size(); ++i) {

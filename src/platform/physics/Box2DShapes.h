@@ -18,8 +18,6 @@ class Box2DShapes {
 
   // Replaces the shapes with those of the pieces; returns how many pieces were dropped.
   size_t Build(const std::vector<ColliderPiece>& pieces);
-  // Replaces the shapes with a copy of `other`'s (what Build of the same pieces makes, for less).
-  void CopyFrom(const Box2DShapes& other);
   const std::vector<const b2Shape*>& All() const { return _all; }
   bool Empty() const { return _all.empty(); }
   // The box around all the shapes in the collider's own frame.
@@ -28,8 +26,6 @@ class Box2DShapes {
   float Reach() const { return _reach; }
 
  private:
-  void ListAll();  // _all: the polygons, then the circles
-
   std::vector<b2PolygonShape> _polygons;
   std::vector<b2CircleShape> _circles;
   std::vector<const b2Shape*> _all;

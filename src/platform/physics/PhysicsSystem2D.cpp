@@ -8,7 +8,6 @@
 #include <cstring>
 #include <exception>
 #include <initializer_list>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -69,13 +68,13 @@ struct ColliderState {
   // The pieces for the world scale `scale` (`current`). Polygons, dear to build, are kept for each
   // scale met since the geometry last changed, by the scale's bits (an animation that scales a
   // collider plays the same scales each time it runs); circles only while current (`loose`, made
-  // from `loosePieces`). Retired sets stay while this step's frames use them, then are built again
-  // in place.
-  std::unordered_map<uint64_t, std::unique_ptr<Box2DShapes>> built;
-  std::unique_ptr<Box2DShapes> loose;
+  // from `loosePieces`). Retired sets stay while this step's frames use them. A set never changes
+  // once built, so colliders of the same pieces share one (Impl::knownShapes).
+  std::unordered_map<uint64_t, std::shared_ptr<const Box2DShapes>> built;
+  std::shared_ptr<const Box2DShapes> loose;
   std::vector<ColliderPiece> loosePieces;
   const Box2DShapes* current = nullptr;
-  std::vector<std::unique_ptr<Box2DShapes>> retired, spare;
+  std::vector<std::shared_ptr<const Box2DShapes>> retired;
   Vec2 scale{std::numeric_limits<float>::quiet_NaN(), 0};
   uint64_t shapesVersion = 0;
   bool warned = false;
@@ -142,13 +141,13 @@ struct PhysicsSystem2D::Impl {
   std::vector<ColliderPiece> pieces;
   // Every set built, by its pieces: the same pieces make the same shapes, so a collider that meets
   // pieces built before (the fragments of a ring share one outline, and each level's ring is a new
-  // copy of it) takes a copy, which costs far less than building.
+  // copy of it) shares that set.
   struct KnownShapes {
     std::vector<ColliderPiece> pieces;
-    Box2DShapes shapes;
+    std::shared_ptr<const Box2DShapes> shapes;
     size_t dropped = 0;
   };
-  std::unordered_multimap<uint64_t, std::unique_ptr<KnownShapes>> knownShapes;  // by HashOf(pieces)
+  std::unordered_multimap<uint64_t, KnownShapes> knownShapes;  // by HashOf(pieces)
   ParentSpaces parents;  // of the colliders' and bodies' parents, kept from pass to pass
 
   void StepBodies(float dt);
@@ -158,7 +157,7 @@ struct PhysicsSystem2D::Impl {
   Keyframe Sample(ColliderState& s);
   // The shapes for a new scale or geometry.
   const Box2DShapes& ShapesFor(ColliderState& s, Vec2 scale);
-  size_t BuildShapes(const std::vector<ColliderPiece>& pieces, Box2DShapes& shapes);
+  std::shared_ptr<const Box2DShapes> SharedShapes(const std::vector<ColliderPiece>& pieces, size_t* dropped);
   static uint64_t HashOf(const std::vector<ColliderPiece>& pieces);
   void Prepare(ColliderState& s);
   void PrepareSought(ColliderState& s);
@@ -372,14 +371,8 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
   if (s.loose) s.retired.push_back(std::move(s.loose));
   if (auto known = s.built.find(key); known != s.built.end()) return *(s.current = known->second.get());
   if (!piecesMade) c.BuildPieces(scale, pieces);
-  std::unique_ptr<Box2DShapes> shapes;
-  if (s.spare.empty()) {
-    shapes = std::make_unique<Box2DShapes>();
-  } else {
-    shapes = std::move(s.spare.back());
-    s.spare.pop_back();
-  }
-  const size_t dropped = BuildShapes(pieces, *shapes);
+  size_t dropped = 0;
+  std::shared_ptr<const Box2DShapes> shapes = SharedShapes(pieces, &dropped);
   // A shape scaled to nothing (a fragment animated out) is silent by design, not a fault.
   const bool visible = std::fabs(scale.x) > 1e-4f && std::fabs(scale.y) > 1e-4f;
   if (visible && (dropped > 0 || shapes->Empty()) && !s.warned) {
@@ -399,23 +392,21 @@ const Box2DShapes& PhysicsSystem2D::Impl::ShapesFor(ColliderState& s, Vec2 scale
   return *s.current;
 }
 
-// Makes `shapes` from the pieces, as Box2DShapes::Build does (a copy of a set built from the same
-// pieces before); returns how many pieces were dropped.
-size_t PhysicsSystem2D::Impl::BuildShapes(const std::vector<ColliderPiece>& pieces, Box2DShapes& shapes) {
+// The shapes of the pieces: the set built before from the same pieces, else a new one (`dropped`:
+// how many pieces Box2DShapes::Build left out).
+std::shared_ptr<const Box2DShapes> PhysicsSystem2D::Impl::SharedShapes(const std::vector<ColliderPiece>& pieces,
+                                                                       size_t* dropped) {
   const uint64_t hash = HashOf(pieces);
   for (auto [at, end] = knownShapes.equal_range(hash); at != end; ++at)
-    if (at->second->pieces == pieces) {
-      shapes.CopyFrom(at->second->shapes);
-      return at->second->dropped;
+    if (at->second.pieces == pieces) {
+      *dropped = at->second.dropped;
+      return at->second.shapes;
     }
-  const size_t dropped = shapes.Build(pieces);
-  if (knownShapes.size() >= kMaxKnownShapes) knownShapes.clear();
-  auto known = std::make_unique<KnownShapes>();
-  known->pieces = pieces;
-  known->shapes.CopyFrom(shapes);
-  known->dropped = dropped;
-  knownShapes.emplace(hash, std::move(known));
-  return dropped;
+  auto shapes = std::make_shared<Box2DShapes>();
+  *dropped = shapes->Build(pieces);
+  if (knownShapes.size() >= kMaxKnownShapes) knownShapes.clear();  // the colliders keep theirs
+  knownShapes.emplace(hash, KnownShapes{pieces, shapes, *dropped});
+  return shapes;
 }
 
 uint64_t PhysicsSystem2D::Impl::HashOf(const std::vector<ColliderPiece>& pieces) {
@@ -729,7 +720,6 @@ void PhysicsSystem2D::Impl::Restart() {
       s.frames.resize(1);
     }
     s.first = 0;
-    std::move(s.retired.begin(), s.retired.end(), std::back_inserter(s.spare));
     s.retired.clear();
   }
 }
