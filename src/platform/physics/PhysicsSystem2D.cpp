@@ -453,7 +453,8 @@ void PhysicsSystem2D::FixedStep(float dt) {
   m.Deliver();
   // One that a handler switched off starts the next sweep off, so it is not heard of twice.
   for (auto& s : m.colliders)
-    if (!s->frames.empty() && !s->collider->IsActiveAndEnabled()) s->frames.front().shapes = nullptr;
+    if (!s->frames.empty() && s->frames.front().shapes && !s->collider->IsActiveAndEnabled())
+      s->frames.front().shapes = nullptr;
 }
 
 // The stretches in which the collider is solid, their bounds, and its place in the tree (which

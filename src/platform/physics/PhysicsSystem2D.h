@@ -12,9 +12,11 @@
 // separated.
 //
 // Only what changed is worked out again: a collider's pieces when its geometry or world scale
-// changed, its sweep bounds when it moved, its rigid body when the hierarchy or the bodies changed;
-// the sweeps of scenery (colliders that move with no body) only when the sweep of one that moves
-// with a body comes near them in that step; Box2D steps only while a body can move.
+// changed (and their Box2D shapes once for every collider of the same pieces), its sweep bounds
+// when it moved, its rigid body when the hierarchy or the bodies changed; the sweeps of scenery
+// (colliders that move with no body) only when the sweep of one that moves with a body comes near
+// them in that step; Box2D steps only while a body can move. A step of one frame (the game's
+// ticks) passes by the colliders that sleep on objects inactive since the last step.
 //
 // Reached through World::GetSystem<PhysicsSystem2D>() or the Physics2D helpers.
 #pragma once
