@@ -187,11 +187,18 @@ Object::WorldSpace Object::Space() const {
 
 Vec3 Object::TransformPoint(Vec3 p) const { return Space().Apply(p); }
 
+void Object::WorldSpace::TurnBack(float turnDegrees, float* sine, float* cosine) {
+  SinCos(-turnDegrees * kDegToRad, sine, cosine);
+}
+
 Vec3 Object::WorldSpace::Unapply(Vec3 w, float turnDegrees) const {
+  float sn = 0, c = 0;
+  TurnBack(turnDegrees, &sn, &c);
+  return Unapply(w, sn, c);
+}
+
+Vec3 Object::WorldSpace::Unapply(Vec3 w, float sn, float c) const {
   const Vec3 s = scale;
-  const float a = -turnDegrees * kDegToRad;
-  float c = 0, sn = 0;
-  SinCos(a, &sn, &c);
   const Vec3 d = w - origin;
   const float x = c * d.x - sn * d.y, y = sn * d.x + c * d.y;
   return {s.x != 0 ? x / s.x : x, s.y != 0 ? y / s.y : y, s.z != 0 ? d.z / s.z : d.z};

@@ -101,6 +101,9 @@ class Object {
     // A world point into this space, whose turn is `turnDegrees` (the sum WorldRotationZ gives):
     // InverseTransformPoint, to the last bit.
     Vec3 Unapply(Vec3 world, float turnDegrees) const;
+    // The same, with the sine and cosine of the turn back that TurnBack gives, worked out already.
+    Vec3 Unapply(Vec3 world, float backSine, float backCosine) const;
+    static void TurnBack(float turnDegrees, float* sine, float* cosine);
   };
   WorldSpace Space() const;
   Vec3 InverseTransformPoint(Vec3 world) const;

@@ -82,6 +82,7 @@ Object::WorldSpace ParentSpaces::SpaceOf(Parent& p, const Object& object) {
   }
   SinCos(turn * kDegToRad, &w.sine, &w.cosine);
   p.turn = turn;
+  p.turnBackKnown = false;
   const Object* parent = object.Parent();
   w.origin = parent ? Of(*parent).space.Apply(object.localPosition) : object.localPosition;
   return w;
@@ -99,7 +100,11 @@ void ParentSpaces::SetPosition(Object& object, Vec3 world) {
   if (p && p->depth == 0) {  // a chain too deep to keep
     object.SetPosition(world);
   } else {
-    object.localPosition = p ? p->space.Unapply(world, p->turn) : world;
+    if (p && !p->turnBackKnown) {
+      Object::WorldSpace::TurnBack(p->turn, &p->turnBackSine, &p->turnBackCosine);
+      p->turnBackKnown = true;
+    }
+    object.localPosition = p ? p->space.Unapply(world, p->turnBackSine, p->turnBackCosine) : world;
   }
 }
 

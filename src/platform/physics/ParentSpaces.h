@@ -39,7 +39,10 @@ class ParentSpaces {
     uint64_t moved = 0;    // readings that found some local value of the chain changed
     uint64_t rebuilt = 0;  // readings that found another chain of objects
     Object::WorldSpace space;
-    float turn = 0;     // degrees, as WorldRotationZ sums them
+    float turn = 0;  // degrees, as WorldRotationZ sums them
+    // The sine and cosine of turning back by `turn` (WorldSpace::TurnBack), once asked for.
+    mutable bool turnBackKnown = false;
+    mutable float turnBackSine = 0, turnBackCosine = 1;
     uint64_t pass = 0;  // of the last reading
   };
 
