@@ -143,7 +143,9 @@ void Armature::Advance(float dt) {
 void Armature::SettlePose() const {
   if (!_posePending) return;
   _posePending = false;
-  EvaluatePose();
+  // Another asset since the step: its rest pose is what is read, as the step's pose would have been
+  // put back to it.
+  if (_current == Data) EvaluatePose();
 }
 
 void Armature::EvaluatePose() const {

@@ -97,6 +97,27 @@ TEST_F(ArmatureTest, APoseReadAfterALaterFadeInIsThePoseOfTheStep) {
   EXPECT_EQ(readLater.BoneLocal("Body").rotation, 0.0f);  // Idle keys only the body's translation
 }
 
+// An armature given another asset (here one of more bones) after a step shows that asset's rest
+// pose until it plays: the pose still to be worked out for the old asset is not.
+TEST_F(ArmatureTest, AnotherAssetAfterAStepShowsItsRestPose) {
+  Armature& a = Spawn();
+  a.FadeIn("GotShot", 0, 0);
+  world.Step(3, kDt);
+  const auto tall = ArmatureData::ParseText(R"({"bones": [{"name": "Root"}, {"name": "Body", "parent": "Root",
+      "position": [0, 2]}, {"name": "A", "parent": "Body"}, {"name": "B", "parent": "A"},
+      {"name": "C", "parent": "B"}, {"name": "D", "parent": "C", "position": [0.5, 0]}]})",
+                                            "Tall", "tall.json");
+  a.Data = tall.get();
+  for (const char* bone : {"Body", "D"}) {
+    EXPECT_EQ(a.BoneLocal(bone).position.x, tall->bones[static_cast<size_t>(tall->FindBone(bone))].rest.position.x);
+    EXPECT_EQ(a.BoneLocal(bone).position.y, tall->bones[static_cast<size_t>(tall->FindBone(bone))].rest.position.y);
+    EXPECT_EQ(a.BoneLocal(bone).rotation, 0.0f);
+  }
+  world.Step(1, kDt);
+  EXPECT_EQ(a.BoneLocal("D").position.x, 0.5f);
+  a.Data = nullptr;  // the asset is freed before the world is
+}
+
 struct FadeOutCase {
   AnimationFadeOutMode mode;
   std::vector<std::string> left;
