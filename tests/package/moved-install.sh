@@ -7,7 +7,7 @@ set -euo pipefail
 build=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cmake --install "$build" --prefix "$work/installed" >/dev/null
+cmake --install "$build" --prefix "$work/installed" --strip >/dev/null  # stripped: a small disk holds it
 mv "$work/installed" "$work/moved"
 game="$work/moved/bin/gapstrike"
 for f in bin/gapstrike bin/gapstrike-verify share/gapstrike/screens/Game.json share/applications/gapstrike.desktop \
