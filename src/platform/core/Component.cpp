@@ -11,7 +11,7 @@
 
 namespace engine {
 
-Component::~Component() { _token->alive = false; }
+Component::~Component() { Die(); }
 
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled) return;

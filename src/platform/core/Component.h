@@ -43,7 +43,7 @@ class Component {
   void SetEnabled(bool enabled);
   // The component is enabled and its object active in the hierarchy (asked of every component in
   // every tick, so it is inline).
-  bool IsActiveAndEnabled() const { return _enabled && _object && _object->ActiveInHierarchy() && _token->alive; }
+  bool IsActiveAndEnabled() const { return _enabled && _object && _object->ActiveInHierarchy() && _alive; }
   bool Started() const { return _started; }
   bool IsDestroyRequested() const { return _destroyRequested; }
 
@@ -87,6 +87,11 @@ class Component {
   bool _inFrameLists = false;
   size_t _frameListIndex[3] = {SIZE_MAX, SIZE_MAX, SIZE_MAX};  // in each of the world's FrameCallbacks lists
   std::shared_ptr<AliveToken> _token = std::make_shared<AliveToken>();
+  bool _alive = true;  // _token->alive, kept beside the component's other flags as well
+  void Die() {
+    _alive = false;
+    _token->alive = false;
+  }
 };
 
 }  // namespace engine

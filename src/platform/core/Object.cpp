@@ -40,10 +40,10 @@ Object::Object(std::string n) : name(std::move(n)) {}
 
 Object::~Object() {
   _token->alive = false;
-  for (auto& c : _components) c->_token->alive = false;
+  for (auto& c : _components) c->Die();
 }
 
-bool Object::IsDying(const Component* c) { return !c->_token->alive; }
+bool Object::IsDying(const Component* c) { return !c->_alive; }
 void Object::SetCallbacksOf(Component* c, uint8_t flags) { c->SetCallbacks(flags); }
 
 void Object::SetActive(bool active) {
@@ -80,7 +80,7 @@ bool Object::RunsWhilePaused() const {
 
 bool Object::WaitsForStartHere() const {
   for (const auto& c : _components)
-    if (c->_enabled && !c->_started && c->_token->alive) return true;
+    if (c->_enabled && !c->_started && c->_alive) return true;
   return false;
 }
 

@@ -74,13 +74,13 @@ void World::Activate(Object* o) {
   if (!o->_activeInHierarchy) return;
   for (size_t i = 0; i < o->_components.size(); ++i) {
     Component* c = o->_components[i].get();
-    if (!c->_token->alive || c->_destroyRequested) continue;
+    if (!c->_alive || c->_destroyRequested) continue;
     if (!c->_awoken) {
       c->_awoken = true;
       Guard(c, "Awake", [&] { c->Awake(); });
     }
     if (!o->_activeInHierarchy) return;  // Awake deactivated the object
-    if (c->_enabled && !c->_enabledCalled && c->_token->alive) {
+    if (c->_enabled && !c->_enabledCalled && c->_alive) {
       c->_enabledCalled = true;
       Guard(c, "OnEnable", [&] { c->OnEnable(); });
     }
@@ -165,12 +165,12 @@ void World::DestroyNow(Object* o) {
       }
   for (Object* x : all)
     for (auto& c : x->_components)
-      if (c->_awoken && c->_token->alive) Guard(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
+      if (c->_awoken && c->_alive) Guard(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
   for (Object* x : all) {
     for (auto& c : x->_components) {
       _routines.Stop(c.get());
       Unregister(c.get());
-      c->_token->alive = false;
+      c->Die();
     }
     x->_token->alive = false;
   }
@@ -184,7 +184,7 @@ void World::DestroyNow(Object* o) {
 }
 
 void World::DestroyComponentNow(Component* c) {
-  if (!c || !c->_token->alive) return;
+  if (!c || !c->_alive) return;
   if (c->_enabledCalled) {
     c->_enabledCalled = false;
     Guard(c, "OnDisable", [&] { c->OnDisable(); });
@@ -192,7 +192,7 @@ void World::DestroyComponentNow(Component* c) {
   if (c->_awoken) Guard(c, "OnDestroy", [&] { c->OnDestroy(); });
   _routines.Stop(c);
   Unregister(c);
-  c->_token->alive = false;
+  c->Die();
   auto& list = c->_object->_components;
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == c) {
