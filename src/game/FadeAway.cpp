@@ -12,9 +12,12 @@
 
 void FadeAway::Start() {
   _scale = GetObject().localScale;
-  if (auto* sprite = GetComponent<engine::SpriteRenderer>())
+  // Found once: an effect's object is made whole before it starts and gains no sprite or label later.
+  _sprite = GetComponent<engine::SpriteRenderer>();
+  _label = GetComponent<engine::Label>();
+  if (auto* sprite = _sprite.Get())
     _alpha = sprite->color.a;
-  else if (auto* label = GetComponent<engine::Label>())
+  else if (auto* label = _label.Get())
     _alpha = label->color.a;
   apply(0);
 }
@@ -35,8 +38,8 @@ void FadeAway::apply(float share) {
   const float s = StartScale + (EndScale - StartScale) * eased;
   GetObject().localScale = {_scale.x * s, _scale.y * s, _scale.z};
   const float fade = share <= FadeFrom ? 1 : 1 - (share - FadeFrom) / std::max(1e-3f, 1 - FadeFrom);
-  if (auto* sprite = GetComponent<engine::SpriteRenderer>()) sprite->color.a = _alpha * fade;
-  if (auto* label = GetComponent<engine::Label>()) {
+  if (auto* sprite = _sprite.Get()) sprite->color.a = _alpha * fade;
+  if (auto* label = _label.Get()) {
     label->color.a = _alpha * fade;
     label->outlineColor.a = std::min(label->outlineColor.a, fade);
   }

@@ -1,10 +1,16 @@
 // FadeAway: a short-lived effect that rises, scales and fades out, then destroys its object: the
-// damage number over a hit enemy, the flash on the fragment that stopped a throw. It fades every
-// sprite and label on its object.
+// damage number over a hit enemy, the flash on the fragment that stopped a throw. It fades the
+// first sprite and the first label its object has when it starts.
 #pragma once
 #include "core/Component.h"
+#include "core/Ref.h"
 #include "core/Reflection.h"
 #include "core/Types.h"
+
+namespace engine {
+class SpriteRenderer;
+class Label;
+}  // namespace engine
 
 class FadeAway : public engine::Component {
  public:
@@ -23,5 +29,7 @@ class FadeAway : public engine::Component {
   void apply(float share);
   engine::Vec3 _scale{1, 1, 1};
   float _elapsed = 0;
-  float _alpha = 1;  // the sprites' and labels' own opacity when it began
+  float _alpha = 1;  // the sprite's or label's own opacity when it began
+  engine::Ref<engine::SpriteRenderer> _sprite;
+  engine::Ref<engine::Label> _label;
 };
