@@ -13,6 +13,7 @@
 #include "data/ConnectionType.h"
 #include "data/DailyService.h"
 #include "data/JsonRecord.h"
+#include "data/RetryBackOff.h"
 #include "data/SaveRetries.h"
 #include "data/Variable.h"
 #include "net/Http.h"
@@ -23,11 +24,7 @@
 namespace Service {
 namespace {
 using engine::KeyValueStore;
-using Clock = std::chrono::steady_clock;
 using Json = Utils::JsonRecord::Json;
-
-constexpr std::chrono::milliseconds kFirstBackOff{2000};
-constexpr std::chrono::milliseconds kLongestBackOff{60000};
 
 struct Attempt {
   std::string day, guid;
@@ -46,9 +43,7 @@ struct Queue {
   std::vector<Attempt> pending;
   bool read = false;  // the store's pending attempts read
   bool onWire = false;
-  bool failing = false;  // the last send failed (logged once per run of failures)
-  std::chrono::milliseconds backOff{0};
-  Clock::time_point nextTry{};
+  RetryBackOff retry{std::chrono::milliseconds(2000), std::chrono::milliseconds(60000)};
   uint64_t nextId = 1, lastId = 0;
   DailyResult last;
 };
@@ -125,9 +120,7 @@ void send();
 
 void accepted(const Attempt& sent, const std::string& answer) {
   Queue& q = queue();
-  if (q.failing) engine::Log::Write("Daily attempts are sent to the service again");
-  q.failing = false;
-  q.backOff = std::chrono::milliseconds(0);
+  if (q.retry.Succeeded()) engine::Log::Write("Daily attempts are sent to the service again");
   drop(sent.id);
   DailyResult& last = q.last;
   try {
@@ -160,12 +153,9 @@ void finish(const Attempt& sent, const engine::HttpOutcome& outcome) {
     drop(sent.id);
     return send();
   }
-  if (!q.failing)
+  if (q.retry.Failed())
     engine::Log::Write("Sending the daily attempt of " + sent.day + " failed (" + outcome.Error->what() +
                        "); it is kept and sent again");
-  q.failing = true;
-  q.backOff = std::clamp(q.backOff * 2, kFirstBackOff, kLongestBackOff);
-  q.nextTry = Clock::now() + q.backOff;
   settle(sent.id, DailyResult::Status::Waiting, reason);
 }
 
@@ -230,8 +220,8 @@ void DailySubmissions::Submit(const std::string& day, const ::Guid& guid, const 
     q.last.Reason = "the board needs the online mode";
     return;
   }
-  q.nextTry = Clock::now();  // a new attempt is a new chance
-  send();                    // after the attempt on the wire, when one is
+  q.retry.TryNow();  // a new attempt is a new chance
+  send();            // after the attempt on the wire, when one is
 }
 
 void DailySubmissions::SendPending() {
@@ -242,12 +232,12 @@ void DailySubmissions::SendPending() {
 }
 
 void DailySubmissions::Tick() {
-  if (!queue().pending.empty() && Clock::now() >= queue().nextTry) send();
+  if (!queue().pending.empty() && queue().retry.Due()) send();
 }
 
 bool DailySubmissions::Flush(std::chrono::milliseconds limit) {
   readStored();
-  queue().nextTry = Clock::now();
+  queue().retry.TryNow();
   send();
   engine::HttpClient::Drain(limit);
   return queue().pending.empty();

@@ -2,7 +2,6 @@
 #include "data/PlayerSync.h"
 
 #include <fmt/format.h>
-#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -16,6 +15,7 @@
 #include "data/PlayerRecord.h"
 #include "data/PlayerStatus.h"
 #include "data/ProfileMerge.h"
+#include "data/RetryBackOff.h"
 #include "data/SaveRetries.h"
 #include "net/Http.h"
 #include "net/HttpClient.h"
@@ -25,11 +25,7 @@
 namespace Service {
 namespace {
 using engine::KeyValueStore;
-using Clock = std::chrono::steady_clock;
 using Json = Utils::JsonRecord::Json;
-
-constexpr std::chrono::milliseconds kFirstBackOff{1000};
-constexpr std::chrono::milliseconds kLongestBackOff{30000};
 
 struct PendingSave {
   std::string method;  // "POST" for a player new to the service, else "PUT"
@@ -41,9 +37,7 @@ struct Sync {
   std::optional<PendingSave> pending;
   std::optional<std::string> base;  // the record last had from the service; read from the store once
   bool onWire = false;
-  bool failing = false;  // the last attempt failed (logged once per run of failures)
-  std::chrono::milliseconds backOff{0};
-  Clock::time_point nextTry{};
+  RetryBackOff retry{std::chrono::milliseconds(1000), std::chrono::milliseconds(30000)};
 };
 Sync& sync() {
   static Sync s;
@@ -203,18 +197,13 @@ void finish(const PendingSave& sent, const engine::HttpOutcome& outcome, std::ch
     return send(timeout, then);
   }
   if (error) {
-    if (!s.failing)
+    if (s.retry.Failed())
       engine::Log::Write(std::string("Saving the profile on the service failed (") + error->what() +
                          "); it is kept here and sent again");
-    s.failing = true;
-    s.backOff = std::clamp(s.backOff * 2, kFirstBackOff, kLongestBackOff);
-    s.nextTry = Clock::now() + s.backOff;
     if (then) then(false);
     return;
   }
-  if (s.failing) engine::Log::Write("The profile is saved on the service again");
-  s.failing = false;
-  s.backOff = std::chrono::milliseconds(0);
+  if (s.retry.Succeeded()) engine::Log::Write("The profile is saved on the service again");
   keepAccepted(sent, outcome.Response.Body);
   if (s.pending == sent) {
     s.pending.reset();
@@ -299,11 +288,11 @@ void PlayerSync::Save(bool add) {
   s.pending = PendingSave{stillNew ? "POST" : "PUT", PlayerRecord::Compose()};
   keepPending();
   SaveRetries::Begin();  // the world sends it again while it stays pending
-  if (Clock::now() >= s.nextTry) send(std::chrono::milliseconds(0));
+  if (s.retry.Due()) send(std::chrono::milliseconds(0));
 }
 
 void PlayerSync::Tick() {
-  if (sync().pending && Clock::now() >= sync().nextTry) send(std::chrono::milliseconds(0));
+  if (sync().pending && sync().retry.Due()) send(std::chrono::milliseconds(0));
 }
 
 bool PlayerSync::Flush(std::chrono::milliseconds limit) {
