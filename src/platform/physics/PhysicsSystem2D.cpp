@@ -18,6 +18,7 @@
 #include "core/Log.h"
 #include "core/PortableTrig.h"
 #include "core/Ref.h"
+#include "core/StateHash.h"
 #include "core/Time.h"
 #include "physics/Box2DShapes.h"
 #include "physics/Collider2D.h"
@@ -410,23 +411,18 @@ std::shared_ptr<const Box2DShapes> PhysicsSystem2D::Impl::SharedShapes(const std
 }
 
 uint64_t PhysicsSystem2D::Impl::HashOf(const std::vector<ColliderPiece>& pieces) {
-  uint64_t h = 14695981039346656037ull;  // FNV-1a over the values' bits
-  auto add = [&h](float v) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, sizeof bits);
-    h = (h ^ bits) * 1099511628211ull;
-  };
+  StateHash h;
   for (const ColliderPiece& p : pieces) {
-    add(p.circle ? 1.0f : 0.0f);
-    add(p.center.x);
-    add(p.center.y);
-    add(p.radius);
+    h.Add(uint64_t{p.circle});
+    h.Add(p.center.x);
+    h.Add(p.center.y);
+    h.Add(p.radius);
     for (Vec2 v : p.vertices) {
-      add(v.x);
-      add(v.y);
+      h.Add(v.x);
+      h.Add(v.y);
     }
   }
-  return h;
+  return h.Value();
 }
 
 // ---- the step -------------------------------------------------------------------------------
